@@ -1,0 +1,13 @@
+# Configures and builds Varnolt.
+# Source this file, then call build_project [builddir] [extra cmake arguments...].
+# A relative builddir is taken from the top of the source tree.
+
+VARNOLT_SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+build_project() {
+  local builddir=${1:-build}
+  shift || true
+  case $builddir in /*) ;; *) builddir=$VARNOLT_SOURCE_DIR/$builddir ;; esac
+  cmake -S "$VARNOLT_SOURCE_DIR" -B "$builddir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$builddir" -j"$(nproc)"
+}

@@ -1,0 +1,40 @@
+# Installs the Debian packages that building, running and testing Varnolt need.
+# Source this file, then call install_packages.
+
+VARNOLT_PACKAGES=(
+  # build
+  cmake g++ make pkg-config
+  qt6-base-dev qtkeychain-qt6-dev unixodbc-dev libsqlite3-dev libgtest-dev
+  # run: the secret store client and the ODBC driver manager with its tools
+  libsecret-1-0 unixodbc odbcinst
+  # the stand-in database and its ODBC driver
+  postgresql odbc-postgresql
+  # a secret store for the tests
+  dbus gnome-keyring libsecret-tools
+  # sanitizer and fuzzing builds
+  clang libclang-rt-14-dev
+)
+
+# Prints the packages of VARNOLT_PACKAGES that are not installed, one a line.
+missing_packages() {
+  local package status
+  for package in "${VARNOLT_PACKAGES[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    [ "$status" = installed ] || echo "$package"
+  done
+}
+
+install_packages() {
+  local missing
+  mapfile -t missing < <(missing_packages)
+  [ "${#missing[@]}" -gt 0 ] || return 0
+
+  if [ "$(id -u)" != 0 ]; then
+    echo "Varnolt needs packages that are not installed. As root, run:" >&2
+    echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    return 1
+  fi
+  echo "Installing: ${missing[*]}"
+  apt-get update -q </dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+}
