@@ -1,0 +1,87 @@
+# Functions that run a throwaway PostgreSQL server standing in for Oracle.
+# Source this file, then call standin_start and standin_stop.
+#
+# standin_start exports:
+#   VARNOLT_TEST_SID, VARNOLT_TEST_USER, VARNOLT_TEST_PASSWORD  the login to type
+#   PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE               for psql
+#   ODBCSYSINI, ODBCINI                                          the private driver registry
+
+STANDIN_USER=scott
+STANDIN_PASSWORD=tiger
+STANDIN_DB=varnolt
+
+standin_free_port() {
+  local port
+  for _ in $(seq 1 200); do
+    port=$((20000 + RANDOM % 30000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      echo "$port"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Runs a server command as the owner of the data folder (the server refuses root).
+standin_as_owner() {
+  if [ "$(id -u)" = 0 ]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+standin_start() {
+  # Looked up here, not when sourced, so that a script may install the server first.
+  STANDIN_PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+  [ -n "$STANDIN_PG_BIN" ] || { echo "PostgreSQL is not installed (package postgresql)" >&2; return 1; }
+  STANDIN_DIR=$(mktemp -d /tmp/varnolt-standin.XXXXXX)
+  chmod 755 "$STANDIN_DIR"
+  mkdir -p "$STANDIN_DIR/data" "$STANDIN_DIR/odbc"
+  if [ "$(id -u)" = 0 ]; then chown postgres: "$STANDIN_DIR/data"; fi
+  STANDIN_PORT=$(standin_free_port) || { echo "no free port for the stand-in server" >&2; return 1; }
+
+  local pwfile="$STANDIN_DIR/data.pw"
+  printf '%s\n' "$STANDIN_PASSWORD" >"$pwfile"
+  chmod 644 "$pwfile"
+  standin_as_owner "$STANDIN_PG_BIN/initdb" -D "$STANDIN_DIR/data" -U "$STANDIN_USER" \
+    --pwfile="$pwfile" --auth=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$STANDIN_DIR/initdb.log" 2>&1 \
+    || { cat "$STANDIN_DIR/initdb.log" >&2; return 1; }
+  rm -f "$pwfile"
+  standin_as_owner "$STANDIN_PG_BIN/pg_ctl" -D "$STANDIN_DIR/data" -l "$STANDIN_DIR/data/server.log" -w \
+    -o "-c listen_addresses=127.0.0.1 -p $STANDIN_PORT -c unix_socket_directories='$STANDIN_DIR/data' -c fsync=off" \
+    start >/dev/null || { cat "$STANDIN_DIR/data/server.log" >&2; return 1; }
+
+  export PGHOST=127.0.0.1 PGPORT=$STANDIN_PORT PGUSER=$STANDIN_USER PGPASSWORD=$STANDIN_PASSWORD PGDATABASE=postgres
+  psql -q -v ON_ERROR_STOP=1 -c "CREATE DATABASE $STANDIN_DB" >/dev/null || return 1
+  export PGDATABASE=$STANDIN_DB
+  # Oracle's catalogue view and its one-row DUAL table live in a schema of their own,
+  # so that neither shows up among the user's tables.
+  psql -q -v ON_ERROR_STOP=1 >/dev/null <<SQL || return 1
+CREATE SCHEMA oracle_compat;
+CREATE VIEW oracle_compat.user_tables AS
+  SELECT table_name::varchar AS table_name
+  FROM information_schema.tables
+  WHERE table_schema = 'public' AND table_type = 'BASE TABLE';
+CREATE TABLE oracle_compat.dual (dummy varchar(1));
+INSERT INTO oracle_compat.dual VALUES ('X');
+ALTER DATABASE $STANDIN_DB SET search_path = public, oracle_compat;
+SQL
+
+  cat >"$STANDIN_DIR/odbc/odbcinst.ini" <<INI
+[Microsoft ODBC for Oracle]
+Description=PostgreSQL standing in for Oracle
+Driver=$(ls /usr/lib/*/odbc/psqlodbcw.so | head -n 1)
+INI
+  : >"$STANDIN_DIR/odbc/odbc.ini"
+  export ODBCSYSINI=$STANDIN_DIR/odbc ODBCINI=$STANDIN_DIR/odbc/odbc.ini
+  export VARNOLT_TEST_SID=127.0.0.1 VARNOLT_TEST_USER=$STANDIN_USER VARNOLT_TEST_PASSWORD=$STANDIN_PASSWORD
+  export STANDIN_DIR STANDIN_PORT
+}
+
+standin_stop() {
+  [ -n "${STANDIN_DIR:-}" ] || return 0
+  standin_as_owner "$STANDIN_PG_BIN/pg_ctl" -D "$STANDIN_DIR/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$STANDIN_DIR"
+  STANDIN_DIR=
+}
