@@ -1,0 +1,61 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "core/dialogs.h"
+
+namespace varnolt::core {
+
+// Shows the "Application Error" box for a failure in a trapped command.
+void ReportProcedureFailure(Dialogs& dialogs, const std::string& procedure, int line, const std::string& description);
+
+// The message text of that box.
+std::string ProcedureFailureText(const std::string& procedure, int line, const std::string& description);
+
+// The failure trap of a user command whose steps carry line numbers. Each step runs;
+// a failure in it, or in anything it calls, is reported with the step's line and the
+// command goes on with its next step. The trap stays armed for the whole command.
+//
+// After redirectToRecovery(), a failure is not reported: it is kept pending and the
+// remaining steps are skipped, so that the command can run its own recovery.
+class ProcedureTrap {
+ public:
+  // procedure: the page and procedure name, as in "Form1.PushButton1_Click".
+  ProcedureTrap(Dialogs& dialogs, std::string procedure) : dialogs_(dialogs), procedure_(std::move(procedure)) {}
+
+  // Runs one numbered step; true when it completed.
+  template <class Step>
+  bool run(int line, Step&& step) {
+    if (pending_) return false;
+    line_ = line;
+    try {
+      std::forward<Step>(step)();
+      return true;
+    } catch (...) {
+      fail(std::current_exception());
+      return false;
+    }
+  }
+
+  void redirectToRecovery() { redirected_ = true; }
+  // True once when a redirected failure is pending; clears it.
+  bool takePendingFailure() { return std::exchange(pending_, false); }
+
+  int currentLine() const { return line_; }
+
+ private:
+  void fail(std::exception_ptr failure);
+
+  Dialogs& dialogs_;
+  std::string procedure_;
+  int line_ = 0;
+  bool redirected_ = false;
+  bool pending_ = false;
+};
+
+// The failure text of an exception: its own message, or a fixed text for a foreign one.
+std::string DescribeFailure(std::exception_ptr failure);
+
+}  // namespace varnolt::core

@@ -1,0 +1,26 @@
+#pragma once
+
+// ODBC's own headers, kept out of the public headers of this folder.
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <string>
+
+#include "db/utf16.h"
+
+namespace varnolt::db::odbc {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(Utf16Unit), "unixODBC wide characters are UTF-16");
+
+inline bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// Throws DbError with every diagnostic record of the handle unless rc is a success.
+void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle);
+
+// The diagnostic records of a handle, one per line; the first SQLSTATE goes to sqlState.
+std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, std::string* sqlState = nullptr);
+
+inline SQLWCHAR* wide(Utf16String& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
+
+}  // namespace varnolt::db::odbc

@@ -1,0 +1,163 @@
+#include "db/odbc_connection.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "db/db_error.h"
+#include "db/odbc_handle.h"
+#include "db/odbc_recordset.h"
+
+namespace varnolt::db {
+namespace {
+
+using odbc::Handle;
+
+// Column-wise parameter arrays of UTF-16 text, alive until the statement has run.
+struct ParameterArrays {
+  std::vector<std::vector<SQLWCHAR>> buffers;
+  std::vector<std::vector<SQLLEN>> lengths;
+  std::vector<SQLUSMALLINT> status;
+  SQLULEN processed = 0;
+};
+
+void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<const Value> values,
+                    ParameterArrays& arrays) {
+  const std::size_t rows = parameterCount == 0 ? 0 : values.size() / parameterCount;
+  arrays.buffers.assign(parameterCount, {});
+  arrays.lengths.assign(parameterCount, std::vector<SQLLEN>(rows));
+  arrays.status.assign(std::max<std::size_t>(rows, 1), 0);
+  stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0));
+  stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0));
+  stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAM_STATUS_PTR, arrays.status.data(), 0));
+  stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAMS_PROCESSED_PTR, &arrays.processed, 0));
+
+  std::vector<Utf16String> converted(rows);
+  for (std::size_t p = 0; p < parameterCount; ++p) {
+    std::size_t longest = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+      const Value& v = values[r * parameterCount + p];
+      converted[r].clear();
+      if (v) appendUtf16(converted[r], *v);
+      longest = std::max(longest, converted[r].size());
+    }
+    const std::size_t width = longest + 1;
+    std::vector<SQLWCHAR>& buffer = arrays.buffers[p];
+    buffer.assign(width * rows, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const bool isNull = !values[r * parameterCount + p].has_value();
+      std::copy(converted[r].begin(), converted[r].end(), buffer.begin() + static_cast<std::ptrdiff_t>(r * width));
+      arrays.lengths[p][r] = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>(converted[r].size() * sizeof(SQLWCHAR));
+    }
+    const SQLSMALLINT type = longest > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+    stmt.check(SQLBindParameter(stmt.get(), static_cast<SQLUSMALLINT>(p + 1), SQL_PARAM_INPUT, SQL_C_WCHAR, type,
+                                std::max<SQLULEN>(longest, 1), 0, buffer.data(),
+                                static_cast<SQLLEN>(width * sizeof(SQLWCHAR)), arrays.lengths[p].data()));
+  }
+}
+
+void checkParameterRows(const Handle& stmt, const ParameterArrays& arrays) {
+  for (SQLULEN i = 0; i < arrays.processed && i < arrays.status.size(); ++i) {
+    if (arrays.status[i] == SQL_PARAM_ERROR) {
+      std::string text = odbc::diagnostics(SQL_HANDLE_STMT, stmt.get());
+      throw DbError(text.empty() ? "The database rejected row " + std::to_string(i + 1) + " of a batch" : text);
+    }
+  }
+}
+
+}  // namespace
+
+struct OdbcConnection::Impl {
+  Handle connection;
+  bool connected = false;
+  std::optional<int> queryTimeout;
+
+  Handle newStatement() const {
+    if (!connected) throw DbError("The connection is not open");
+    Handle stmt(SQL_HANDLE_STMT, connection.get());
+    if (queryTimeout) {
+      stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_QUERY_TIMEOUT,
+                                reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(*queryTimeout)), 0));
+    }
+    return stmt;
+  }
+
+  // Prepares and runs sql with the given rows of parameters; returns the statement.
+  Handle run(const std::string& sql, std::size_t parameterCount, std::span<const Value> values) const {
+    Handle stmt = newStatement();
+    Utf16String text = toUtf16(sql);
+    if (parameterCount == 0) {
+      stmt.check(SQLExecDirectW(stmt.get(), odbc::wide(text), static_cast<SQLINTEGER>(text.size())));
+      return stmt;
+    }
+    if (values.size() % parameterCount != 0) throw DbError("Parameter values do not fill whole rows");
+    if (values.empty()) return stmt;
+    ParameterArrays arrays;
+    stmt.check(SQLPrepareW(stmt.get(), odbc::wide(text), static_cast<SQLINTEGER>(text.size())));
+    bindParameters(stmt, parameterCount, values, arrays);
+    stmt.check(SQLExecute(stmt.get()));
+    checkParameterRows(stmt, arrays);
+    stmt.check(SQLFreeStmt(stmt.get(), SQL_RESET_PARAMS));
+    return stmt;
+  }
+};
+
+OdbcConnection::OdbcConnection() : impl_(std::make_unique<Impl>()) {}
+OdbcConnection::~OdbcConnection() { close(); }
+OdbcConnection::OdbcConnection(OdbcConnection&&) noexcept = default;
+OdbcConnection& OdbcConnection::operator=(OdbcConnection&&) noexcept = default;
+
+void OdbcConnection::open(const std::string& connectionString, const Options& options) {
+  close();
+  Handle connection(SQL_HANDLE_DBC, odbc::environment());
+  if (options.loginTimeoutSeconds) {
+    connection.check(SQLSetConnectAttr(connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(*options.loginTimeoutSeconds)), 0));
+  }
+  Utf16String text = toUtf16(connectionString);
+  connection.check(SQLDriverConnectW(connection.get(), nullptr, odbc::wide(text), static_cast<SQLSMALLINT>(text.size()),
+                                     nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+  impl_->connection = std::move(connection);
+  impl_->connected = true;
+  impl_->queryTimeout = options.queryTimeoutSeconds;
+}
+
+void OdbcConnection::close() noexcept {
+  if (!impl_ || !impl_->connected) return;
+  SQLEndTran(SQL_HANDLE_DBC, impl_->connection.get(), SQL_ROLLBACK);
+  SQLDisconnect(impl_->connection.get());
+  impl_->connection.reset();
+  impl_->connected = false;
+}
+
+bool OdbcConnection::isOpen() const noexcept { return impl_ && impl_->connected; }
+
+void OdbcConnection::execute(const std::string& sql, std::span<const Value> parameters) {
+  impl_->run(sql, parameters.size(), parameters);
+}
+
+void OdbcConnection::executeBatch(const std::string& sql, int parameterCount, std::span<const Value> values) {
+  if (parameterCount <= 0) throw DbError("A batch needs at least one parameter per row");
+  impl_->run(sql, static_cast<std::size_t>(parameterCount), values);
+}
+
+std::unique_ptr<Recordset> OdbcConnection::query(const std::string& sql, std::span<const Value> parameters) {
+  return std::make_unique<odbc::OdbcRecordset>(impl_->run(sql, parameters.size(), parameters));
+}
+
+void OdbcConnection::setAutoCommit(bool on) {
+  if (!isOpen()) throw DbError("The connection is not open");
+  impl_->connection.check(SQLSetConnectAttr(impl_->connection.get(), SQL_ATTR_AUTOCOMMIT,
+                                            reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0));
+}
+
+void OdbcConnection::commit() {
+  if (!isOpen()) throw DbError("The connection is not open");
+  impl_->connection.check(SQLEndTran(SQL_HANDLE_DBC, impl_->connection.get(), SQL_COMMIT));
+}
+
+void OdbcConnection::rollback() {
+  if (!isOpen()) throw DbError("The connection is not open");
+  impl_->connection.check(SQLEndTran(SQL_HANDLE_DBC, impl_->connection.get(), SQL_ROLLBACK));
+}
+
+}  // namespace varnolt::db

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "db/recordset.h"
+#include "db/value.h"
+
+namespace varnolt::db {
+
+// One ODBC connection over unixODBC: wide calls outside, UTF-8 text inside.
+// Recordsets it returns must not outlive it. Closing or destroying it rolls back
+// an open transaction and disconnects.
+class OdbcConnection {
+ public:
+  struct Options {
+    std::optional<int> loginTimeoutSeconds;
+    std::optional<int> queryTimeoutSeconds;
+  };
+
+  OdbcConnection();
+  ~OdbcConnection();
+  OdbcConnection(OdbcConnection&&) noexcept;
+  OdbcConnection& operator=(OdbcConnection&&) noexcept;
+
+  void open(const std::string& connectionString, const Options& options = {});
+  void close() noexcept;
+  bool isOpen() const noexcept;
+
+  // Runs one statement; every value is a bound parameter (the statement's "?" in order).
+  void execute(const std::string& sql, std::span<const Value> parameters = {});
+
+  // Runs one statement once per row of parameters with parameter arrays: values holds
+  // rows × parameterCount entries, row after row. Throws on the first failing row.
+  void executeBatch(const std::string& sql, int parameterCount, std::span<const Value> values);
+
+  // Opens a query; rows are read in blocks.
+  std::unique_ptr<Recordset> query(const std::string& sql, std::span<const Value> parameters = {});
+
+  void setAutoCommit(bool on);
+  void commit();
+  void rollback();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace varnolt::db

@@ -1,0 +1,165 @@
+#include "db/odbc_recordset.h"
+
+#include <algorithm>
+
+#include "db/db_error.h"
+
+namespace varnolt::db::odbc {
+namespace {
+
+constexpr SQLULEN kLongestBlockValue = 4000;      // characters; longer columns are read whole
+constexpr std::size_t kBlockBytes = 8u << 20;      // buffer budget of one block of rows
+constexpr std::size_t kMaxBlockRows = 1000;
+constexpr std::size_t kChunkUnits = 32768;
+
+// UTF-16 units a value of this column can need in its text form, terminator included;
+// 0 when its size is unknown or too large to bind in a block.
+std::size_t blockWidth(SQLSMALLINT type, SQLULEN size) {
+  switch (type) {
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
+    case SQL_BINARY: case SQL_VARBINARY:
+      // Two units per character leaves room for surrogate pairs and for hex digits.
+      return size > 0 && size <= kLongestBlockValue ? 2 * size + 1 : 0;
+    case SQL_NUMERIC: case SQL_DECIMAL:
+      return size > 0 && size <= kLongestBlockValue ? std::max<std::size_t>(size + 8, 48) : 0;
+    case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_TINYINT: case SQL_BIT:
+    case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+      return 48;
+    case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP: case SQL_DATE: case SQL_TIME:
+    case SQL_TIMESTAMP: case SQL_GUID:
+      return 64;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+OdbcRecordset::OdbcRecordset(Handle statement) : statement_(std::move(statement)) {
+  describeColumns();
+  blockMode_ = !columns_.empty() &&
+               std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.width > 0; });
+  if (blockMode_) bindBlock();
+  values_.resize(columns_.size());
+  nulls_.resize(columns_.size(), true);
+}
+
+OdbcRecordset::~OdbcRecordset() {
+  if (statement_) SQLFreeStmt(statement_.get(), SQL_CLOSE);
+}
+
+void OdbcRecordset::describeColumns() {
+  SQLSMALLINT count = 0;
+  statement_.check(SQLNumResultCols(statement_.get(), &count));
+  for (SQLUSMALLINT i = 1; i <= count; ++i) {
+    Column column;
+    std::vector<SQLWCHAR> name(256);
+    SQLSMALLINT nameLength = 0, digits = 0, nullable = 0;
+    statement_.check(SQLDescribeColW(statement_.get(), i, name.data(), static_cast<SQLSMALLINT>(name.size()),
+                                     &nameLength, &column.sqlType, &column.size, &digits, &nullable));
+    if (nameLength >= static_cast<SQLSMALLINT>(name.size())) {
+      name.resize(static_cast<std::size_t>(nameLength) + 1);
+      statement_.check(SQLDescribeColW(statement_.get(), i, name.data(), static_cast<SQLSMALLINT>(name.size()),
+                                       &nameLength, &column.sqlType, &column.size, &digits, &nullable));
+    }
+    column.name = toUtf8(reinterpret_cast<const Utf16Unit*>(name.data()), static_cast<std::size_t>(nameLength));
+    column.width = blockWidth(column.sqlType, column.size);
+    columns_.push_back(std::move(column));
+  }
+}
+
+void OdbcRecordset::bindBlock() {
+  std::size_t rowBytes = 0;
+  for (const Column& c : columns_) rowBytes += c.width * sizeof(SQLWCHAR) + sizeof(SQLLEN);
+  blockSize_ = std::clamp<std::size_t>(kBlockBytes / rowBytes, 1, kMaxBlockRows);
+  rowStatus_.resize(blockSize_);
+
+  SQLHSTMT stmt = statement_.get();
+  statement_.check(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0));
+  statement_.check(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(blockSize_), 0));
+  statement_.check(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), 0));
+  statement_.check(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0));
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    Column& c = columns_[i];
+    c.buffer.resize(c.width * blockSize_);
+    c.indicators.resize(blockSize_);
+    statement_.check(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, c.buffer.data(),
+                                static_cast<SQLLEN>(c.width * sizeof(SQLWCHAR)), c.indicators.data()));
+  }
+}
+
+bool OdbcRecordset::fetchBlock() {
+  fetched_ = 0;
+  const SQLRETURN rc = SQLFetch(statement_.get());
+  if (rc == SQL_NO_DATA) return false;
+  statement_.check(rc);
+  position_ = 0;
+  return fetched_ > 0;
+}
+
+bool OdbcRecordset::next() {
+  if (finished_ || columns_.empty()) return false;
+  if (!blockMode_) {
+    const SQLRETURN rc = SQLFetch(statement_.get());
+    if (rc == SQL_NO_DATA) {
+      finished_ = true;
+      return false;
+    }
+    statement_.check(rc);
+    readWholeRow();
+    return true;
+  }
+  if (position_ + 1 >= fetched_ || fetched_ == 0) {
+    if (!fetchBlock()) {
+      finished_ = true;
+      return false;
+    }
+  } else {
+    ++position_;
+  }
+  if (rowStatus_[position_] == SQL_ROW_ERROR) throw DbError("ODBC: the driver could not read a row");
+  readBlockRow(position_);
+  return true;
+}
+
+void OdbcRecordset::readBlockRow(std::size_t row) {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Column& c = columns_[i];
+    const SQLLEN indicator = c.indicators[row];
+    nulls_[i] = indicator == SQL_NULL_DATA;
+    values_[i].clear();
+    if (nulls_[i]) continue;
+    const std::size_t units = indicator == SQL_NO_TOTAL ? c.width : static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR);
+    if (units >= c.width) throw DbError("A value of column " + c.name + " is longer than the driver declared");
+    appendUtf8(values_[i], reinterpret_cast<const Utf16Unit*>(c.buffer.data() + row * c.width), units);
+  }
+}
+
+void OdbcRecordset::readWholeRow() {
+  chunk_.resize(kChunkUnits);
+  Utf16String whole;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    whole.clear();
+    nulls_[i] = false;
+    for (;;) {
+      SQLLEN indicator = 0;
+      const SQLRETURN rc = SQLGetData(statement_.get(), static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, chunk_.data(),
+                                      static_cast<SQLLEN>(chunk_.size() * sizeof(SQLWCHAR)), &indicator);
+      if (rc == SQL_NO_DATA) break;
+      statement_.check(rc);
+      if (indicator == SQL_NULL_DATA) {
+        nulls_[i] = true;
+        break;
+      }
+      const bool truncated = indicator == SQL_NO_TOTAL ||
+                             static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR) >= chunk_.size();
+      const std::size_t units = truncated ? chunk_.size() - 1 : static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR);
+      whole.append(reinterpret_cast<const Utf16Unit*>(chunk_.data()), units);
+      if (!truncated) break;
+    }
+    values_[i].clear();
+    appendUtf8(values_[i], whole.data(), whole.size());
+  }
+}
+
+}  // namespace varnolt::db::odbc

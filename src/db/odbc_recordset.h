@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/odbc_handle.h"
+#include "db/recordset.h"
+
+namespace varnolt::db::odbc {
+
+// Reads an executed statement's result. Columns of known, bounded size are fetched in
+// blocks of rows (row arrays); a result with a long column (large text, unknown size) is
+// read row by row, each value whole.
+class OdbcRecordset final : public Recordset {
+ public:
+  explicit OdbcRecordset(Handle statement);
+  ~OdbcRecordset() override;
+
+  int columnCount() const override { return static_cast<int>(columns_.size()); }
+  const std::string& columnName(int column) const override { return columns_[column].name; }
+  bool next() override;
+  bool isNull(int column) const override { return nulls_[column]; }
+  std::string_view text(int column) const override { return values_[column]; }
+
+ private:
+  struct Column {
+    std::string name;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;
+    std::size_t width = 0;  // UTF-16 units per value in the block buffer, terminator included
+    std::vector<SQLWCHAR> buffer;
+    std::vector<SQLLEN> indicators;
+  };
+
+  void describeColumns();
+  void bindBlock();
+  bool fetchBlock();
+  void readBlockRow(std::size_t row);
+  void readWholeRow();
+
+  Handle statement_;
+  std::vector<Column> columns_;
+  bool blockMode_ = false;
+  std::size_t blockSize_ = 1;
+  SQLULEN fetched_ = 0;
+  std::size_t position_ = 0;
+  std::vector<SQLUSMALLINT> rowStatus_;
+  bool finished_ = false;
+  std::vector<std::string> values_;
+  std::vector<bool> nulls_;
+  std::vector<SQLWCHAR> chunk_;
+};
+
+}  // namespace varnolt::db::odbc

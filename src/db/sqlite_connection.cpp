@@ -1,0 +1,103 @@
+#include "db/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include "db/db_error.h"
+
+namespace varnolt::db {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+class SqliteRecordset final : public Recordset {
+ public:
+  explicit SqliteRecordset(SqliteStatement statement) : statement_(std::move(statement)) {
+    for (int i = 0; i < statement_.columnCount(); ++i) names_.push_back(statement_.columnName(i));
+  }
+  int columnCount() const override { return static_cast<int>(names_.size()); }
+  const std::string& columnName(int column) const override { return names_[column]; }
+  bool next() override {
+    if (done_) return false;
+    done_ = !statement_.step();
+    return !done_;
+  }
+  bool isNull(int column) const override { return statement_.isNull(column); }
+  std::string_view text(int column) const override { return statement_.text(column); }
+
+ private:
+  SqliteStatement statement_;
+  std::vector<std::string> names_;
+  bool done_ = false;
+};
+
+void bindAll(SqliteStatement& statement, std::span<const Value> parameters) {
+  for (std::size_t i = 0; i < parameters.size(); ++i) statement.bind(static_cast<int>(i + 1), parameters[i]);
+}
+
+}  // namespace
+
+void SqliteConnection::Closer::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+
+void SqliteConnection::open(const std::string& path, OpenMode mode) {
+  close();
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (mode == OpenMode::ReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  std::unique_ptr<sqlite3, Closer> owned(db);
+  if (rc != SQLITE_OK) {
+    throw DbError(db ? std::string(sqlite3_errmsg(db)) + ": " + path : "Cannot open " + path);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  db_ = std::move(owned);
+  // A file that is not a database is only noticed on first read; find out now.
+  try {
+    execute("SELECT count(*) FROM sqlite_schema");
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+void SqliteConnection::close() noexcept { db_.reset(); }
+
+sqlite3* SqliteConnection::handle() const {
+  if (!db_) throw DbError("The staging database is not open");
+  return db_.get();
+}
+
+void SqliteConnection::execute(const std::string& sql, std::span<const Value> parameters) {
+  SqliteStatement statement(handle(), sql);
+  bindAll(statement, parameters);
+  while (statement.step()) {
+  }
+}
+
+SqliteStatement SqliteConnection::prepare(const std::string& sql) { return SqliteStatement(handle(), sql); }
+
+std::unique_ptr<Recordset> SqliteConnection::query(const std::string& sql, std::span<const Value> parameters) {
+  SqliteStatement statement(handle(), sql);
+  bindAll(statement, parameters);
+  return std::make_unique<SqliteRecordset>(std::move(statement));
+}
+
+SqliteTransaction::SqliteTransaction(SqliteConnection& connection) : connection_(connection) {
+  connection_.execute("BEGIN");
+}
+
+SqliteTransaction::~SqliteTransaction() {
+  if (!open_) return;
+  try {
+    connection_.execute("ROLLBACK");
+  } catch (...) {
+    // The transaction is gone already (the engine rolled it back itself).
+  }
+}
+
+void SqliteTransaction::commit() {
+  connection_.execute("COMMIT");
+  open_ = false;
+}
+
+}  // namespace varnolt::db

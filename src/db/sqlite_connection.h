@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "db/recordset.h"
+#include "db/sqlite_statement.h"
+#include "db/value.h"
+
+struct sqlite3;
+
+namespace varnolt::db {
+
+// One connection to an SQLite database file.
+class SqliteConnection {
+ public:
+  enum class OpenMode { ReadWriteExisting, ReadWriteCreate };
+
+  SqliteConnection() = default;
+  SqliteConnection(SqliteConnection&&) noexcept = default;
+  SqliteConnection& operator=(SqliteConnection&&) noexcept = default;
+
+  void open(const std::string& path, OpenMode mode = OpenMode::ReadWriteExisting);
+  void close() noexcept;
+  bool isOpen() const noexcept { return db_ != nullptr; }
+
+  // Runs exactly one statement with its "?" bound to the parameters in order.
+  void execute(const std::string& sql, std::span<const Value> parameters = {});
+  SqliteStatement prepare(const std::string& sql);
+  std::unique_ptr<Recordset> query(const std::string& sql, std::span<const Value> parameters = {});
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* db) const noexcept;
+  };
+  sqlite3* handle() const;
+
+  std::unique_ptr<sqlite3, Closer> db_;
+};
+
+// Begins a transaction; rolls it back on destruction unless committed.
+class SqliteTransaction {
+ public:
+  explicit SqliteTransaction(SqliteConnection& connection);
+  ~SqliteTransaction();
+  SqliteTransaction(const SqliteTransaction&) = delete;
+  SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+
+  void commit();
+
+ private:
+  SqliteConnection& connection_;
+  bool open_ = true;
+};
+
+}  // namespace varnolt::db

@@ -1,0 +1,71 @@
+#include "db/sqlite_statement.h"
+
+#include <sqlite3.h>
+
+#include "db/db_error.h"
+
+namespace varnolt::db {
+
+void SqliteStatement::Finalizer::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
+
+SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql) : db_(db) {
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail);
+  stmt_.reset(stmt);
+  check(rc);
+  if (!stmt_) throw DbError("The statement is empty");
+  // One statement only: text after it could smuggle in a second one.
+  for (; tail && *tail; ++tail) {
+    if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';') {
+      throw DbError("Only one statement can be run at a time");
+    }
+  }
+}
+
+void SqliteStatement::check(int rc) const {
+  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(db_));
+}
+
+int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_.get()); }
+
+void SqliteStatement::bind(int index, const Value& value) {
+  if (value) {
+    bindText(index, *value);
+  } else {
+    bindNull(index);
+  }
+}
+
+void SqliteStatement::bindText(int index, std::string_view text) {
+  check(sqlite3_bind_text64(stmt_.get(), index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void SqliteStatement::bindNull(int index) { check(sqlite3_bind_null(stmt_.get(), index)); }
+
+bool SqliteStatement::step() {
+  const int rc = sqlite3_step(stmt_.get());
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  sqlite3_reset(stmt_.get());
+  throw DbError(sqlite3_errmsg(db_));
+}
+
+void SqliteStatement::reset() { sqlite3_reset(stmt_.get()); }
+
+int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_.get()); }
+
+std::string SqliteStatement::columnName(int column) const {
+  const char* name = sqlite3_column_name(stmt_.get(), column);
+  return name ? name : "";
+}
+
+bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL; }
+
+std::string_view SqliteStatement::text(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), column));
+  const int size = sqlite3_column_bytes(stmt_.get(), column);
+  return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();
+}
+
+}  // namespace varnolt::db

@@ -1,0 +1,189 @@
+#include "ui/form1.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/application.h"
+#include "app/context.h"
+#include "app/password_store.h"
+#include "app/settings.h"
+#include "core/procedure_trap.h"
+#include "oracle/oracle_connection.h"
+#include "core/support_addresses.h"
+#include "ui/page_pointer.h"
+#include "ui/form2.h"
+#include "ui/pages.h"
+#include "ui/twips.h"
+
+namespace varnolt::ui {
+namespace {
+
+template <class T>
+T* makeControl(QWidget* parent, const char* name) {
+  auto* control = new T(parent);
+  control->setObjectName(name);
+  return control;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = makeControl<QPushButton>(parent, name);
+  button->setText(caption);
+  button->setFont(PageFont(kButtonFontPoints));
+  return button;
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+  setObjectName("Form1");
+  buildControls();
+}
+
+void Form1::buildControls() {
+  setFixedSize(TwipsToPixels(8040, this), TwipsToPixels(4110, this));
+  setFont(PageFont());
+
+  Frame1 = makeControl<QGroupBox>(this, "Frame1");
+  Frame1->setTitle("Oracle Login");
+  PlaceInTwips(Frame1, 120, 120, 7800, 2415);
+  Label2 = makeControl<QLabel>(Frame1, "Label2");
+  Label2->setText("SID:");
+  PlaceInTwips(Label2, 240, 405, 1095, 255);
+  Text1 = makeControl<QLineEdit>(Frame1, "Text1");
+  PlaceInTwips(Text1, 1320, 360, 5535, 345);
+  PushButton1 = makeButton(Frame1, "PushButton1", "?");
+  PlaceInTwips(PushButton1, 6960, 360, 615, 345);
+  Label1 = makeControl<QLabel>(Frame1, "Label1");
+  Label1->setText("Username:");
+  PlaceInTwips(Label1, 240, 885, 1095, 255);
+  Text2 = makeControl<QLineEdit>(Frame1, "Text2");
+  PlaceInTwips(Text2, 1320, 840, 6255, 345);
+  Label4 = makeControl<QLabel>(Frame1, "Label4");
+  Label4->setText("Password:");
+  PlaceInTwips(Label4, 240, 1365, 1095, 255);
+  Text3 = makeControl<QLineEdit>(Frame1, "Text3");
+  Text3->setEchoMode(QLineEdit::Password);
+  PlaceInTwips(Text3, 1320, 1320, 6255, 345);
+  PushButton5 = makeButton(Frame1, "PushButton5", "Test Connection");
+  PlaceInTwips(PushButton5, 240, 1800, 3600, 405);
+  PushButton6 = makeButton(Frame1, "PushButton6", "Help");
+  PlaceInTwips(PushButton6, 3960, 1800, 3600, 405);
+
+  Frame2 = makeControl<QGroupBox>(this, "Frame2");
+  Frame2->setTitle("Other Software");
+  PlaceInTwips(Frame2, 120, 2600, 7800, 855);
+  PushButton4 = makeButton(Frame2, "PushButton4", QString::fromUtf8(core::kOtherProductCaption));
+  PlaceInTwips(PushButton4, 240, 300, 7300, 405);
+
+  PushButton3 = makeButton(this, "PushButton3", "Next >");
+  PlaceInTwips(PushButton3, 120, 3580, 7800, 405);
+
+  QWidget::setTabOrder(Text1, PushButton1);
+  QWidget::setTabOrder(PushButton1, Text2);
+  QWidget::setTabOrder(Text2, Text3);
+  QWidget::setTabOrder(Text3, PushButton5);
+  QWidget::setTabOrder(PushButton5, PushButton6);
+  QWidget::setTabOrder(PushButton6, PushButton4);
+  QWidget::setTabOrder(PushButton4, PushButton3);
+
+  for (QLineEdit* field : {Text1, Text2, Text3}) field->installEventFilter(this);
+  connect(Text1, &QLineEdit::textChanged, this, [](const QString& text) {
+    app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID", text);
+  });
+  connect(Text2, &QLineEdit::textChanged, this, [](const QString& text) {
+    app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleUser", text);
+  });
+  connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
+  connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+  connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
+  connect(PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
+  connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  auto* field = qobject_cast<QLineEdit*>(watched);
+  if (field && event->type() == QEvent::FocusIn) {
+    // After the focus has settled, so a mouse click does not undo the selection.
+    QMetaObject::invokeMethod(field, [field] { field->setSelection(0, static_cast<int>(field->text().size())); },
+                              Qt::QueuedConnection);
+  }
+  if (field == Text3 && event->type() == QEvent::FocusOut) rememberPassword();
+  return QWidget::eventFilter(watched, event);
+}
+
+// The secret store is written when the password is done with, not per keystroke: every
+// write rewrites the keyring and may ask the user to unlock it.
+void Form1::rememberPassword() {
+  if (passwordKnown_ && Text3->text() == storedPassword_) return;
+  storedPassword_ = Text3->text();
+  passwordKnown_ = true;
+  app::WriteStoredPassword(storedPassword_);
+}
+
+core::Login Form1::login() {
+  rememberPassword();
+  return {Text1->text().toStdString(), Text2->text().toStdString(), Text3->text().toStdString()};
+}
+
+void Form1::restoreLoginFields() {
+  Text1->setText(app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID"));
+  Text2->setText(app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "OracleUser"));
+  const std::optional<QString> password = app::ReadStoredPassword();
+  storedPassword_ = password.value_or(QString());
+  passwordKnown_ = password.has_value();
+  Text3->setText(storedPassword_);
+}
+
+void Form1::Form_Load() {
+  setWindowTitle(core::kApplicationTitle);
+  setWindowIcon(app::ApplicationIcon());
+  restoreLoginFields();
+  if (!Text1->text().isEmpty() && !Text2->text().isEmpty() && !Text3->text().isEmpty() &&
+      oracle::CanConnect(login())) {
+    ShowJoinPage();
+    hide();
+    return;
+  }
+  show();
+}
+
+void Form1::PushButton1_Click() {}
+
+void Form1::PushButton3_Click() {
+  core::ProcedureTrap trap(app::dialogs(), "Form1.PushButton3_Click");
+  bool connects = false;
+  trap.run(100, [&] { connects = oracle::CanConnect(login()); });
+  if (!connects) return;
+  trap.run(102, [] { ShowJoinPage(); });
+  trap.run(104, [this] { hide(); });
+  trap.run(106, [] { form2().Form_Load(); });
+}
+
+void Form1::PushButton4_Click() {}
+
+void Form1::PushButton5_Click() {
+  core::ProcedureTrap trap(app::dialogs(), "Form1.PushButton5_Click");
+  db::OdbcConnection connection;
+  trap.redirectToRecovery();
+  trap.run(102, [this] { SetPagePointer(this, core::Pointer::Hourglass); });
+  trap.run(104, [&] { connection = oracle::OpenOracle(login()); });
+  trap.run(106, [] { app::dialogs().showMessage("Connection successful."); });
+  trap.run(108, [this] { SetPagePointer(this, core::Pointer::Default); });
+  if (trap.takePendingFailure()) {
+    app::dialogs().showMessage("Could not connect. Please check with your administrator.");
+    SetPagePointer(this, core::Pointer::Default);
+  }
+}
+
+void Form1::PushButton6_Click() {}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  event->accept();
+  app::EndProgram();
+}
+
+}  // namespace varnolt::ui

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "db/db_error.h"
+#include "oracle/identifier.h"
+#include "support/standin.h"
+
+namespace varnolt::db {
+namespace {
+
+using test::DroppedAtEnd;
+using test::StandinConnection;
+using test::UniqueName;
+
+std::vector<Value> column(OdbcConnection& connection, const std::string& sql) {
+  auto rows = connection.query(sql);
+  std::vector<Value> values;
+  while (rows->next()) values.push_back(rows->value(0));
+  return values;
+}
+
+TEST(OdbcConnection, ReportsTheDriversMessageWhenLoginFails) {
+  core::Login login = test::StandinLogin();
+  login.password += "-wrong";
+  OdbcConnection connection;
+  try {
+    connection.open("Driver={Microsoft ODBC for Oracle};Server=" + login.serviceId + ";Uid=" + login.user +
+                    ";Pwd=" + login.password + ";");
+    FAIL() << "logged in with a wrong password";
+  } catch (const DbError& e) {
+    EXPECT_NE(std::string(e.what()).find("password authentication failed"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).find(login.password), std::string::npos) << "the password leaked into the message";
+  }
+  EXPECT_FALSE(connection.isOpen());
+}
+
+TEST(OdbcConnection, ReportsEveryDiagnosticOfAFailedStatement) {
+  OdbcConnection connection = StandinConnection();
+  try {
+    connection.execute("SELEKT 1");
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_NE(std::string(e.what()).find("syntax error"), std::string::npos) << e.what();
+    EXPECT_EQ(e.sqlState().size(), 5u);
+  }
+}
+
+// Values go through both read paths: bounded columns in blocks, long text whole.
+TEST(OdbcConnection, ReadsValuesWholeInBothReadPaths) {
+  OdbcConnection connection = StandinConnection();
+  const std::string table = UniqueName("odbc_values");
+  DroppedAtEnd cleanup(table);
+  const std::string quoted = oracle::QuoteOracleName(table);
+  connection.execute("CREATE TABLE " + quoted + " (n integer, short_text varchar(40), long_text text)");
+  const std::vector<Value> samples = {std::nullopt, "", "   ", "it's \"quoted\" `x`", "Grüße 😀 日本",
+                                      "line\nbreak\ttab", "'); DROP TABLE t; --"};
+  const std::string big(150000, 'y');
+  std::vector<Value> rows;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    rows.insert(rows.end(), {std::to_string(i), samples[i], i == 3 ? Value(big + "😀") : samples[i]});
+  }
+  connection.executeBatch("INSERT INTO " + quoted + " VALUES (?, ?, ?)", 3, rows);
+
+  EXPECT_EQ(column(connection, "SELECT short_text FROM " + quoted + " ORDER BY n"), samples);
+  std::vector<Value> expectedLong = samples;
+  expectedLong[3] = big + "😀";
+  EXPECT_EQ(column(connection, "SELECT long_text FROM " + quoted + " ORDER BY n"), expectedLong);
+}
+
+TEST(OdbcConnection, ReadsEveryRowAcrossManyBlocks) {
+  OdbcConnection connection = StandinConnection();
+  auto rows = connection.query("SELECT g, 'v' || g FROM generate_series(1, 5003) AS g");
+  EXPECT_EQ(rows->columnCount(), 2);
+  int count = 0;
+  while (rows->next()) {
+    ++count;
+    ASSERT_EQ(rows->text(0), std::to_string(count));
+    ASSERT_EQ(rows->text(1), "v" + std::to_string(count));
+  }
+  EXPECT_EQ(count, 5003);
+}
+
+TEST(OdbcConnection, GivesNumbersAndDatesInTheDriversTextForm) {
+  OdbcConnection connection = StandinConnection();
+  auto rows = connection.query(
+      "SELECT 42, CAST(-3.25 AS numeric(6,2)), DATE '2013-11-07', TIMESTAMP '2013-11-07 13:45:00', CAST(NULL AS integer)");
+  ASSERT_TRUE(rows->next());
+  EXPECT_EQ(rows->text(0), "42");
+  EXPECT_EQ(rows->text(1), "-3.25");
+  EXPECT_EQ(rows->text(2), "2013-11-07");
+  EXPECT_EQ(rows->text(3), "2013-11-07 13:45:00");
+  EXPECT_TRUE(rows->isNull(4));
+}
+
+TEST(OdbcConnection, BatchStopsAtARejectedRowAndSaysWhy) {
+  OdbcConnection connection = StandinConnection();
+  const std::string table = UniqueName("odbc_reject");
+  DroppedAtEnd cleanup(table);
+  const std::string quoted = oracle::QuoteOracleName(table);
+  connection.execute("CREATE TABLE " + quoted + " (v varchar(5))");
+  const std::vector<Value> rows = {"ok", "much too long", "ok2"};
+  try {
+    connection.executeBatch("INSERT INTO " + quoted + " VALUES (?)", 1, rows);
+    FAIL() << "a value longer than its column was accepted";
+  } catch (const DbError& e) {
+    EXPECT_NE(std::string(e.what()).find("too long"), std::string::npos) << e.what();
+  }
+}
+
+TEST(OdbcConnection, CommitsOrRollsBackWhenAutoCommitIsOff) {
+  OdbcConnection connection = StandinConnection();
+  const std::string table = UniqueName("odbc_tx");
+  DroppedAtEnd cleanup(table);
+  const std::string quoted = oracle::QuoteOracleName(table);
+  connection.execute("CREATE TABLE " + quoted + " (v varchar(5))");
+  connection.setAutoCommit(false);
+  const Value first = "one", second = "two";
+  connection.execute("INSERT INTO " + quoted + " VALUES (?)", std::span(&first, 1));
+  connection.commit();
+  connection.execute("INSERT INTO " + quoted + " VALUES (?)", std::span(&second, 1));
+  connection.rollback();
+  connection.setAutoCommit(true);
+  EXPECT_EQ(column(connection, "SELECT v FROM " + quoted), std::vector<Value>{"one"});
+}
+
+}  // namespace
+}  // namespace varnolt::db

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/login.h"
+#include "db/odbc_connection.h"
+#include "db/value.h"
+
+namespace varnolt::test {
+
+// The login of the stand-in server that the test script started (from the environment).
+core::Login StandinLogin();
+
+// A fresh connection to the stand-in server.
+db::OdbcConnection StandinConnection();
+
+// A table name no other test uses, with the given stem.
+std::string UniqueName(const std::string& stem);
+
+// Every row of a query, each value as text or null, sorted so that results can be
+// compared without regard to row order.
+std::vector<std::vector<db::Value>> SortedRows(db::Recordset& rows);
+
+// Drops the named server table when it goes out of scope.
+class DroppedAtEnd {
+ public:
+  explicit DroppedAtEnd(std::string table) : table_(std::move(table)) {}
+  ~DroppedAtEnd();
+  DroppedAtEnd(const DroppedAtEnd&) = delete;
+  DroppedAtEnd& operator=(const DroppedAtEnd&) = delete;
+
+ private:
+  std::string table_;
+};
+
+}  // namespace varnolt::test
