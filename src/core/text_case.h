@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varnolt::core {
+
+// Lower-cases UTF-8 text, non-ASCII letters included, so names that differ only in
+// case compare equal.
+std::string ToLower(std::string_view text);
+
+}  // namespace varnolt::core

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/list_box.h"
+#include "db/value.h"
+
+namespace varnolt::join {
+
+// The value itself, or the default when it is the database null (empty text stays empty).
+db::Value NullToDefault(const db::Value& value, const std::string& defaultText);
+
+// The text after the first ".", or the whole name when it has none: Table1.DEPTNO gives DEPTNO.
+std::string StripTableQualifier(std::string_view name);
+
+// Whether the list holds the name, ignoring case.
+bool NameListContains(const std::vector<std::string>& names, std::string_view name);
+
+// Whether the list box holds the name, ignoring case.
+bool ListContains(const core::ListBox& list, std::string_view name);
+
+// Removes every entry spelled exactly like the name; the others keep their order.
+void RemoveListEntries(core::ListBox& list, std::string_view name);
+
+}  // namespace varnolt::join
