@@ -21,7 +21,7 @@ trap standin_stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 standin_start
-psql -q -v ON_ERROR_STOP=1 -f scripts/lib/sample_tables.sql >/dev/null
+standin_psql -q -v ON_ERROR_STOP=1 -f scripts/lib/sample_tables.sql >/dev/null
 
 cat <<TEXT
 

@@ -3,8 +3,10 @@
 #
 # standin_start exports:
 #   VARNOLT_TEST_SID, VARNOLT_TEST_USER, VARNOLT_TEST_PASSWORD  the login to type
-#   PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE               for psql
+#   PGPORT, PGDATABASE                                           where the driver finds the server
 #   ODBCSYSINI, ODBCINI                                          the private driver registry
+# The user and password are not exported as PGUSER/PGPASSWORD: the driver would fall
+# back on them, and an empty login would then connect. standin_psql passes them to psql.
 
 STANDIN_USER=scott
 STANDIN_PASSWORD=tiger
@@ -52,12 +54,12 @@ standin_start() {
     -o "-c listen_addresses=127.0.0.1 -p $STANDIN_PORT -c unix_socket_directories='$STANDIN_DIR/data' -c fsync=off" \
     start >/dev/null || { cat "$STANDIN_DIR/data/server.log" >&2; return 1; }
 
-  export PGHOST=127.0.0.1 PGPORT=$STANDIN_PORT PGUSER=$STANDIN_USER PGPASSWORD=$STANDIN_PASSWORD PGDATABASE=postgres
-  psql -q -v ON_ERROR_STOP=1 -c "CREATE DATABASE $STANDIN_DB" >/dev/null || return 1
+  export PGPORT=$STANDIN_PORT PGDATABASE=postgres
+  standin_psql -q -v ON_ERROR_STOP=1 -c "CREATE DATABASE $STANDIN_DB" >/dev/null || return 1
   export PGDATABASE=$STANDIN_DB
   # Oracle's catalogue view and its one-row DUAL table live in a schema of their own,
   # so that neither shows up among the user's tables.
-  psql -q -v ON_ERROR_STOP=1 >/dev/null <<SQL || return 1
+  standin_psql -q -v ON_ERROR_STOP=1 >/dev/null <<SQL || return 1
 CREATE SCHEMA oracle_compat;
 CREATE VIEW oracle_compat.user_tables AS
   SELECT table_name::varchar AS table_name
@@ -77,6 +79,11 @@ INI
   export ODBCSYSINI=$STANDIN_DIR/odbc ODBCINI=$STANDIN_DIR/odbc/odbc.ini
   export VARNOLT_TEST_SID=127.0.0.1 VARNOLT_TEST_USER=$STANDIN_USER VARNOLT_TEST_PASSWORD=$STANDIN_PASSWORD
   export STANDIN_DIR STANDIN_PORT
+}
+
+# psql on the stand-in server, logged in as its owner.
+standin_psql() {
+  PGHOST=127.0.0.1 PGUSER=$STANDIN_USER PGPASSWORD=$STANDIN_PASSWORD psql "$@"
 }
 
 standin_stop() {

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/password_store.h"
+#include "app/settings.h"
+#include "oracle/identifier.h"
+#include "support/app_sandbox.h"
+#include "support/standin.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/page_pointer.h"
+#include "ui/pages.h"
+
+namespace varnolt::ui {
+namespace {
+
+using test::ScriptedDialogs;
+
+QLineEdit* field(const char* name) { return form1().findChild<QLineEdit*>(name); }
+QListWidget* joinList(const char* name) { return form2().findChild<QListWidget*>(name); }
+
+QStringList entries(QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    connection_.execute("CREATE TABLE " + oracle::QuoteOracleName(table_) + " (id integer)");
+  }
+
+  static void store(const core::Login& login) {
+    app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID", QString::fromStdString(login.serviceId));
+    app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleUser", QString::fromStdString(login.user));
+    ASSERT_TRUE(app::WriteStoredPassword(QString::fromStdString(login.password)));
+  }
+
+  static void type(const core::Login& login) {
+    field("Text1")->setText(QString::fromStdString(login.serviceId));
+    field("Text2")->setText(QString::fromStdString(login.user));
+    field("Text3")->setText(QString::fromStdString(login.password));
+  }
+
+  test::AppSandbox sandbox_;
+  db::OdbcConnection connection_ = test::StandinConnection();
+  std::string table_ = test::UniqueName("startup");
+  test::DroppedAtEnd cleanup_{table_};
+};
+
+TEST_F(StartupTest, FirstRunShowsAnEmptyLoginPageWithoutConnecting) {
+  ASSERT_TRUE(app::WriteStoredPassword(""));
+  form1().Form_Load();
+  EXPECT_TRUE(form1().isVisible());
+  EXPECT_EQ(form1().windowTitle(), "Varnolt");
+  for (const char* name : {"Text1", "Text2", "Text3"}) EXPECT_EQ(field(name)->text(), "") << name;
+  EXPECT_TRUE(sandbox_.dialogs.boxes.empty());
+}
+
+TEST_F(StartupTest, AStoredLoginThatConnectsOpensOnTheJoinPage) {
+  store(test::StandinLogin());
+  form1().Form_Load();
+  EXPECT_FALSE(form1().isVisible());
+  ASSERT_TRUE(form2().isVisible());
+  EXPECT_TRUE(entries(joinList("List1")).contains(QString::fromStdString(table_)));
+  EXPECT_EQ(entries(joinList("List1")), entries(joinList("List3")));
+  EXPECT_EQ(field("Text2")->text().toStdString(), test::StandinLogin().user);
+  EXPECT_TRUE(sandbox_.dialogs.boxes.empty());
+}
+
+TEST_F(StartupTest, AStoredLoginThatCannotOpenOnTheJoinPageShowsTheLoginPageSilently) {
+  const core::Login good = test::StandinLogin();
+  core::Login wrongPassword = good, emptyUser = good, blankUser = good;
+  wrongPassword.password = "not-" + good.password;
+  emptyUser.user = "";
+  blankUser.user = " ";  // counts as filled in: the attempt is made, and fails
+  for (const core::Login& login : {wrongPassword, emptyUser, blankUser}) {
+    DestroyPages();
+    store(login);
+    form1().Form_Load();
+    EXPECT_TRUE(form1().isVisible());
+    EXPECT_EQ(field("Text2")->text().toStdString(), login.user);
+    EXPECT_EQ(field("Text3")->text().toStdString(), login.password);
+  }
+  EXPECT_TRUE(sandbox_.dialogs.boxes.empty());
+}
+
+TEST_F(StartupTest, NextMovesOnOnlyWithALoginThatConnects) {
+  ASSERT_TRUE(app::WriteStoredPassword(""));
+  form1().Form_Load();
+  core::Login login = test::StandinLogin();
+  login.password += "x";
+  type(login);
+  form1().PushButton3_Click();
+  EXPECT_TRUE(form1().isVisible());
+  EXPECT_TRUE(sandbox_.dialogs.boxes.empty());
+
+  type(test::StandinLogin());
+  form1().PushButton3_Click();
+  EXPECT_FALSE(form1().isVisible());
+  ASSERT_TRUE(form2().isVisible());
+  // The page loads twice on its first showing; the lists hold each table once.
+  EXPECT_EQ(entries(joinList("List1")).count(QString::fromStdString(table_)), 1);
+}
+
+TEST_F(StartupTest, BackThenNextRefillsTheTableListsWithoutSelection) {
+  type(test::StandinLogin());
+  form1().PushButton3_Click();
+  joinList("List1")->setCurrentRow(0);
+  form2().PushButton5_Click();
+  EXPECT_TRUE(form1().isVisible());
+  EXPECT_FALSE(form2().isVisible());
+
+  const std::string later = test::UniqueName("startup_later");
+  test::DroppedAtEnd laterCleanup(later);
+  connection_.execute("CREATE TABLE " + oracle::QuoteOracleName(later) + " (id integer)");
+  form1().PushButton3_Click();
+  EXPECT_TRUE(entries(joinList("List1")).contains(QString::fromStdString(later)));
+  EXPECT_EQ(joinList("List1")->selectedItems().size(), 0);
+  EXPECT_EQ(entries(joinList("List1")).count(QString::fromStdString(table_)), 1);
+}
+
+TEST_F(StartupTest, TestConnectionSaysWhetherTheLoginConnects) {
+  const core::Login good = test::StandinLogin();
+  core::Login wrongPassword = good, unreachable = good;
+  wrongPassword.password = "not-" + good.password;
+  unreachable.serviceId = "127.0.0.9";
+  struct Case {
+    core::Login login;
+    std::string message;
+  };
+  const std::string failure = "Could not connect. Please check with your administrator.";
+  for (const Case& c : {Case{good, "Connection successful."}, Case{wrongPassword, failure}, Case{unreachable, failure},
+                        Case{core::Login{}, failure}}) {
+    sandbox_.dialogs.boxes.clear();
+    type(c.login);
+    form1().PushButton5_Click();
+    ASSERT_EQ(sandbox_.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(sandbox_.dialogs.boxes[0].text, c.message);
+    EXPECT_EQ(sandbox_.dialogs.boxes[0].title, "Varnolt");
+    EXPECT_EQ(sandbox_.dialogs.boxes[0].icon, core::MessageIcon::None);
+    EXPECT_EQ(PagePointer(&form1()), core::Pointer::Default);
+  }
+}
+
+TEST_F(StartupTest, TheSettingsFileKeepsTheLoginButNeverThePassword) {
+  ASSERT_TRUE(app::WriteStoredPassword(""));
+  form1().Form_Load();
+  form1().show();
+  field("Text1")->setFocus();
+  QTest::keyClicks(field("Text1"), "ZEPH");
+  QTest::keyClicks(field("Text2"), "scott");
+  QTest::keyClicks(field("Text3"), "secret-tiger");
+  EXPECT_EQ(app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID"), "ZEPH");
+  EXPECT_EQ(app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "OracleUser"), "scott");
+  form1().login();  // every connection attempt remembers the password first
+  EXPECT_EQ(app::ReadStoredPassword(), std::optional<QString>("secret-tiger"));
+  EXPECT_FALSE(sandbox_.settingsFileText().contains("secret-tiger"));
+  EXPECT_FALSE(sandbox_.settingsFileText().contains("OraclePassword"));
+}
+
+}  // namespace
+}  // namespace varnolt::ui
