@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Configures and builds Varnolt.
 # Source this file, then call build_project [builddir] [extra cmake arguments...].
 # A relative builddir is taken from the top of the source tree.

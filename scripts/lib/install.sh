@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Installs the Debian packages that building, running and testing Varnolt need.
 # Source this file, then call install_packages.
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Functions that run a throwaway, unlocked secret store (gnome-keyring-daemon) on the
 # current D-Bus session bus, so the secret store client finds a real "login" collection
 # and never raises an unlock prompt. Call them inside `dbus-run-session`.

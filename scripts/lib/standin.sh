@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Functions that run a throwaway PostgreSQL server standing in for Oracle.
 # Source this file, then call standin_start and standin_stop.
 #
