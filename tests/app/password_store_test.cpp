@@ -32,8 +32,13 @@ constexpr const char* kBareBusConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedes
 </busconfig>
 )";
 
+// Runs itself again in a child process on a bus without a secret service.
 TEST(PasswordStore, WithoutASecretServiceNothingIsRememberedAndNothingHangs) {
-  if (qEnvironmentVariableIsSet("VARNOLT_BARE_BUS_CHILD")) GTEST_SKIP() << "runs in the parent only";
+  if (qEnvironmentVariableIsSet("VARNOLT_BARE_BUS_CHILD")) {
+    EXPECT_FALSE(WriteStoredPassword("tiger"));
+    EXPECT_EQ(ReadStoredPassword(), std::nullopt);
+    return;
+  }
   QTemporaryDir folder;
   const QString config = folder.filePath("bare-bus.conf");
   QFile file(config);
@@ -45,18 +50,14 @@ TEST(PasswordStore, WithoutASecretServiceNothingIsRememberedAndNothingHangs) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("VARNOLT_BARE_BUS_CHILD", "1");
   child.setProcessEnvironment(environment);
+  const QString self = QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                       "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   child.start("dbus-run-session", {"--config-file=" + config, "--", QCoreApplication::applicationFilePath(),
-                                   "--gtest_filter=PasswordStoreOnBareBus.*"});
+                                   "--gtest_filter=" + self});
   ASSERT_TRUE(child.waitForFinished(60000)) << "the child hung";
   const QString output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-}
-
-TEST(PasswordStoreOnBareBus, ForgetsQuietly) {
-  if (!qEnvironmentVariableIsSet("VARNOLT_BARE_BUS_CHILD")) GTEST_SKIP() << "runs on a bare bus only";
-  EXPECT_FALSE(WriteStoredPassword("tiger"));
-  EXPECT_EQ(ReadStoredPassword(), std::nullopt);
 }
 
 }  // namespace
