@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "db/sqlite_connection.h"
+
+namespace varnolt::staging {
+
+// "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=<path>;JET OLEDB:Database Password=".
+// A path that holds ';' or a quote, or starts or ends with a blank, stands in double
+// quotes with '"' doubled, as connection strings quote such values.
+std::string StagingConnectionString(const std::string& path);
+
+// Opens the staging file named by the connection string's Data Source, read-write; a
+// missing file is an error, never created. The staging engine has no database
+// passwords, so a string that gives one is refused.
+db::SqliteConnection OpenStaging(const std::string& connectionString);
+
+// A staging name in backticks, any backtick inside it doubled.
+std::string QuoteStagingName(std::string_view name);
+
+// Drops the table; a missing table is no error. Failing to open the file is.
+void DropStagingTable(const std::string& table, const std::string& path);
+
+// Whether the table can be read in the staging file; false on any failure.
+bool StagingTableExists(const std::string& path, const std::string& table);
+
+// Readies a join field: the table and column must exist (else the engine's error). The
+// column keeps its text values whole and gains an index, so joining on it is not a
+// scan of the other table per row.
+void AlterStagingColumn(const std::string& table, const std::string& column, const std::string& path);
+
+}  // namespace varnolt::staging

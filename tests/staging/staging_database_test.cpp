@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "db/db_error.h"
+#include "staging/staging_database.h"
+
+namespace varnolt::staging {
+namespace {
+
+// A fresh, empty staging file in a folder of its own.
+class StagingDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    db::SqliteConnection().open(path, db::SqliteConnection::OpenMode::ReadWriteCreate);
+  }
+  db::SqliteConnection open() { return OpenStaging(StagingConnectionString(path)); }
+  void createTable(const std::string& table, const std::string& column = "ID") {
+    open().execute("CREATE TABLE " + QuoteStagingName(table) + "(" + QuoteStagingName(column) + " TEXT)");
+  }
+  std::string missingPath() const { return QDir(folder.path()).filePath("missing/temp.mdb").toStdString(); }
+
+  QTemporaryDir folder;
+  std::string path = QDir(folder.path()).filePath("temp.mdb").toStdString();
+};
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "<no failure>";
+}
+
+TEST(StagingConnectionString, IsTheProviderStringEndingInAnEmptyPassword) {
+  EXPECT_EQ(StagingConnectionString("/opt/varnolt/temp.mdb"),
+            "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=/opt/varnolt/temp.mdb;JET OLEDB:Database Password=");
+  EXPECT_EQ(StagingConnectionString("C:\\Program Files\\Varnolt\\temp.mdb"),
+            "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Program Files\\Varnolt\\temp.mdb;"
+            "JET OLEDB:Database Password=");
+  EXPECT_EQ(StagingConnectionString("/a;b/\"c\".mdb"),
+            "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=\"/a;b/\"\"c\"\".mdb\";JET OLEDB:Database Password=");
+}
+
+TEST(QuoteStagingName, DoublesBackticksInside) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Table1", "`Table1`"}, {"a`b", "`a``b`"}, {"``", "``````"}, {"my [x]", "`my [x]`"}, {"", "``"}};
+  for (const auto& [name, quoted] : cases) EXPECT_EQ(QuoteStagingName(name), quoted) << name;
+}
+
+// Folder names that a connection string has to quote still lead to the right file.
+TEST_F(StagingDatabaseTest, OpensTheFileTheStringNamesWhateverItsFolderIsCalled) {
+  for (const char* name : {"plain", "semi;colon", "double\"quote", "single'quote", " edge blank ", "PWD=x;"}) {
+    ASSERT_TRUE(QDir(folder.path()).mkpath(name)) << name;
+    const std::string file = QDir(QDir(folder.path()).filePath(name)).filePath("temp.mdb").toStdString();
+    db::SqliteConnection().open(file, db::SqliteConnection::OpenMode::ReadWriteCreate);
+    OpenStaging(StagingConnectionString(file)).execute("CREATE TABLE marker(v TEXT)");
+    EXPECT_TRUE(StagingTableExists(file, "marker")) << name;
+    EXPECT_FALSE(StagingTableExists(path, "marker")) << name;
+  }
+}
+
+TEST_F(StagingDatabaseTest, NeverCreatesAMissingFile) {
+  const std::string message = MessageOf([&] { OpenStaging(StagingConnectionString(missingPath())); });
+  EXPECT_NE(message.find("unable to open"), std::string::npos) << message;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(missingPath())));
+  EXPECT_THROW(DropStagingTable("Table1", missingPath()), db::DbError);
+  EXPECT_THROW(AlterStagingColumn("Table1", "ID", missingPath()), db::DbError);
+  EXPECT_FALSE(StagingTableExists(missingPath(), "Table1"));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(missingPath())));
+}
+
+TEST_F(StagingDatabaseTest, RefusesADatabasePasswordButNotAnEmptyOne) {
+  for (const std::string password : {"secret", "'x'", " y"}) {
+    const std::string message = MessageOf([&] { OpenStaging(StagingConnectionString(path) + password); });
+    EXPECT_NE(message.find("password"), std::string::npos) << message;
+    EXPECT_EQ(message.find("secret"), std::string::npos) << "the password is in the message: " << message;
+  }
+  EXPECT_NO_THROW(OpenStaging("Data Source=" + path + ";Jet OLEDB:Database Password=\"\";"));
+  EXPECT_THROW(OpenStaging("PROVIDER=Microsoft.Jet.OLEDB.4.0;JET OLEDB:Database Password="), db::DbError);
+  EXPECT_THROW(OpenStaging("Data Source=\"" + path), db::DbError);
+}
+
+TEST_F(StagingDatabaseTest, ProbesAndDropsTablesOfAnyName) {
+  for (const std::string table : {"Table1", "my table", "back`tick", "br[ack]et", "ORDER", "it's", "Tabelle Ü"}) {
+    EXPECT_FALSE(StagingTableExists(path, table)) << table;
+    EXPECT_NO_THROW(DropStagingTable(table, path)) << table;
+    createTable(table);
+    EXPECT_TRUE(StagingTableExists(path, table)) << table;
+    DropStagingTable(table, path);
+    EXPECT_FALSE(StagingTableExists(path, table)) << table;
+  }
+}
+
+// A name is only ever a name: text that reads like SQL neither runs nor reaches other tables.
+TEST_F(StagingDatabaseTest, NamesThatLookLikeStatementsStayNames) {
+  createTable("keep");
+  const std::string hostile = "x` ; DROP TABLE keep; --";
+  EXPECT_FALSE(StagingTableExists(path, "keep]; DROP TABLE keep; --"));
+  EXPECT_FALSE(StagingTableExists(path, hostile));
+  DropStagingTable(hostile, path);
+  EXPECT_THROW(AlterStagingColumn(hostile, "ID", path), db::DbError);
+  EXPECT_THROW(AlterStagingColumn("keep", hostile, path), db::DbError);
+  createTable(hostile);
+  DropStagingTable(hostile, path);
+  EXPECT_TRUE(StagingTableExists(path, "keep"));
+}
+
+TEST_F(StagingDatabaseTest, ProbeAnswersFalseForWhatCannotBeRead) {
+  QFile noise(QString::fromStdString(QDir(folder.path()).filePath("noise.mdb").toStdString()));
+  ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+  noise.write(QByteArray(4096, '\x5a'));
+  noise.close();
+  EXPECT_FALSE(StagingTableExists(noise.fileName().toStdString(), "Table1"));
+  EXPECT_FALSE(StagingTableExists(path, ""));
+}
+
+TEST_F(StagingDatabaseTest, AlterNeedsTheTableAndTheColumnAndSaysWhichIsMissing) {
+  createTable("Table1", "DEPTNO");
+  EXPECT_NE(MessageOf([&] { AlterStagingColumn("Table9", "DEPTNO", path); }).find("no such table: Table9"),
+            std::string::npos);
+  EXPECT_NE(MessageOf([&] { AlterStagingColumn("Table1", "EMPNO", path); }).find("no such column: EMPNO"),
+            std::string::npos);
+  EXPECT_NO_THROW(AlterStagingColumn("Table1", "DEPTNO", path));
+}
+
+// The key keeps long values whole and compares exactly, and gains an index so that the
+// join finds partners without reading the other table once per row.
+TEST_F(StagingDatabaseTest, AlterKeepsValuesWholeAndIndexesTheKey) {
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"Table1", "DEPTNO"}, {"my table", "my field"}, {"a`b", "c`d"}, {"ORDER", "GROUP"}, {"t(x)", "y"}};
+  const std::vector<db::Value> values = {std::string(300, 'x'), std::string(100000, 'y') + "😀", "abc", "ABC",
+                                         "abc ", std::nullopt};
+  for (const auto& [table, column] : names) {
+    createTable(table, column);
+    {
+      db::SqliteConnection connection = open();
+      for (const db::Value& v : values) {
+        connection.execute("INSERT INTO " + QuoteStagingName(table) + " VALUES(?)", std::span(&v, 1));
+      }
+    }
+    AlterStagingColumn(table, column, path);
+    AlterStagingColumn(table, column, path);
+
+    db::SqliteConnection connection = open();
+    auto rows = connection.query("SELECT " + QuoteStagingName(column) + " FROM " + QuoteStagingName(table) +
+                                 " ORDER BY rowid");
+    std::vector<db::Value> read;
+    while (rows->next()) read.push_back(rows->value(0));
+    EXPECT_EQ(read, values) << table;
+
+    const db::Value key = "abc";
+    auto plan = connection.query("EXPLAIN QUERY PLAN SELECT * FROM " + QuoteStagingName(table) + " WHERE " +
+                                 QuoteStagingName(column) + "=?",
+                                 std::span(&key, 1));
+    std::string steps;
+    while (plan->next()) steps += std::string(plan->text(3)) + "\n";
+    EXPECT_NE(steps.find("INDEX " + table + "(" + column + ")"), std::string::npos) << table << ": " << steps;
+
+    auto matches = connection.query("SELECT count(*) FROM " + QuoteStagingName(table) + " WHERE " +
+                                        QuoteStagingName(column) + "=?",
+                                    std::span(&key, 1));
+    ASSERT_TRUE(matches->next());
+    EXPECT_EQ(matches->text(0), "1") << table;
+  }
+}
+
+}  // namespace
+}  // namespace varnolt::staging
