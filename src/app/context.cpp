@@ -1,6 +1,7 @@
 #include "app/context.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 
 #include "app/qt_dialogs.h"
@@ -10,6 +11,7 @@ namespace {
 
 core::Dialogs* scriptedDialogs = nullptr;
 QString folderOverride;
+std::function<bool(const QUrl&)> urlOpener;
 
 class QtEventYield final : public core::EventYield {
  public:
@@ -32,6 +34,12 @@ QString applicationFolder() {
 void setApplicationFolder(const QString& folder) { folderOverride = folder; }
 
 QString applicationPath(const QString& relative) { return QDir(applicationFolder()).filePath(relative); }
+
+bool openUrl(const QUrl& address) {
+  return urlOpener ? urlOpener(address) : QDesktopServices::openUrl(address);
+}
+
+void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener = std::move(opener); }
 
 core::EventYield& eventYield() {
   static QtEventYield yield;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+#include <functional>
 
 #include "core/dialogs.h"
 #include "core/yield.h"
@@ -18,6 +20,11 @@ void setApplicationFolder(const QString& folder);  // empty restores the program
 
 // A path inside the application folder.
 QString applicationPath(const QString& relative);
+
+// Opens a web address in the user's browser without waiting; false when it cannot.
+bool openUrl(const QUrl& address);
+// Tests put a recorder here so that no browser starts; an empty opener restores the browser.
+void setUrlOpener(std::function<bool(const QUrl&)> opener);
 
 // Lets the event loop run pending events.
 core::EventYield& eventYield();

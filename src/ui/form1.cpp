@@ -11,12 +11,15 @@
 #include "app/context.h"
 #include "app/password_store.h"
 #include "app/settings.h"
+#include "app/splash.h"
+#include "app/window_helpers.h"
 #include "core/procedure_trap.h"
-#include "oracle/oracle_connection.h"
 #include "core/support_addresses.h"
-#include "ui/page_pointer.h"
+#include "oracle/oracle_connection.h"
 #include "ui/form2.h"
+#include "ui/page_pointer.h"
 #include "ui/pages.h"
+#include "ui/pointer_feedback.h"
 #include "ui/twips.h"
 
 namespace varnolt::ui {
@@ -36,6 +39,38 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
   return button;
 }
 
+// Builds the help on the service identifier step by numbered step under the caller's
+// trap, then shows it.
+void ShowSidHelp(core::ProcedureTrap& trap) {
+  std::string message;
+  trap.run(100, [&] {
+    message =
+        "This software works with Oracle 9i or higher.\r\rThe SID is used to identify a particular database. The SID "
+        "is usually defined in the TNSNAMES.ORA file. The TNSNAMES.ORA file found in my Oracle 9i folder looks like:";
+  });
+  trap.run(102, [&] { message += "\r\n\r\n"; });
+  static const char* const kExampleEntry[] = {
+      "ZEPH =",
+      " (DESCRIPTION =",
+      "   (ADDRESS_LIST =",
+      "     (ADDRESS = (PROTOCOL = TCP)(HOST = 192.0.2.10)(PORT = 1521))",
+      "   )",
+      "   (CONNECT_DATA =",
+      "     (SID = ZEPH)",
+      "   )",
+      " )",
+  };
+  std::string entry;
+  int line = 104;
+  for (const char* entryLine : kExampleEntry) {
+    trap.run(line, [&] { entry += entry.empty() ? entryLine : std::string("\r\n") + entryLine; });
+    line += 2;
+  }
+  trap.run(122, [&] { message += entry + "\r\n\r\n"; });
+  trap.run(124, [&] { message += "Therefore, my SID would be ZEPH"; });
+  trap.run(126, [&] { app::dialogs().showMessage(message); });
+}
+
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -46,6 +81,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 void Form1::buildControls() {
   setFixedSize(TwipsToPixels(8040, this), TwipsToPixels(4110, this));
   setFont(PageFont());
+  app::SetBackgroundColour(this, Qt::white);
 
   Frame1 = makeControl<QGroupBox>(this, "Frame1");
   Frame1->setTitle("Oracle Login");
@@ -81,6 +117,13 @@ void Form1::buildControls() {
 
   PushButton3 = makeButton(this, "PushButton3", "Next >");
   PlaceInTwips(PushButton3, 120, 3580, 7800, 405);
+
+  // Designed white; the skin, when there is one, gives them the face colour.
+  for (QWidget* surface : std::initializer_list<QWidget*>{Frame1, Frame2, Label1, Label2, Label4}) {
+    app::SetBackgroundColour(surface, Qt::white);
+  }
+  InstallPointerFeedback(this, {PushButton1, PushButton3, PushButton4, PushButton5, PushButton6},
+                         {this, Frame1, Frame2, Text1, Text2, Text3});
 
   QWidget::setTabOrder(Text1, PushButton1);
   QWidget::setTabOrder(PushButton1, Text2);
@@ -139,8 +182,13 @@ void Form1::restoreLoginFields() {
 }
 
 void Form1::Form_Load() {
+  app::ApplyLoginSkin(this);
+  app::CenterOnScreen(this);
   setWindowTitle(core::kApplicationTitle);
   setWindowIcon(app::ApplicationIcon());
+  app::HomePageDraw();
+  app::splash().SplashShow();
+  LoadPageHandCursor(this);
   restoreLoginFields();
   if (!Text1->text().isEmpty() && !Text2->text().isEmpty() && !Text3->text().isEmpty() &&
       oracle::CanConnect(login())) {
@@ -151,7 +199,10 @@ void Form1::Form_Load() {
   show();
 }
 
-void Form1::PushButton1_Click() {}
+void Form1::PushButton1_Click() {
+  core::ProcedureTrap trap(app::dialogs(), "Form1.PushButton1_Click");
+  ShowSidHelp(trap);
+}
 
 void Form1::PushButton3_Click() {
   core::ProcedureTrap trap(app::dialogs(), "Form1.PushButton3_Click");
@@ -163,7 +214,10 @@ void Form1::PushButton3_Click() {
   trap.run(106, [] { form2().Form_Load(); });
 }
 
-void Form1::PushButton4_Click() {}
+void Form1::PushButton4_Click() {
+  core::ProcedureTrap trap(app::dialogs(), "Form1.PushButton4_Click");
+  trap.run(100, [] { app::OpenWebPage(core::kOtherProductAddress); });
+}
 
 void Form1::PushButton5_Click() {
   core::ProcedureTrap trap(app::dialogs(), "Form1.PushButton5_Click");
@@ -179,7 +233,12 @@ void Form1::PushButton5_Click() {
   }
 }
 
-void Form1::PushButton6_Click() {}
+void Form1::PushButton6_Click() {
+  core::ProcedureTrap trap(app::dialogs(), "Form1.PushButton6_Click");
+  ShowSidHelp(trap);
+  trap.run(128, [] { app::dialogs().showMessage("This software does not support the CLOB and NLOB data type in Oracle."); });
+  trap.run(130, [] { app::dialogs().showMessage("You must have Access 2000 or higher installed."); });
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
   event->accept();

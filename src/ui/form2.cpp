@@ -7,14 +7,19 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "app/application.h"
 #include "app/context.h"
+#include "app/window_helpers.h"
 #include "core/procedure_trap.h"
+#include "join/join_run.h"
 #include "oracle/catalogue.h"
 #include "ui/page_pointer.h"
 #include "ui/form1.h"
+#include "ui/join_page_adapter.h"
 #include "ui/pages.h"
+#include "ui/pointer_feedback.h"
 #include "ui/qt_list_box.h"
 #include "ui/twips.h"
 
@@ -103,6 +108,7 @@ void Form2::buildControls() {
   QWidget::setTabOrder(List3, Text1);
   QWidget::setTabOrder(Text1, PushButton2);
   QWidget::setTabOrder(PushButton2, PushButton5);
+  InstallPointerFeedback(this, {PushButton2, PushButton5}, {this, fraTables, Frame1, Frame2, List1, List3});
 
   connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
   connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
@@ -112,7 +118,10 @@ void Form2::buildControls() {
 
 void Form2::Form_Load() {
   loaded_ = true;
+  app::UseSystemFaceColour(this);
   setWindowIcon(app::ApplicationIcon());
+  app::CenterOnScreen(this);
+  LoadPageHandCursor(this);
   setWindowTitle(core::kApplicationTitle);
   List1->clear();
   List3->clear();
@@ -141,9 +150,16 @@ void Form2::FillFieldList(QListWidget* tableList, QListWidget* fieldList) {
 void Form2::List1_Click() { FillFieldList(List1, List2); }
 void Form2::List3_Click() { FillFieldList(List3, List4); }
 
-void Form2::PushButton2_Click() {}
+void Form2::PushButton2_Click() {
+  if (joining_) return;
+  const QScopedValueRollback<bool> running(joining_, true);
+  JoinPageAdapter page({this, List1, List2, List3, List4, Text1, ProgressBar1});
+  core::ThrottledYield yield(app::eventYield());
+  join::RunJoin(page, app::dialogs(), yield, app::applicationPath("temp.mdb").toStdString());
+}
 
 void Form2::PushButton5_Click() {
+  if (joining_) return;
   core::ProcedureTrap trap(app::dialogs(), "Form2.PushButton5_Click");
   trap.run(100, [] { form1().show(); });
   trap.run(102, [this] { hide(); });
