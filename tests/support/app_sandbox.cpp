@@ -13,11 +13,16 @@ AppSandbox::AppSandbox() {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
   app::setApplicationFolder(program_.path());
   app::setDialogs(&dialogs);
+  app::setUrlOpener([this](const QUrl& address) {
+    openedPages << address.toString();
+    return pagesOpen;
+  });
   ui::DestroyPages();
 }
 
 AppSandbox::~AppSandbox() {
   ui::DestroyPages();
+  app::setUrlOpener({});
   app::setDialogs(nullptr);
   app::setApplicationFolder({});
 }

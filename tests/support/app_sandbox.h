@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "support/scripted_dialogs.h"
 
 namespace varnolt::test {
 
-// Gives a test its own settings file, program folder and scripted dialogs, and fresh
-// pages; restores the real ones when it ends.
+// Gives a test its own settings file, program folder, scripted dialogs, a recorder of
+// opened web pages, and fresh pages; restores the real ones when it ends.
 class AppSandbox {
  public:
   AppSandbox();
@@ -21,6 +22,9 @@ class AppSandbox {
   QString settingsFileText() const;
 
   ScriptedDialogs dialogs;
+  // Web pages the program asked to open; no browser starts. Set false to make opening fail.
+  QStringList openedPages;
+  bool pagesOpen = true;
 
  private:
   QTemporaryDir settings_;
