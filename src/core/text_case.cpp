@@ -1,16 +1,32 @@
 #include "core/text_case.h"
 
-#include <cwctype>
+#include <locale.h>
+#include <wctype.h>
 
 #include "db/utf16.h"
 
 namespace varnolt::core {
+namespace {
+
+// Lower-casing must not depend on the process's locale, which may be plain "C" and
+// know no letters beyond ASCII.
+locale_t unicodeLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+wint_t lowerUnit(wint_t unit) {
+  if (const locale_t locale = unicodeLocale()) return towlower_l(unit, locale);
+  return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit;
+}
+
+}  // namespace
 
 std::string ToLower(std::string_view text) {
   db::Utf16String wide = db::toUtf16(text);
   for (db::Utf16Unit& unit : wide) {
     // Surrogate halves are left alone; letters outside the basic plane keep their case.
-    if (unit < 0xD800 || unit > 0xDFFF) unit = static_cast<db::Utf16Unit>(std::towlower(unit));
+    if (unit < 0xD800 || unit > 0xDFFF) unit = static_cast<db::Utf16Unit>(lowerUnit(unit));
   }
   return db::toUtf8(wide.data(), wide.size());
 }
