@@ -53,6 +53,8 @@ class Form2 : public QWidget {
   QProgressBar* ProgressBar1;
 
   bool loaded_ = false;
+  // A join run yields to the event loop; meanwhile "Start Joining" and "< Back" are ignored.
+  bool joining_ = false;
 };
 
 }  // namespace varnolt::ui

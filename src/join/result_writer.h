@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/dialogs.h"
+#include "core/procedure_trap.h"
+#include "core/yield.h"
+#include "db/sqlite_connection.h"
+#include "join/join_page.h"
+#include "join/result_rows.h"
+
+namespace varnolt::join {
+
+// Rows sent to the server per execution; each batch is committed on its own.
+inline constexpr std::size_t kServerBatchRows = 1000;
+
+// Asks for the new table's name; the empty text when the user cancels.
+std::string AskResultTableName(core::Dialogs& dialogs);
+
+// Stores the result in the staging file as the table `name`, every column TEXT, all
+// rows in one transaction. Failures are reported by the run's trap.
+void WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
+                             const std::vector<std::string>& columns, const ResultRows& rows,
+                             core::ThrottledYield& yield, core::ProcedureTrap& trap);
+
+// Copies the staging table `name` to a new server table of that name, every column
+// VARCHAR(2000), after asking before it replaces a table that list1 shows. Drives the
+// page's progress, pointer and table lists. Failures are reported by the run's trap;
+// a row the server rejects is reported and the other rows are still written.
+void CopyResultToOracle(JoinPage& page, core::Dialogs& dialogs, core::ThrottledYield& yield,
+                        core::ProcedureTrap& trap, const std::string& name, const std::string& stagingPath);
+
+// CREATE TABLE `name`(`c1` TEXT, `c2` TEXT)
+std::string StagingCreateStatement(const std::string& name, const std::vector<std::string>& columns);
+// INSERT INTO `name` VALUES(?, ?)
+std::string StagingInsertStatement(const std::string& name, std::size_t columnCount);
+// CREATE TABLE "name"("c1" VARCHAR(2000),"c2" VARCHAR(2000))
+std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns);
+
+// How a batch of rows goes to the server: a statement and the number of parameters one
+// execution of it binds. The batch's values, row after row, are run through it with
+// parameter arrays.
+struct ServerRowInsert {
+  std::string sql;
+  int parameterCount;
+};
+
+// The statement that writes `rows` rows of the table. This form is one row's INSERT,
+// run once per row of the batch through parameter arrays, so its text does not depend
+// on the number of rows; a form that writes several rows per execution would.
+ServerRowInsert BuildServerRowInsert(const std::string& name, const std::vector<std::string>& columns,
+                                     std::size_t rows);
+
+}  // namespace varnolt::join
