@@ -103,6 +103,7 @@ void Form1::buildControls() {
   PlaceInTwips(Label4, 240, 1365, 1095, 255);
   Text3 = makeControl<QLineEdit>(Frame1, "Text3");
   Text3->setEchoMode(QLineEdit::Password);
+  Text3->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");  // "*", whatever the style's own mask
   PlaceInTwips(Text3, 1320, 1320, 6255, 345);
   PushButton5 = makeButton(Frame1, "PushButton5", "Test Connection");
   PlaceInTwips(PushButton5, 240, 1800, 3600, 405);
