@@ -1,0 +1,70 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/list_box.h"
+#include "join/join_page.h"
+#include "support/standin.h"
+
+namespace varnolt::test {
+
+// A list box that is a list of texts with one selectable entry.
+class EntryList final : public core::ListBox {
+ public:
+  int count() const override { return static_cast<int>(entries.size()); }
+  std::string text(int index) const override { return entries.at(static_cast<std::size_t>(index)); }
+  void addItem(const std::string& text) override { entries.push_back(text); }
+  void removeItem(int index) override { entries.erase(entries.begin() + index); }
+  void clear() override {
+    entries.clear();
+    selected = -1;
+  }
+  int selectedIndex() const override { return selected; }
+
+  // Adds the entry and selects it.
+  void select(const std::string& text) {
+    entries.push_back(text);
+    selected = count() - 1;
+  }
+
+  std::vector<std::string> entries;
+  int selected = -1;
+};
+
+// The join page without widgets: lists of texts, a scripted suffix, and a record of
+// every progress value and pointer the run set.
+class HeadlessJoinPage final : public join::JoinPage {
+ public:
+  core::ListBox& list1() override { return tables1; }
+  core::ListBox& list2() override { return fields1; }
+  core::ListBox& list3() override { return tables2; }
+  core::ListBox& list4() override { return fields2; }
+  // The next scripted suffix, or the text "1" the page starts with.
+  std::string suffixText() const override {
+    if (suffixes.empty()) return "1";
+    std::string next = suffixes.front();
+    suffixes.pop_front();
+    return next;
+  }
+  void setProgress(double percent) override { progress.push_back(percent); }
+  void setPointer(core::Pointer pointer) override { pointers.push_back(pointer); }
+  core::Login login() override { return StandinLogin(); }
+
+  // Chooses a table and its join field in both panes.
+  void choose(const std::string& tableA, const std::string& fieldA, const std::string& tableB,
+              const std::string& fieldB) {
+    tables1.select(tableA);
+    fields1.select(fieldA);
+    tables2.select(tableB);
+    fields2.select(fieldB);
+  }
+
+  EntryList tables1, fields1, tables2, fields2;
+  mutable std::deque<std::string> suffixes;
+  std::vector<double> progress;
+  std::vector<core::Pointer> pointers;
+};
+
+}  // namespace varnolt::test

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "db/odbc_connection.h"
+#include "oracle/identifier.h"
+#include "support/standin.h"
+
+// Server tables for join tests, and the result a join must produce, computed by the
+// server itself.
+namespace varnolt::test {
+
+using Rows = std::vector<std::vector<db::Value>>;
+
+// Creates the server table with the given column definitions and fills it.
+inline void CreateServerTable(db::OdbcConnection& server, const std::string& table, const std::string& columns,
+                              const Rows& rows) {
+  server.execute("CREATE TABLE " + oracle::QuoteOracleName(table) + " (" + columns + ")");
+  if (rows.empty()) return;
+  const std::size_t width = rows.front().size();
+  std::string placeholders;
+  std::vector<db::Value> values;
+  for (std::size_t i = 0; i < width; ++i) placeholders += i == 0 ? "?" : ", ?";
+  for (const auto& row : rows) values.insert(values.end(), row.begin(), row.end());
+  server.executeBatch("INSERT INTO " + oracle::QuoteOracleName(table) + " VALUES (" + placeholders + ")",
+                      static_cast<int>(width), values);
+}
+
+// Every row of a server table, as text, sorted.
+inline Rows ServerTableRows(db::OdbcConnection& server, const std::string& table) {
+  auto rows = server.query("SELECT * FROM " + oracle::QuoteOracleName(table));
+  return SortedRows(*rows);
+}
+
+inline std::vector<std::string> ServerTableColumns(db::OdbcConnection& server, const std::string& table) {
+  return server.query("SELECT * FROM " + oracle::QuoteOracleName(table) + " WHERE 1=0")->columnNames();
+}
+
+// The server's own SELECT DISTINCT * FROM a FULL OUTER JOIN b ON a.x = b.y, as a result
+// table holds it: every value as text, the empty text as null (the result table keeps
+// none), each distinct row once, sorted.
+inline Rows ServerOwnJoin(db::OdbcConnection& server, const std::string& a, const std::string& x,
+                          const std::string& b, const std::string& y) {
+  const std::string qa = oracle::QuoteOracleName(a), qb = oracle::QuoteOracleName(b);
+  const std::string left = a == b ? "l" : qa, right = a == b ? "r" : qb;
+  auto rows = server.query("SELECT DISTINCT * FROM " + qa + (a == b ? " AS l" : "") + " FULL OUTER JOIN " + qb +
+                           (a == b ? " AS r" : "") + " ON " + left + "." + oracle::QuoteOracleName(x) + " = " +
+                           right + "." + oracle::QuoteOracleName(y));
+  Rows result = SortedRows(*rows);
+  for (auto& row : result) {
+    for (auto& value : row) {
+      if (value && value->empty()) value.reset();
+    }
+  }
+  std::sort(result.begin(), result.end());
+  result.erase(std::unique(result.begin(), result.end()), result.end());
+  return result;
+}
+
+// Two tables that between them hold every kind of row and value a join must carry:
+// matches, one-to-many, unmatched rows on both sides, null keys, whole-row duplicates,
+// and values that look like separators, nulls, booleans, quotes, blanks or empty text.
+// Joined on DEPTNO they give the columns DEPTNO, Id, NAME, NOTE, DEPTNO, ID, LOC.
+inline Rows DeptRows() {
+  return {
+      {"10", "a1", "O'Brien", "NULL"},
+      {"10", "a1", "O'Brien", "NULL"},
+      {"20", "a2", "|mysepz123|", "True"},
+      {"30", "a3", "x|mysepz123|y", "False"},
+      {std::nullopt, "a4", "   ", ""},
+      {std::nullopt, "a4", "   ", ""},
+      {"40", "a5", "it's \"q\" `b` [c]", std::nullopt},
+      {"50", "a6", "Grüße 日本", "line\nbreak"},
+  };
+}
+
+inline Rows LocationRows() {
+  return {
+      {"10", "b1", "NEW YORK"},      {"20", "b2", "DALLAS"}, {"20", "b3", "True"},
+      {"20", "b4", "false"},         {"60", "b5", "NULL"},   {std::nullopt, "b6", ""},
+      {std::nullopt, "b6", ""},      {"40", "b7", "'"},      {"70", "b8", " "},
+  };
+}
+
+inline void CreateDeptAndLocation(db::OdbcConnection& server, const std::string& dept, const std::string& location) {
+  CreateServerTable(server, dept, R"("DEPTNO" integer, "Id" varchar(20), "NAME" varchar(3000), "NOTE" text)",
+                    DeptRows());
+  CreateServerTable(server, location, R"("DEPTNO" integer, "ID" varchar(20), "LOC" varchar(3000))", LocationRows());
+}
+
+}  // namespace varnolt::test

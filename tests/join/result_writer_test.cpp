@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cctype>
+
+#include "db/sqlite_connection.h"
+#include "join/headless_join_page.h"
+#include "join/join_tables.h"
+#include "join/result_writer.h"
+#include "support/scripted_dialogs.h"
+
+namespace varnolt::join {
+namespace {
+
+using test::DroppedAtEnd;
+using test::Rows;
+using test::ScriptedDialogs;
+
+TEST(ResultStatements, QuoteEveryNameAndGiveThePlainShapeForPlainNames) {
+  struct Case {
+    std::string actual;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {StagingCreateStatement("EMPDEPT", {"EMPNO", "DEPTNO", "DEPTNO1"}),
+       "CREATE TABLE `EMPDEPT`(`EMPNO` TEXT, `DEPTNO` TEXT, `DEPTNO1` TEXT)"},
+      {StagingCreateStatement("my `t`", {"a b", "c`d"}), "CREATE TABLE `my ``t```(`a b` TEXT, `c``d` TEXT)"},
+      {StagingInsertStatement("EMPDEPT", 3), "INSERT INTO `EMPDEPT` VALUES(?, ?, ?)"},
+      {OracleCreateStatement("EMPDEPT", {"EMPNO", "DEPTNO"}),
+       "CREATE TABLE \"EMPDEPT\"(\"EMPNO\" VARCHAR(2000),\"DEPTNO\" VARCHAR(2000))"},
+      {OracleCreateStatement("a\"b", {"x\"y"}), "CREATE TABLE \"a\"\"b\"(\"x\"\"y\" VARCHAR(2000))"},
+      {BuildServerRowInsert("EMPDEPT", {"EMPNO", "DEPTNO"}, 1000).sql, "INSERT INTO \"EMPDEPT\" VALUES(?, ?)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
+  EXPECT_EQ(BuildServerRowInsert("T", {"A", "B", "C"}, 1).parameterCount, 3);
+}
+
+class ResultWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    staging_.open(stagingPath(), db::SqliteConnection::OpenMode::ReadWriteCreate);
+  }
+
+  std::string stagingPath() const { return folder_.filePath("temp.mdb").toStdString(); }
+
+  // A staging result table of two text columns holding the rows.
+  void stageResult(const Rows& rows) {
+    staging_.execute("CREATE TABLE `" + name_ + "`(`K` TEXT, `V` TEXT)");
+    db::SqliteTransaction transaction(staging_);
+    for (const auto& row : rows) staging_.execute("INSERT INTO `" + name_ + "` VALUES(?, ?)", row);
+    transaction.commit();
+  }
+
+  void copyToServer() {
+    core::ProcedureTrap trap(dialogs_, "Form2.PushButton2_Click");
+    CopyResultToOracle(page_, dialogs_, yield_, trap, name_, stagingPath());
+  }
+
+  struct NoEvents final : core::EventYield {
+    void processEvents() override {}
+  } events_;
+  core::ThrottledYield yield_{events_};
+  QTemporaryDir folder_;
+  db::SqliteConnection staging_;
+  db::OdbcConnection server_ = test::StandinConnection();
+  test::HeadlessJoinPage page_;
+  ScriptedDialogs dialogs_;
+  std::string name_ = test::UniqueName("RESULT");
+  DroppedAtEnd dropResult_{name_};
+};
+
+TEST_F(ResultWriterTest, TheStagingResultTableKeepsEveryValueAndEveryNull) {
+  const Rows values = {{"NULL"}, {"True"}, {"False"}, {"'True'"}, {"x 'NULL' y"}, {"|mysepz123|"},
+                       {"a|mysepz123|b"}, {"O'Brien"}, {""}, {"   "}, {std::nullopt}, {std::string(100000, 'z')},
+                       {"Grüße 日本 😀"}};
+  // The rows come from a recordset, as the join's do: two columns per row, the value and
+  // its position, so the order and the alignment of values are both checked.
+  staging_.execute("CREATE TABLE source(v TEXT, n TEXT)");
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    staging_.execute("INSERT INTO source VALUES(?, ?)", std::vector<db::Value>{values[i][0], std::to_string(i)});
+  }
+  ResultRows rows(2);
+  auto source = staging_.query("SELECT v, n FROM source ORDER BY rowid");
+  while (source->next()) rows.appendRow(*source);
+  ASSERT_EQ(rows.rowCount(), values.size());
+
+  core::ProcedureTrap trap(dialogs_, "Form2.PushButton2_Click");
+  WriteStagingResultTable(staging_, name_, {"V", "N"}, rows, yield_, trap);
+
+  EXPECT_TRUE(dialogs_.boxes.empty()) << dialogs_.texts().front();
+  auto stored = staging_.query("SELECT V, N FROM `" + name_ + "` ORDER BY rowid");
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    ASSERT_TRUE(stored->next());
+    EXPECT_EQ(stored->value(0), values[i][0]) << i;
+    EXPECT_EQ(stored->value(1), std::to_string(i));
+  }
+  EXPECT_FALSE(stored->next());
+}
+
+TEST_F(ResultWriterTest, RowsTheServerRejectsAreReportedAndEveryOtherRowIsWritten) {
+  const std::string tooLong(2001, 'x');
+  const std::size_t count = 2 * kServerBatchRows + 500;
+  const std::vector<std::size_t> rejected = {3, kServerBatchRows + 700};
+  Rows rows;
+  Rows expected;
+  for (std::size_t i = 0; i < count; ++i) {
+    db::Value value = "v" + std::to_string(i);
+    if (i == 10) value = "";
+    if (i == 11) value = std::nullopt;
+    if (i == 12) value = std::string(2000, 'y');
+    const bool rejects = std::find(rejected.begin(), rejected.end(), i) != rejected.end();
+    rows.push_back({std::to_string(i), rejects ? db::Value(tooLong) : value});
+    if (!rejects) expected.push_back({std::to_string(i), i == 10 ? std::nullopt : value});
+  }
+  std::sort(expected.begin(), expected.end());
+  stageResult(rows);
+
+  copyToServer();
+
+  ASSERT_EQ(dialogs_.boxes.size(), rejected.size());
+  for (const auto& box : dialogs_.boxes) {
+    EXPECT_EQ(box.title, "Application Error");
+    EXPECT_NE(box.text.find("value too long"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("Form2.PushButton2_Click at line 348"), std::string::npos) << box.text;
+  }
+  EXPECT_EQ(test::ServerTableRows(server_, name_), expected);
+  EXPECT_EQ(test::ServerTableColumns(server_, name_), (std::vector<std::string>{"K", "V"}));
+
+  // The bar steps forward, reaches 100 with the last rows and then returns to 0.
+  ASSERT_GE(page_.progress.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(page_.progress.begin(), page_.progress.end() - 1));
+  EXPECT_LT(page_.progress.front(), 100.0);
+  EXPECT_EQ(page_.progress[page_.progress.size() - 2], 100.0);
+  EXPECT_EQ(page_.progress.back(), 0.0);
+  EXPECT_EQ(page_.tables1.entries, std::vector<std::string>{name_});
+  EXPECT_EQ(page_.tables2.entries, std::vector<std::string>{name_});
+  EXPECT_EQ(page_.pointers, std::vector<core::Pointer>{core::Pointer::Default});
+}
+
+// A server table of that name that the lists do not show is someone else's: its creation
+// fails and is reported, and no row of the result goes into it.
+TEST_F(ResultWriterTest, AnUnlistedServerTableOfThatNameIsLeftAsItWas) {
+  test::CreateServerTable(server_, name_, R"("K" varchar(10), "V" varchar(10))", {{"theirs", "kept"}});
+  stageResult({{"1", "a"}, {"2", "b"}});
+
+  copyToServer();
+
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_NE(dialogs_.boxes[0].text.find("already exists"), std::string::npos) << dialogs_.boxes[0].text;
+  EXPECT_NE(dialogs_.boxes[0].text.find("at line 306"), std::string::npos) << dialogs_.boxes[0].text;
+  EXPECT_EQ(test::ServerTableRows(server_, name_), (Rows{{"theirs", "kept"}}));
+  EXPECT_EQ(page_.pointers, std::vector<core::Pointer>{core::Pointer::Default});
+}
+
+// The question is asked when the lists show the name in any case; the drop and the list
+// removals then use the name exactly as typed.
+TEST_F(ResultWriterTest, TheOverwriteQuestionMatchesIgnoringCaseButTheRemovalIsExact) {
+  std::string upper = name_;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::string lower = upper;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  DroppedAtEnd dropLower(lower);
+  test::CreateServerTable(server_, upper, R"("K" varchar(10))", {{"old"}});
+  page_.tables1.entries = {upper};
+  page_.tables2.entries = {upper};
+  name_ = lower;
+  stageResult({{"1", "a"}});
+  dialogs_.yesNoAnswers = {true};
+
+  copyToServer();
+
+  ASSERT_EQ(dialogs_.boxes.size(), 2u);
+  EXPECT_EQ(dialogs_.boxes[0].kind, ScriptedDialogs::Kind::AskYesNo);
+  EXPECT_EQ(dialogs_.boxes[0].text, "Would you like to overwrite " + lower + "?");
+  EXPECT_EQ(dialogs_.boxes[0].title, "Overwrite?");
+  EXPECT_NE(dialogs_.boxes[1].text.find("at line 278"), std::string::npos) << dialogs_.boxes[1].text;
+  EXPECT_EQ(test::ServerTableRows(server_, upper), (Rows{{"old"}}));
+  EXPECT_EQ(test::ServerTableRows(server_, lower), (Rows{{"1", "a"}}));
+  EXPECT_EQ(page_.tables1.entries, (std::vector<std::string>{upper, lower}));
+  EXPECT_EQ(page_.tables2.entries, (std::vector<std::string>{upper, lower}));
+}
+
+}  // namespace
+}  // namespace varnolt::join

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/context.h"
+#include "db/db_error.h"
+#include "join/join_tables.h"
+#include "support/app_sandbox.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/page_pointer.h"
+#include "ui/pages.h"
+
+namespace varnolt::ui {
+namespace {
+
+using test::DroppedAtEnd;
+using test::Rows;
+using test::ScriptedDialogs;
+using test::UniqueName;
+
+template <class T>
+T* control(QWidget& page, const char* name) {
+  T* found = page.findChild<T*>(name);
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+QListWidget* list(const char* name) { return control<QListWidget>(form2(), name); }
+
+std::vector<std::string> entries(const char* name) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < list(name)->count(); ++i) texts.push_back(list(name)->item(i)->text().toStdString());
+  return texts;
+}
+
+long count(const std::vector<std::string>& texts, const std::string& text) {
+  return std::count(texts.begin(), texts.end(), text);
+}
+
+// Picks the entry as a user does: it becomes the current, selected entry and is clicked.
+void choose(const char* listName, const std::string& text) {
+  QListWidget* widget = list(listName);
+  const auto items = widget->findItems(QString::fromStdString(text), Qt::MatchExactly);
+  ASSERT_FALSE(items.isEmpty()) << text << " is not in " << listName;
+  widget->setCurrentItem(items.front());
+  emit widget->itemClicked(items.front());
+}
+
+class Form2Test : public ::testing::Test {
+ protected:
+  // Logs in on the login page and moves on to the join page.
+  void SetUp() override {
+    test::CreateDeptAndLocation(server_, a_, b_);
+    const core::Login login = test::StandinLogin();
+    control<QLineEdit>(form1(), "Text1")->setText(QString::fromStdString(login.serviceId));
+    control<QLineEdit>(form1(), "Text2")->setText(QString::fromStdString(login.user));
+    control<QLineEdit>(form1(), "Text3")->setText(QString::fromStdString(login.password));
+    form1().PushButton3_Click();
+    ASSERT_TRUE(form2().isVisible());
+    ASSERT_TRUE(sandbox_.dialogs.boxes.empty()) << sandbox_.dialogs.texts().front();
+  }
+
+  void chooseDeptAndLocation() {
+    choose("List1", a_);
+    choose("List2", "DEPTNO");
+    choose("List3", b_);
+    choose("List4", "DEPTNO");
+  }
+
+  void startJoining() { control<QPushButton>(form2(), "PushButton2")->click(); }
+
+  test::AppSandbox sandbox_;
+  db::OdbcConnection server_ = test::StandinConnection();
+  std::string a_ = UniqueName("DEPT"), b_ = UniqueName("LOC"), result_ = UniqueName("JOINED");
+  DroppedAtEnd dropA_{a_}, dropB_{b_}, dropResult_{result_};
+};
+
+TEST_F(Form2Test, StartJoiningWritesTheJoinAndListsItInBothPanes) {
+  const QString stagingFile = app::applicationPath("temp.mdb");
+  ASSERT_FALSE(QFileInfo::exists(stagingFile));
+  chooseDeptAndLocation();
+  control<QLineEdit>(form2(), "Text1")->setText("_2");
+  std::vector<int> progress;
+  QObject::connect(control<QProgressBar>(form2(), "ProgressBar1"), &QProgressBar::valueChanged,
+                   [&progress](int value) { progress.push_back(value); });
+  sandbox_.dialogs.textAnswers = {result_};
+
+  startJoining();
+
+  ASSERT_EQ(sandbox_.dialogs.boxes.size(), 1u) << sandbox_.dialogs.texts().back();
+  EXPECT_EQ(sandbox_.dialogs.boxes[0].text, "Enter name of new table: ");
+  EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
+  EXPECT_EQ(test::ServerTableColumns(server_, result_),
+            (std::vector<std::string>{"DEPTNO", "Id", "NAME", "NOTE", "DEPTNO_2", "ID_2", "LOC"}));
+  EXPECT_EQ(count(entries("List1"), result_), 1);
+  EXPECT_EQ(count(entries("List3"), result_), 1);
+  EXPECT_EQ(progress, (std::vector<int>{100, 0}));
+  EXPECT_EQ(PagePointer(&form2()), core::Pointer::Default);
+  EXPECT_TRUE(QFileInfo::exists(stagingFile));
+}
+
+TEST_F(Form2Test, TheOverwriteQuestionKeepsOrReplacesTheListedTable) {
+  chooseDeptAndLocation();
+  sandbox_.dialogs.textAnswers = {result_};
+  startJoining();
+  const Rows first = test::ServerTableRows(server_, result_);
+  ASSERT_FALSE(first.empty());
+  server_.execute("INSERT INTO " + oracle::QuoteOracleName(a_) + " VALUES (60, 'a7', 'later', NULL)");
+  sandbox_.dialogs.boxes.clear();
+
+  // No: nothing changes and nothing more is said.
+  sandbox_.dialogs.textAnswers = {result_};
+  sandbox_.dialogs.yesNoAnswers = {false};
+  startJoining();
+  ASSERT_EQ(sandbox_.dialogs.boxes.size(), 2u);
+  EXPECT_EQ(sandbox_.dialogs.boxes[1].kind, ScriptedDialogs::Kind::AskYesNo);
+  EXPECT_EQ(sandbox_.dialogs.boxes[1].text, "Would you like to overwrite " + result_ + "?");
+  EXPECT_EQ(sandbox_.dialogs.boxes[1].title, "Overwrite?");
+  EXPECT_EQ(test::ServerTableRows(server_, result_), first);
+  EXPECT_EQ(count(entries("List1"), result_), 1);
+  EXPECT_EQ(count(entries("List3"), result_), 1);
+  EXPECT_EQ(PagePointer(&form2()), core::Pointer::Default);
+
+  // Yes: the table is replaced by the join as it is now, and listed once.
+  sandbox_.dialogs.boxes.clear();
+  sandbox_.dialogs.textAnswers = {result_};
+  sandbox_.dialogs.yesNoAnswers = {true};
+  startJoining();
+  ASSERT_EQ(sandbox_.dialogs.boxes.size(), 2u) << sandbox_.dialogs.texts().back();
+  const Rows replaced = test::ServerTableRows(server_, result_);
+  EXPECT_NE(replaced, first);
+  EXPECT_EQ(replaced, test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
+  EXPECT_EQ(count(entries("List1"), result_), 1);
+  EXPECT_EQ(count(entries("List3"), result_), 1);
+}
+
+TEST_F(Form2Test, EachTableListFillsOnlyItsOwnFieldList) {
+  const std::string odd = UniqueName("emp data"), empty = UniqueName("EMPTY");
+  DroppedAtEnd dropOdd(odd), dropEmpty(empty);
+  test::CreateServerTable(server_, odd, R"("ZED" integer, "alpha" text, "Mid Name" text)", {{"1", "a", "b"}});
+  test::CreateServerTable(server_, empty, R"("ID" integer, "NAME" text)", {});
+  form1().PushButton3_Click();  // lists the new tables
+
+  choose("List1", odd);
+  choose("List1", odd);
+  EXPECT_EQ(entries("List2"), (std::vector<std::string>{"ZED", "alpha", "Mid Name"}));
+  EXPECT_TRUE(entries("List4").empty());
+  choose("List3", empty);
+  EXPECT_EQ(entries("List4"), (std::vector<std::string>{"ID", "NAME"}));
+  EXPECT_EQ(entries("List2"), (std::vector<std::string>{"ZED", "alpha", "Mid Name"}));
+  EXPECT_EQ(PagePointer(&form2()), core::Pointer::Default);
+}
+
+// A table dropped since the list was filled: the click fails with the server's own text
+// (the application shows it), the hourglass is gone and the field list still holds the
+// names of one table.
+TEST_F(Form2Test, AFieldListFailureLeavesThePageReady) {
+  choose("List1", a_);
+  const std::vector<std::string> before = entries("List2");
+  server_.execute("DROP TABLE " + oracle::QuoteOracleName(b_));
+  QListWidget* tables = list("List1");
+  tables->setCurrentItem(tables->findItems(QString::fromStdString(b_), Qt::MatchExactly).front());
+  try {
+    form2().List1_Click();
+    FAIL() << "listed the fields of a dropped table";
+  } catch (const db::DbError& e) {
+    EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(PagePointer(&form2()), core::Pointer::Default);
+  EXPECT_EQ(entries("List2"), before);
+}
+
+// Dialogs whose name prompt presses "Start Joining" and "< Back" again before it answers,
+// as a user can while the run yields.
+class ImpatientDialogs final : public core::Dialogs {
+ public:
+  explicit ImpatientDialogs(std::string name) : name_(std::move(name)) {}
+  void showMessage(const std::string& text, const std::string&, core::MessageIcon) override {
+    messages.push_back(text);
+  }
+  std::string askText(const std::string&, const std::string&, const std::string&) override {
+    if (++prompts == 1) {  // only once, so a missing guard shows as a second prompt
+      control<QPushButton>(form2(), "PushButton2")->click();
+      control<QPushButton>(form2(), "PushButton5")->click();
+    }
+    return name_;
+  }
+  bool askYesNo(const std::string&, const std::string&) override { return false; }
+
+  int prompts = 0;
+  std::vector<std::string> messages;
+
+ private:
+  std::string name_;
+};
+
+TEST_F(Form2Test, WhileJoiningStartAndBackAreIgnored) {
+  chooseDeptAndLocation();
+  ImpatientDialogs dialogs(result_);
+  app::setDialogs(&dialogs);
+  startJoining();
+
+  EXPECT_EQ(dialogs.prompts, 1);
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+  EXPECT_TRUE(form2().isVisible());
+  EXPECT_FALSE(form1().isVisible());
+  EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
+
+  // Once the run is over, "< Back" works again.
+  control<QPushButton>(form2(), "PushButton5")->click();
+  EXPECT_TRUE(form1().isVisible());
+  EXPECT_FALSE(form2().isVisible());
+}
+
+}  // namespace
+}  // namespace varnolt::ui
