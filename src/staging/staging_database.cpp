@@ -107,6 +107,11 @@ db::SqliteConnection OpenStaging(const std::string& connectionString) {
   }
   db::SqliteConnection connection;
   connection.open(source->second, db::SqliteConnection::OpenMode::ReadWriteExisting);
+  // The staging file is scratch that every run rebuilds: it needs no flush to disk at
+  // each commit, and the join's sorting and large copies run faster in memory.
+  connection.execute("PRAGMA synchronous = OFF");
+  connection.execute("PRAGMA temp_store = MEMORY");
+  connection.execute("PRAGMA cache_size = -131072");
   return connection;
 }
 
