@@ -1,17 +1,13 @@
 #include "oracle/connection_string.h"
 
+#include "core/enclose.h"
+
 namespace varnolt::oracle {
 
 std::string EscapeConnectionValue(std::string_view value) {
   const bool edgeBlank = !value.empty() && (value.front() == ' ' || value.back() == ' ');
   if (!edgeBlank && value.find_first_of(";{}") == std::string_view::npos) return std::string(value);
-  std::string escaped = "{";
-  for (char c : value) {
-    escaped += c;
-    if (c == '}') escaped += '}';
-  }
-  escaped += '}';
-  return escaped;
+  return core::EncloseDoubling(value, '{', '}');
 }
 
 std::string OracleConnectionString(const core::Login& login) {

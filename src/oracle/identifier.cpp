@@ -1,15 +1,9 @@
 #include "oracle/identifier.h"
 
+#include "core/enclose.h"
+
 namespace varnolt::oracle {
 
-std::string QuoteOracleName(std::string_view name) {
-  std::string quoted = "\"";
-  for (char c : name) {
-    quoted += c;
-    if (c == '"') quoted += '"';
-  }
-  quoted += '"';
-  return quoted;
-}
+std::string QuoteOracleName(std::string_view name) { return core::EncloseDoubling(name, '"', '"'); }
 
 }  // namespace varnolt::oracle

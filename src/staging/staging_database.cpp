@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "core/enclose.h"
 #include "db/db_error.h"
 
 namespace varnolt::staging {
@@ -83,15 +84,7 @@ bool NeedsQuotes(std::string_view value) {
 }  // namespace
 
 std::string StagingConnectionString(const std::string& path) {
-  std::string source = path;
-  if (NeedsQuotes(path)) {
-    source = "\"";
-    for (char c : path) {
-      source += c;
-      if (c == '"') source += '"';
-    }
-    source += '"';
-  }
+  const std::string source = NeedsQuotes(path) ? core::EncloseDoubling(path, '"', '"') : path;
   return "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=" + source + ";JET OLEDB:Database Password=";
 }
 
@@ -115,15 +108,7 @@ db::SqliteConnection OpenStaging(const std::string& connectionString) {
   return connection;
 }
 
-std::string QuoteStagingName(std::string_view name) {
-  std::string quoted = "`";
-  for (char c : name) {
-    quoted += c;
-    if (c == '`') quoted += '`';
-  }
-  quoted += '`';
-  return quoted;
-}
+std::string QuoteStagingName(std::string_view name) { return core::EncloseDoubling(name, '`', '`'); }
 
 void DropStagingTable(const std::string& table, const std::string& path) {
   db::SqliteConnection connection = OpenStaging(StagingConnectionString(path));

@@ -18,26 +18,13 @@
 #include "oracle/oracle_connection.h"
 #include "ui/form2.h"
 #include "ui/page_pointer.h"
+#include "ui/page_controls.h"
 #include "ui/pages.h"
 #include "ui/pointer_feedback.h"
 #include "ui/twips.h"
 
 namespace varnolt::ui {
 namespace {
-
-template <class T>
-T* makeControl(QWidget* parent, const char* name) {
-  auto* control = new T(parent);
-  control->setObjectName(name);
-  return control;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = makeControl<QPushButton>(parent, name);
-  button->setText(caption);
-  button->setFont(PageFont(kButtonFontPoints));
-  return button;
-}
 
 // Builds the help on the service identifier step by numbered step under the caller's
 // trap, then shows it.
@@ -83,40 +70,35 @@ void Form1::buildControls() {
   setFont(PageFont());
   app::SetBackgroundColour(this, Qt::white);
 
-  Frame1 = makeControl<QGroupBox>(this, "Frame1");
-  Frame1->setTitle("Oracle Login");
+  Frame1 = MakeFrame(this, "Frame1", "Oracle Login");
   PlaceInTwips(Frame1, 120, 120, 7800, 2415);
-  Label2 = makeControl<QLabel>(Frame1, "Label2");
-  Label2->setText("SID:");
+  Label2 = MakeLabel(Frame1, "Label2", "SID:");
   PlaceInTwips(Label2, 240, 405, 1095, 255);
-  Text1 = makeControl<QLineEdit>(Frame1, "Text1");
+  Text1 = MakeControl<QLineEdit>(Frame1, "Text1");
   PlaceInTwips(Text1, 1320, 360, 5535, 345);
-  PushButton1 = makeButton(Frame1, "PushButton1", "?");
+  PushButton1 = MakeButton(Frame1, "PushButton1", "?");
   PlaceInTwips(PushButton1, 6960, 360, 615, 345);
-  Label1 = makeControl<QLabel>(Frame1, "Label1");
-  Label1->setText("Username:");
+  Label1 = MakeLabel(Frame1, "Label1", "Username:");
   PlaceInTwips(Label1, 240, 885, 1095, 255);
-  Text2 = makeControl<QLineEdit>(Frame1, "Text2");
+  Text2 = MakeControl<QLineEdit>(Frame1, "Text2");
   PlaceInTwips(Text2, 1320, 840, 6255, 345);
-  Label4 = makeControl<QLabel>(Frame1, "Label4");
-  Label4->setText("Password:");
+  Label4 = MakeLabel(Frame1, "Label4", "Password:");
   PlaceInTwips(Label4, 240, 1365, 1095, 255);
-  Text3 = makeControl<QLineEdit>(Frame1, "Text3");
+  Text3 = MakeControl<QLineEdit>(Frame1, "Text3");
   Text3->setEchoMode(QLineEdit::Password);
   Text3->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");  // "*", whatever the style's own mask
   PlaceInTwips(Text3, 1320, 1320, 6255, 345);
-  PushButton5 = makeButton(Frame1, "PushButton5", "Test Connection");
+  PushButton5 = MakeButton(Frame1, "PushButton5", "Test Connection");
   PlaceInTwips(PushButton5, 240, 1800, 3600, 405);
-  PushButton6 = makeButton(Frame1, "PushButton6", "Help");
+  PushButton6 = MakeButton(Frame1, "PushButton6", "Help");
   PlaceInTwips(PushButton6, 3960, 1800, 3600, 405);
 
-  Frame2 = makeControl<QGroupBox>(this, "Frame2");
-  Frame2->setTitle("Other Software");
+  Frame2 = MakeFrame(this, "Frame2", "Other Software");
   PlaceInTwips(Frame2, 120, 2600, 7800, 855);
-  PushButton4 = makeButton(Frame2, "PushButton4", QString::fromUtf8(core::kOtherProductCaption));
+  PushButton4 = MakeButton(Frame2, "PushButton4", QString::fromUtf8(core::kOtherProductCaption));
   PlaceInTwips(PushButton4, 240, 300, 7300, 405);
 
-  PushButton3 = makeButton(this, "PushButton3", "Next >");
+  PushButton3 = MakeButton(this, "PushButton3", "Next >");
   PlaceInTwips(PushButton3, 120, 3580, 7800, 405);
 
   // Designed white; the skin, when there is one, gives them the face colour.

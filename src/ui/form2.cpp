@@ -18,42 +18,13 @@
 #include "ui/page_pointer.h"
 #include "ui/form1.h"
 #include "ui/join_page_adapter.h"
+#include "ui/page_controls.h"
 #include "ui/pages.h"
 #include "ui/pointer_feedback.h"
 #include "ui/qt_list_box.h"
 #include "ui/twips.h"
 
 namespace varnolt::ui {
-namespace {
-
-template <class T>
-T* makeControl(QWidget* parent, const char* name) {
-  auto* control = new T(parent);
-  control->setObjectName(name);
-  return control;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption) {
-  auto* label = makeControl<QLabel>(parent, name);
-  label->setText(caption);
-  return label;
-}
-
-QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption) {
-  auto* frame = makeControl<QGroupBox>(parent, name);
-  frame->setTitle(caption);
-  return frame;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = makeControl<QPushButton>(parent, name);
-  button->setText(caption);
-  button->setFont(PageFont(kButtonFontPoints));
-  return button;
-}
-
-}  // namespace
-
 Form2::Form2(QWidget* parent) : QWidget(parent) {
   setObjectName("Form2");
   buildControls();
@@ -63,41 +34,41 @@ void Form2::buildControls() {
   setFixedSize(TwipsToPixels(6360, this), TwipsToPixels(6285, this));
   setFont(PageFont());
 
-  fraTables = makeFrame(this, "fraTables", "Oracle #1");
+  fraTables = MakeFrame(this, "fraTables", "Oracle #1");
   PlaceInTwips(fraTables, 120, 120, 6120, 2055);
-  Label3 = makeLabel(fraTables, "Label3", "Select Table to Join");
+  Label3 = MakeLabel(fraTables, "Label3", "Select Table to Join");
   PlaceInTwips(Label3, 240, 300, 1815, 255);
-  List1 = makeControl<QListWidget>(fraTables, "List1");
+  List1 = MakeControl<QListWidget>(fraTables, "List1");
   PlaceInTwips(List1, 240, 600, 2730, 1185);
-  Label2 = makeLabel(fraTables, "Label2", "Select Common Field to Join By:");
+  Label2 = MakeLabel(fraTables, "Label2", "Select Common Field to Join By:");
   PlaceInTwips(Label2, 3120, 300, 2775, 255);
-  List2 = makeControl<QListWidget>(fraTables, "List2");
+  List2 = MakeControl<QListWidget>(fraTables, "List2");
   PlaceInTwips(List2, 3120, 600, 2730, 1185);
 
-  Frame1 = makeFrame(this, "Frame1", "Oracle #2");
+  Frame1 = MakeFrame(this, "Frame1", "Oracle #2");
   PlaceInTwips(Frame1, 120, 2200, 6120, 2055);
-  Label1 = makeLabel(Frame1, "Label1", "Select Table to Join");
+  Label1 = MakeLabel(Frame1, "Label1", "Select Table to Join");
   PlaceInTwips(Label1, 240, 300, 1935, 255);
-  List3 = makeControl<QListWidget>(Frame1, "List3");
+  List3 = MakeControl<QListWidget>(Frame1, "List3");
   PlaceInTwips(List3, 240, 600, 2730, 1185);
-  Label4 = makeLabel(Frame1, "Label4", "Select Common Field to Join By:");
+  Label4 = MakeLabel(Frame1, "Label4", "Select Common Field to Join By:");
   PlaceInTwips(Label4, 3120, 300, 2775, 255);
-  List4 = makeControl<QListWidget>(Frame1, "List4");
+  List4 = MakeControl<QListWidget>(Frame1, "List4");
   PlaceInTwips(List4, 3120, 600, 2730, 1185);
 
-  Frame2 = makeFrame(this, "Frame2", "Options");
+  Frame2 = MakeFrame(this, "Frame2", "Options");
   PlaceInTwips(Frame2, 120, 4300, 6120, 855);
-  Label5 = makeLabel(Frame2, "Label5", "Duplicate field names will have this text added to end:");
+  Label5 = MakeLabel(Frame2, "Label5", "Duplicate field names will have this text added to end:");
   PlaceInTwips(Label5, 240, 360, 4815, 255);
-  Text1 = makeControl<QLineEdit>(Frame2, "Text1");
+  Text1 = MakeControl<QLineEdit>(Frame2, "Text1");
   Text1->setText("1");
   PlaceInTwips(Text1, 5040, 330, 855, 330);
 
-  PushButton5 = makeButton(this, "PushButton5", "< Back");
+  PushButton5 = MakeButton(this, "PushButton5", "< Back");
   PlaceInTwips(PushButton5, 120, 5250, 1680, 405);
-  PushButton2 = makeButton(this, "PushButton2", "Start Joining");
+  PushButton2 = MakeButton(this, "PushButton2", "Start Joining");
   PlaceInTwips(PushButton2, 1920, 5250, 4320, 405);
-  ProgressBar1 = makeControl<QProgressBar>(this, "ProgressBar1");
+  ProgressBar1 = MakeControl<QProgressBar>(this, "ProgressBar1");
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
   PlaceInTwips(ProgressBar1, 120, 5760, 6120, 405);
