@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/list_box.h"
+#include "core/yield.h"
 #include "join/join_page.h"
+#include "join/join_run.h"
 #include "support/standin.h"
 
 namespace varnolt::test {
@@ -66,5 +68,15 @@ class HeadlessJoinPage final : public join::JoinPage {
   std::vector<double> progress;
   std::vector<core::Pointer> pointers;
 };
+
+// Runs "Start Joining" on the page with a yield that lets no window events run.
+inline void RunHeadless(HeadlessJoinPage& page, core::Dialogs& dialogs, const std::string& stagingPath,
+                        join::JoinObserver* observer = nullptr) {
+  struct NoEvents final : core::EventYield {
+    void processEvents() override {}
+  } events;
+  core::ThrottledYield yield(events);
+  join::RunJoin(page, dialogs, yield, stagingPath, observer);
+}
 
 }  // namespace varnolt::test

@@ -14,6 +14,7 @@ namespace {
 
 using test::DroppedAtEnd;
 using test::Rows;
+using test::RunHeadless;
 using test::ScriptedDialogs;
 using test::UniqueName;
 
@@ -44,15 +45,6 @@ class JoinRunTest : public ::testing::Test {
   std::string a_ = UniqueName("DEPT"), b_ = UniqueName("LOC"), result_ = UniqueName("JOINED");
   DroppedAtEnd dropA_{a_}, dropB_{b_}, dropResult_{result_};
 };
-
-void RunHeadless(test::HeadlessJoinPage& page, ScriptedDialogs& dialogs, const std::string& path,
-         JoinObserver* observer = nullptr) {
-  struct NoEvents final : core::EventYield {
-    void processEvents() override {}
-  } events;
-  core::ThrottledYield yield(events);
-  RunJoin(page, dialogs, yield, path, observer);
-}
 
 TEST_F(JoinRunTest, TheNewTableHoldsTheServersOwnFullOuterJoin) {
   createDeptAndLocation();
