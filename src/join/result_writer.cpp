@@ -8,6 +8,7 @@
 #include "db/db_error.h"
 #include "db/odbc_connection.h"
 #include "join/field_helpers.h"
+#include "join/server_row_writer.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
 #include "staging/staging_database.h"
@@ -28,57 +29,20 @@ db::Recordset& Opened(const std::unique_ptr<db::Recordset>& recordset) {
   return *recordset;
 }
 
-void RollBackQuietly(db::OdbcConnection& connection) {
-  try {
-    connection.rollback();
-  } catch (...) {
-    // A connection that cannot roll back fails the next statement, which is reported.
-  }
-}
-
-// Writes the server rows of one batch. The batch goes in one execution and one commit;
-// when the server refuses it, it is undone and its rows go one at a time, so that each
-// row the server rejects is reported on its own and the others are still written.
-void SendBatch(db::OdbcConnection& server, const std::string& name, const std::vector<std::string>& columns,
-               std::span<const db::Value> values, std::size_t rows, core::ThrottledYield& yield,
-               core::ProcedureTrap& trap) {
-  try {
-    const ServerRowInsert insert = BuildServerRowInsert(name, columns, rows);
-    server.executeBatch(insert.sql, insert.parameterCount, values);
-    server.commit();
-    return;
-  } catch (...) {
-    RollBackQuietly(server);
-  }
-  const ServerRowInsert single = BuildServerRowInsert(name, columns, 1);
-  for (std::size_t r = 0; r < rows; ++r) {
-    yield();
-    trap.run(348, [&] {
-      try {
-        server.executeBatch(single.sql, single.parameterCount, values.subspan(r * columns.size(), columns.size()));
-        server.commit();
-      } catch (...) {
-        RollBackQuietly(server);
-        throw;
-      }
-    });
-  }
-}
-
-// Reads the staging result table and writes its rows to the server in batches,
-// moving the progress bar once per batch.
-void WriteServerRows(db::OdbcConnection& server, const std::string& name, const std::vector<std::string>& columns,
-                     db::Recordset& source, std::size_t rowCount, std::size_t batchRows, JoinPage& page,
-                     core::ThrottledYield& yield, core::ProcedureTrap& trap) {
-  const std::size_t width = columns.size();
-  std::vector<db::Value> values;
-  values.reserve(batchRows * width);
-  std::size_t written = 0;
+// Reads the staging result table and hands its rows to the server writer in batches,
+// moving the progress bar once per batch; reports each row the server rejected.
+void WriteServerRows(ServerRowWriter& writer, std::size_t width, db::Recordset& source, std::size_t rowCount,
+                     JoinPage& page, core::ThrottledYield& yield, core::ProcedureTrap& trap) {
+  const auto reportRejections = [&] {
+    for (const std::string& message : writer.takeRejections()) trap.run(348, [&] { throw db::DbError(message); });
+  };
+  std::size_t started = 0;
   bool more = true;
   while (more) {
-    values.clear();
+    std::vector<db::Value> values;
+    values.reserve(kServerBatchRows * width);
     std::size_t rows = 0;
-    while (rows < batchRows) {
+    while (rows < kServerBatchRows) {
       yield();
       more = false;
       trap.run(350, [&] { more = source.next(); });
@@ -95,13 +59,16 @@ void WriteServerRows(db::OdbcConnection& server, const std::string& name, const 
       ++rows;
     }
     if (rows == 0) break;
+    started += rows;
     if (rowCount > 0) {
-      const double percent = std::min(100.0, 100.0 * static_cast<double>(written + rows) / static_cast<double>(rowCount));
+      const double percent = std::min(100.0, 100.0 * static_cast<double>(started) / static_cast<double>(rowCount));
       trap.run(320, [&] { page.setProgress(percent); });
     }
-    SendBatch(server, name, columns, values, rows, yield, trap);
-    written += rows;
+    writer.write(std::move(values), yield);
+    reportRejections();
   }
+  writer.finish(yield);
+  reportRejections();
 }
 
 }  // namespace
@@ -132,10 +99,8 @@ std::string OracleCreateStatement(const std::string& name, const std::vector<std
   return sql + ")";
 }
 
-ServerRowInsert BuildServerRowInsert(const std::string& name, const std::vector<std::string>& columns,
-                                     [[maybe_unused]] std::size_t rows) {
-  return {"INSERT INTO " + oracle::QuoteOracleName(name) + " VALUES(" + Placeholders(columns.size()) + ")",
-          static_cast<int>(columns.size())};
+std::string ServerInsertStatement(const std::string& name, std::size_t columnCount) {
+  return "INSERT INTO " + oracle::QuoteOracleName(name) + " VALUES(" + Placeholders(columnCount) + ")";
 }
 
 void WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
@@ -203,10 +168,9 @@ void CopyResultToOracle(JoinPage& page, core::Dialogs& dialogs, core::ThrottledY
         auto count = staging.query("SELECT count(*) FROM " + staging::QuoteStagingName(name));
         if (count->next()) rowCount = std::stoull(std::string(count->text(0)));
       });
-      // Without transactions of our own, a batch undone after a refusal could leave rows
-      // behind that its retry would write again; such a server gets one row per batch.
-      const bool batches = trap.run(316, [&] { server.setAutoCommit(false); });
-      WriteServerRows(server, name, columns, *readBack, rowCount, batches ? kServerBatchRows : 1, page, yield, trap);
+      ServerRowWriter writer(server, page.login(), ServerInsertStatement(name, columns.size()),
+                             static_cast<int>(columns.size()));
+      WriteServerRows(writer, columns.size(), *readBack, rowCount, page, yield, trap);
     }
 
     trap.run(354, [&] { page.setProgress(0); });

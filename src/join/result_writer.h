@@ -39,18 +39,8 @@ std::string StagingInsertStatement(const std::string& name, std::size_t columnCo
 // CREATE TABLE "name"("c1" VARCHAR(2000),"c2" VARCHAR(2000))
 std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns);
 
-// How a batch of rows goes to the server: a statement and the number of parameters one
-// execution of it binds. The batch's values, row after row, are run through it with
-// parameter arrays.
-struct ServerRowInsert {
-  std::string sql;
-  int parameterCount;
-};
-
-// The statement that writes `rows` rows of the table. This form is one row's INSERT,
-// run once per row of the batch through parameter arrays, so its text does not depend
-// on the number of rows; a form that writes several rows per execution would.
-ServerRowInsert BuildServerRowInsert(const std::string& name, const std::vector<std::string>& columns,
-                                     std::size_t rows);
+// INSERT INTO "name" VALUES(?, ?): one row, run once per row of a batch with parameter
+// arrays. (A multi-row INSERT … SELECT … FROM DUAL UNION ALL … form was measured slower.)
+std::string ServerInsertStatement(const std::string& name, std::size_t columnCount);
 
 }  // namespace varnolt::join

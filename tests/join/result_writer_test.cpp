@@ -30,10 +30,9 @@ TEST(ResultStatements, QuoteEveryNameAndGiveThePlainShapeForPlainNames) {
       {OracleCreateStatement("EMPDEPT", {"EMPNO", "DEPTNO"}),
        "CREATE TABLE \"EMPDEPT\"(\"EMPNO\" VARCHAR(2000),\"DEPTNO\" VARCHAR(2000))"},
       {OracleCreateStatement("a\"b", {"x\"y"}), "CREATE TABLE \"a\"\"b\"(\"x\"\"y\" VARCHAR(2000))"},
-      {BuildServerRowInsert("EMPDEPT", {"EMPNO", "DEPTNO"}, 1000).sql, "INSERT INTO \"EMPDEPT\" VALUES(?, ?)"},
+      {ServerInsertStatement("EMPDEPT", 2), "INSERT INTO \"EMPDEPT\" VALUES(?, ?)"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
-  EXPECT_EQ(BuildServerRowInsert("T", {"A", "B", "C"}, 1).parameterCount, 3);
 }
 
 class ResultWriterTest : public ::testing::Test {
