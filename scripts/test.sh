@@ -39,4 +39,6 @@ run_suite() {
 install_packages
 build_project build
 standin_start
+# Tests of a lost server stop and restart the stand-in through these functions.
+export STANDIN_PG_BIN VARNOLT_STANDIN_CONTROL=$PWD/scripts/lib/standin.sh
 run_suite build

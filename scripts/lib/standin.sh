@@ -93,3 +93,17 @@ standin_stop() {
   rm -rf "$STANDIN_DIR"
   STANDIN_DIR=
 }
+
+# For tests of a lost server: standin_pause stops the stand-in at once, as a crash or a
+# cut cable would; standin_resume starts it again on the same port and data. A test runs
+# them through VARNOLT_STANDIN_CONTROL (the path of this file), with STANDIN_DIR and
+# STANDIN_PG_BIN in its environment.
+standin_pause() {
+  standin_as_owner "$STANDIN_PG_BIN/pg_ctl" -D "$STANDIN_DIR/data" -m immediate -w stop >/dev/null
+}
+
+standin_resume() {
+  # restart starts a stopped server with the options it last ran with (postmaster.opts).
+  standin_as_owner "$STANDIN_PG_BIN/pg_ctl" -D "$STANDIN_DIR/data" -l "$STANDIN_DIR/data/server.log" -w \
+    restart >/dev/null 2>&1
+}

@@ -175,8 +175,12 @@ void CopyResultToOracle(JoinPage& page, core::Dialogs& dialogs, core::ThrottledY
 
     trap.run(354, [&] { page.setProgress(0); });
     trap.run(356, [&] { readBack.reset(); });
-    trap.run(358, [&] { page.list1().addItem(name); });
-    trap.run(360, [&] { page.list3().addItem(name); });
+    // Only a table this run made is listed. The lists are how the run says it wrote the
+    // table; a name listed for a table that is not there would be offered for replacing.
+    if (created) {
+      trap.run(358, [&] { page.list1().addItem(name); });
+      trap.run(360, [&] { page.list3().addItem(name); });
+    }
   }
 
   trap.run(368, [&] { page.setPointer(core::Pointer::Default); });

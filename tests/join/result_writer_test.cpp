@@ -149,6 +149,8 @@ TEST_F(ResultWriterTest, AnUnlistedServerTableOfThatNameIsLeftAsItWas) {
   EXPECT_NE(dialogs_.boxes[0].text.find("already exists"), std::string::npos) << dialogs_.boxes[0].text;
   EXPECT_NE(dialogs_.boxes[0].text.find("at line 306"), std::string::npos) << dialogs_.boxes[0].text;
   EXPECT_EQ(test::ServerTableRows(server_, name_), (Rows{{"theirs", "kept"}}));
+  EXPECT_TRUE(page_.tables1.entries.empty());  // not listed as this run's table
+  EXPECT_TRUE(page_.tables2.entries.empty());
   EXPECT_EQ(page_.pointers, std::vector<core::Pointer>{core::Pointer::Default});
 }
 

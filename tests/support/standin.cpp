@@ -18,7 +18,16 @@ std::string environment(const char* name) {
   return value;
 }
 
+void RunStandinControl(const std::string& function) {
+  environment("VARNOLT_STANDIN_CONTROL");
+  const std::string command = "bash -c 'source \"$VARNOLT_STANDIN_CONTROL\" && " + function + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error(function + " failed");
+}
+
 }  // namespace
+
+void PauseStandin() { RunStandinControl("standin_pause"); }
+void ResumeStandin() { RunStandinControl("standin_resume"); }
 
 core::Login StandinLogin() {
   return {environment("VARNOLT_TEST_SID"), environment("VARNOLT_TEST_USER"), environment("VARNOLT_TEST_PASSWORD")};

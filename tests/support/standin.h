@@ -22,6 +22,11 @@ std::string UniqueName(const std::string& stem);
 // compared without regard to row order.
 std::vector<std::vector<db::Value>> SortedRows(db::Recordset& rows);
 
+// Stops the stand-in server at once, as a crash would, and starts it again on the same
+// port and data. The test script names its control functions in VARNOLT_STANDIN_CONTROL.
+void PauseStandin();
+void ResumeStandin();
+
 // Drops the named server table when it goes out of scope.
 class DroppedAtEnd {
  public:
