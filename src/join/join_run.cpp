@@ -103,6 +103,7 @@ void RunJoin(JoinPage& page, core::Dialogs& dialogs, core::ThrottledYield& yield
     return;
   }
 
+  bool stored = false;
   // The rows stay in memory only until they are stored: the server copy reads them back
   // from the staging file.
   {
@@ -128,12 +129,15 @@ void RunJoin(JoinPage& page, core::Dialogs& dialogs, core::ThrottledYield& yield
     trap.run(144, [&] { exists = staging::StagingTableExists(stagingPath, name); });
     if (exists) trap.run(146, [&] { staging::DropStagingTable(name, stagingPath); });
 
-    WriteStagingResultTable(staging, name, columns, rows, yield, trap);
+    stored = WriteStagingResultTable(staging, name, columns, rows, yield, trap);
   }
   trap.run(256, [&] { staging.close(); });
   stageEnded(JoinStage::StagingResultTable);
 
-  CopyResultToOracle(page, dialogs, yield, trap, name, stagingPath);
+  // The server gets the result only as this run stored it. A staging table of that name
+  // that the run could not write holds an earlier result, or part of this one, and must
+  // not replace the user's table.
+  if (stored) CopyResultToOracle(page, dialogs, yield, trap, name, stagingPath);
   stageEnded(JoinStage::ServerTable);
   trap.run(374, [&] { page.setPointer(core::Pointer::Default); });
 }

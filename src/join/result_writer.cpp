@@ -103,12 +103,12 @@ std::string ServerInsertStatement(const std::string& name, std::size_t columnCou
   return "INSERT INTO " + oracle::QuoteOracleName(name) + " VALUES(" + Placeholders(columnCount) + ")";
 }
 
-void WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
+bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
                              const std::vector<std::string>& columns, const ResultRows& rows,
                              core::ThrottledYield& yield, core::ProcedureTrap& trap) {
-  trap.run(252, [&] { staging.execute(StagingCreateStatement(name, columns)); });
-  if (rows.rowCount() == 0) return;
-  trap.run(252, [&] {
+  if (!trap.run(252, [&] { staging.execute(StagingCreateStatement(name, columns)); })) return false;
+  if (rows.rowCount() == 0) return true;
+  return trap.run(252, [&] {
     db::SqliteTransaction transaction(staging);
     db::SqliteStatement insert = staging.prepare(StagingInsertStatement(name, rows.columnCount()));
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {

@@ -20,8 +20,9 @@ inline constexpr std::size_t kServerBatchRows = 1000;
 std::string AskResultTableName(core::Dialogs& dialogs);
 
 // Stores the result in the staging file as the table `name`, every column TEXT, all
-// rows in one transaction. Failures are reported by the run's trap.
-void WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
+// rows in one transaction. Failures are reported by the run's trap; true when the table
+// was created and every row stored.
+bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
                              const std::vector<std::string>& columns, const ResultRows& rows,
                              core::ThrottledYield& yield, core::ProcedureTrap& trap);
 
