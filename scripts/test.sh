@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the stand-in database and a secret store,
-# and runs every test. Exits with the test run's status; stops what it started.
+# Installs what is missing, then runs every check in three passes:
+#   tests            builds into build/ and runs every test against a stand-in database
+#                    and a throwaway secret store;
+#   sanitized tests  the same, built into build-asan/ with AddressSanitizer and
+#                    UndefinedBehaviorSanitizer: any memory fault, undefined behaviour or
+#                    leak fails the test it happens in;
+#   fuzzing          builds the fuzz targets of fuzz/ with clang into build-fuzz/ and runs
+#                    each for FUZZ_SECONDS (30) seconds; a broken property fails the pass.
+# Every pass runs even when an earlier one failed; the script exits non-zero if any did.
+# It stops what it started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,37 +16,89 @@ source scripts/lib/install.sh
 source scripts/lib/build.sh
 source scripts/lib/standin.sh
 
-TEST_HOME=
-cleanup() {
-  standin_stop
-  if [ -n "$TEST_HOME" ]; then rm -rf "$TEST_HOME"; fi
-}
-trap cleanup EXIT
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+FAILED_PASSES=()
+
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # Runs the suite of one build folder in a private D-Bus session holding an unlocked,
 # throwaway secret store, with the per-user folders pointed away from the real ones.
 run_suite() {
-  local builddir=$1
-  TEST_HOME=$(mktemp -d /tmp/varnolt-test.XXXXXX)
-  mkdir -m 700 "$TEST_HOME/run"
-  XDG_CONFIG_HOME=$TEST_HOME/config XDG_DATA_HOME=$TEST_HOME/data XDG_CACHE_HOME=$TEST_HOME/cache \
-  XDG_RUNTIME_DIR=$TEST_HOME/run \
+  local builddir=$1 home status=0
+  home=$(mktemp -d /tmp/varnolt-test.XXXXXX)
+  mkdir -m 700 "$home/run"
+  XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+  XDG_RUNTIME_DIR=$home/run \
   dbus-run-session -- bash -c '
     set -uo pipefail
     source scripts/lib/keyring.sh
     keyring_start || exit 1
     trap keyring_stop EXIT
     ctest --test-dir "$1" --output-on-failure --no-tests=error
-  ' run_suite "$builddir" </dev/null
-  rm -rf "$TEST_HOME"
-  TEST_HOME=
+  ' run_suite "$builddir" </dev/null || status=$?
+  rm -rf "$home"
+  return "$status"
+}
+
+# Builds into the folder, with any further cmake arguments, and runs the whole suite
+# there on a stand-in server of its own.
+suite_pass() {
+  local builddir=$1
+  build_project "$@"
+  trap standin_stop EXIT
+  standin_start
+  # Tests of a lost server stop and restart the stand-in through these functions.
+  export STANDIN_PG_BIN VARNOLT_STANDIN_CONTROL=$PWD/scripts/lib/standin.sh
+  run_suite "$builddir"
+}
+
+sanitized_pass() {
+  export ASAN_OPTIONS=detect_leaks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  suite_pass build-asan -DVARNOLT_SANITIZE=ON
+}
+
+fuzz_pass() {
+  cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
+  cmake --build build-fuzz -j"$(nproc)"
+  mkdir -p build-fuzz/findings
+  local target
+  for target in build-fuzz/*_fuzz; do
+    echo "--- $target"
+    # A failing input is kept in build-fuzz/findings/ to be replayed with: <target> <file>
+    "$target" -max_total_time="$FUZZ_SECONDS" -artifact_prefix=build-fuzz/findings/ -print_final_stats=1
+  done
+}
+
+# Runs one pass in a subshell that stops at its first failing command, notes whether it
+# failed, and goes on.
+run_pass() {
+  local name=$1 status started=$SECONDS
+  shift
+  echo "=== $name"
+  set +e
+  (
+    set -e
+    "$@"
+  )
+  status=$?
+  set -e
+  if [ "$status" = 0 ]; then
+    echo "=== $name passed in $((SECONDS - started)) s"
+  else
+    echo "=== $name FAILED (exit status $status) after $((SECONDS - started)) s" >&2
+    FAILED_PASSES+=("$name")
+  fi
 }
 
 install_packages
-build_project build
-standin_start
-# Tests of a lost server stop and restart the stand-in through these functions.
-export STANDIN_PG_BIN VARNOLT_STANDIN_CONTROL=$PWD/scripts/lib/standin.sh
-run_suite build
+run_pass "tests" suite_pass build
+run_pass "sanitized tests" sanitized_pass
+run_pass "fuzzing" fuzz_pass
+
+echo "=== all passes took $SECONDS s"
+if [ "${#FAILED_PASSES[@]}" -gt 0 ]; then
+  echo "=== failed: ${FAILED_PASSES[*]}" >&2
+  exit 1
+fi
