@@ -22,6 +22,14 @@ bool VarnoltApplication::notify(QObject* receiver, QEvent* event) {
 
 void ShowUntrappedFailure(const std::string& text) { dialogs().showMessage(text); }
 
+void RunUntrappedHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    ShowUntrappedFailure(core::DescribeFailure(std::current_exception()));
+  }
+}
+
 int runApplication(int argc, char** argv) {
   VarnoltApplication application(argc, argv);
   application.setQuitOnLastWindowClosed(false);

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <functional>
+#include <string>
 
 namespace varnolt::app {
 
 // The application object. A failure that escapes an event handler without a trap of
-// its own (a list click, a field change) is shown with its text; the program stays up.
+// its own is shown with its text; the program stays up. Handlers that can fail (the
+// list clicks) catch their failures before Qt's code sees them; this is the last resort.
 class VarnoltApplication : public QApplication {
  public:
   VarnoltApplication(int& argc, char** argv);
@@ -15,6 +18,11 @@ class VarnoltApplication : public QApplication {
 
 // Shows a failure that no trapped command caught, in a plain box with its text.
 void ShowUntrappedFailure(const std::string& text);
+
+// Runs a handler that has no trap of its own, from a signal of a Qt control, and shows a
+// failure that escapes it. Qt's own code must never be left by an exception: unwinding
+// through it skips its clean-up and leaks the event it was delivering.
+void RunUntrappedHandler(const std::function<void()>& handler);
 
 int runApplication(int argc, char** argv);
 

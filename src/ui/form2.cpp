@@ -81,8 +81,8 @@ void Form2::buildControls() {
   QWidget::setTabOrder(PushButton2, PushButton5);
   InstallPointerFeedback(this, {PushButton2, PushButton5}, {this, fraTables, Frame1, Frame2, List1, List3});
 
-  connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
-  connect(List3, &QListWidget::itemClicked, this, [this] { List3_Click(); });
+  connect(List1, &QListWidget::itemClicked, this, [this] { app::RunUntrappedHandler([this] { List1_Click(); }); });
+  connect(List3, &QListWidget::itemClicked, this, [this] { app::RunUntrappedHandler([this] { List3_Click(); }); });
   connect(PushButton2, &QPushButton::clicked, this, &Form2::PushButton2_Click);
   connect(PushButton5, &QPushButton::clicked, this, &Form2::PushButton5_Click);
 }

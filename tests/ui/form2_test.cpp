@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/context.h"
 #include "db/db_error.h"
@@ -173,6 +174,34 @@ TEST_F(Form2Test, AFieldListFailureLeavesThePageReady) {
   }
   EXPECT_EQ(PagePointer(&form2()), core::Pointer::Default);
   EXPECT_EQ(entries("List2"), before);
+}
+
+// The same failure from a real click: it escapes the click handler, its text is shown
+// in a plain box before Qt's own code could see it, and the page goes on working.
+TEST_F(Form2Test, AFailureThatEscapesAClickIsShownAndTheProgramStaysUp) {
+  choose("List1", a_);
+  const std::vector<std::string> before = entries("List2");
+  server_.execute("DROP TABLE " + oracle::QuoteOracleName(b_));
+  const auto click = [](const std::string& text) {
+    QListWidget* tables = list("List1");
+    QListWidgetItem* item = tables->findItems(QString::fromStdString(text), Qt::MatchExactly).front();
+    tables->scrollToItem(item);
+    QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(item).center());
+  };
+
+  click(b_);
+
+  ASSERT_EQ(sandbox_.dialogs.boxes.size(), 1u);
+  EXPECT_NE(sandbox_.dialogs.boxes[0].text.find("does not exist"), std::string::npos) << sandbox_.dialogs.boxes[0].text;
+  EXPECT_EQ(sandbox_.dialogs.boxes[0].title, "Varnolt");
+  EXPECT_EQ(sandbox_.dialogs.boxes[0].kind, ScriptedDialogs::Kind::Message);
+  EXPECT_TRUE(form2().isVisible());
+  EXPECT_EQ(PagePointer(&form2()), core::Pointer::Default);
+  EXPECT_EQ(entries("List2"), before);
+
+  click(a_);
+  EXPECT_EQ(sandbox_.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(entries("List2"), (std::vector<std::string>{"DEPTNO", "Id", "NAME", "NOTE"}));
 }
 
 // Dialogs whose name prompt presses "Start Joining" and "< Back" again before it answers,
