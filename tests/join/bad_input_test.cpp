@@ -79,9 +79,9 @@ class BadInputTest : public ::testing::Test {
   }
 
   // Joins a.x with b.y into a new table `result` on a fresh page, and returns the boxes
-  // shown after the name prompt.
+  // shown after the name prompt. The page lists the result only when the run created it.
   std::vector<ScriptedDialogs::Box> join(const std::string& a, const std::string& x, const std::string& b,
-                                         const std::string& y, const std::string& result) {
+                                         const std::string& y, const std::string& result, bool created = true) {
     drops_.push_back(std::make_unique<DroppedAtEnd>(result));
     test::HeadlessJoinPage page;
     page.choose(a, x, b, y);
@@ -91,8 +91,18 @@ class BadInputTest : public ::testing::Test {
     EXPECT_FALSE(dialogs.boxes.empty());
     if (dialogs.boxes.empty()) return {};
     EXPECT_EQ(dialogs.boxes[0].kind, ScriptedDialogs::Kind::AskText);
-    EXPECT_EQ(page.tables1.entries.back(), result);
+    const std::vector<std::string> listed = created ? std::vector<std::string>{a, result} : std::vector<std::string>{a};
+    EXPECT_EQ(page.tables1.entries, listed);
+    EXPECT_EQ(page.pointers.back(), core::Pointer::Default);
     return {dialogs.boxes.begin() + 1, dialogs.boxes.end()};
+  }
+
+  // The names of the server's tables.
+  std::vector<std::string> serverTables() {
+    std::vector<std::string> names;
+    auto rows = server_.query("SELECT table_name FROM user_tables ORDER BY table_name");
+    while (rows->next()) names.emplace_back(rows->text(0));
+    return names;
   }
 
   // The staging table's rows, sorted.
@@ -112,6 +122,7 @@ class BadInputTest : public ::testing::Test {
   QTemporaryDir folder_;
   db::OdbcConnection server_ = test::StandinConnection();
   std::vector<std::unique_ptr<DroppedAtEnd>> drops_;
+  std::string a_ = UniqueName("NAMES_A"), b_ = UniqueName("NAMES_B");
 };
 
 // Two small tables joined on a key column; the names of tables, columns and result all
@@ -274,6 +285,52 @@ TEST_F(BadInputTest, KeysMatchOnlyWhenEqualAsText) {
     EXPECT_EQ(test::ServerTableRows(server_, result), expected);
     EXPECT_EQ(stagingRows(result), expected);
   }
+}
+
+// The stand-in server shortens a name longer than 63 bytes, with a notice only, where
+// Oracle refuses it. Either way what the server does is what the run shows: a shortened
+// name holds the whole join; a refused one is reported, and nothing else changes.
+TEST_F(BadInputTest, ResultNamesTheServerShortensOrRefuses) {
+  create(a_, R"("K" varchar(10), "V" varchar(10))", {{"1", "a"}, {"2", "b"}});
+  create(b_, R"("K" varchar(10), "W" varchar(10))", {{"1", "c"}, {"3", "d"}});
+  const Rows expected = test::ServerOwnJoin(server_, a_, "K", b_, "K");
+
+  // Longer than the server's names: stored under its first 63 bytes.
+  const std::string stem = UniqueName("LONG");
+  const std::string longName = stem + std::string(70 - stem.size(), 'x');
+  drops_.push_back(std::make_unique<DroppedAtEnd>(longName.substr(0, 63)));
+  EXPECT_TRUE(join(a_, "K", b_, "K", longName).empty());
+  EXPECT_EQ(test::ServerTableRows(server_, longName.substr(0, 63)), expected);
+
+  // Shortened to the name of a table that is there already: refused, that table kept.
+  const std::string takenStem = UniqueName("TAKEN");
+  const std::string taken = takenStem + std::string(63 - takenStem.size(), 'y');
+  create(taken, R"("THEIRS" varchar(10))", {{"kept"}});
+  std::vector<std::string> tablesBefore = serverTables();
+  auto boxes = join(a_, "K", b_, "K", taken + "zzz", false);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("already exists"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("at line 306\r"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(test::ServerTableRows(server_, taken), (Rows{{"kept"}}));
+  EXPECT_EQ(serverTables(), tablesBefore);
+
+  // Join columns of 63 bytes: their suffixed names shorten to the same name, which the
+  // server refuses.
+  const std::string column(63, 'c');
+  const std::string c = UniqueName("COLS_A"), d = UniqueName("COLS_B"), result = UniqueName("COLS_R");
+  create(c, QuoteOracleName(column) + " varchar(10)", {{"1"}});
+  create(d, QuoteOracleName(column) + " varchar(10)", {{"1"}});
+  tablesBefore = serverTables();
+  boxes = join(c, column, d, column, result, false);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("specified more than once"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("at line 306\r"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(serverTables(), tablesBefore);
+
+  // Only blanks: a name like any other to this server.
+  server_.execute("DROP TABLE IF EXISTS \"   \"");
+  EXPECT_TRUE(join(a_, "K", b_, "K", "   ").empty());
+  EXPECT_EQ(test::ServerTableRows(server_, "   "), expected);
 }
 
 // Names and values written as SQL stay names and values: no statement of their own runs,
