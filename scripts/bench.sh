@@ -16,7 +16,8 @@ SIZES=("$@")
 RUNS=${BENCH_RUNS:-3}
 
 install_packages
-build_project build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+build_project build-bench -DCMAKE_BUILD_TYPE=Release >/tmp/varnolt-bench-build.log 2>&1 \
+  || { cat /tmp/varnolt-bench-build.log >&2; exit 1; }
 standin_start
 
 # The median of the values of one field over the lines given on standard input.

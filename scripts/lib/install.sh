@@ -8,6 +8,8 @@ VARNOLT_PACKAGES=(
   qt6-base-dev qtkeychain-qt6-dev unixodbc-dev libsqlite3-dev libgtest-dev
   # run: the secret store client and the ODBC driver manager with its tools
   libsecret-1-0 unixodbc odbcinst
+  # the pages are laid out for Arial: Liberation Sans has its metrics
+  fonts-liberation
   # the stand-in database and its ODBC driver
   postgresql odbc-postgresql
   # a secret store for the tests

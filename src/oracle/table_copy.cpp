@@ -50,11 +50,13 @@ void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, core::ThrottledY
 
 void CopyTableToStaging(const core::Login& login, const std::string& oracleTable, const std::string& stagingTable,
                         const std::string& path, core::ThrottledYield& yield) {
-  db::OdbcConnection source = OpenOracle(login, {kCopyTimeoutSeconds, kCopyTimeoutSeconds});
+  // The earlier copy goes first: were it kept when the server cannot be reached, the join
+  // would go on with the table of an earlier run.
   db::SqliteConnection target = staging::OpenStaging(staging::StagingConnectionString(path));
   if (staging::StagingTableExists(path, stagingTable)) {
     target.execute("DROP TABLE " + staging::QuoteStagingName(stagingTable));
   }
+  db::OdbcConnection source = OpenOracle(login, {kCopyTimeoutSeconds, kCopyTimeoutSeconds});
   auto rows = source.query("SELECT * FROM " + QuoteOracleName(oracleTable));
   target.execute(CreateStatement(stagingTable, *rows, yield));
 

@@ -194,9 +194,12 @@ TEST_F(TableCopyTest, PassesTheProvidersFailureToTheCaller) {
   EXPECT_THROW(CopyTableToStaging(test::StandinLogin(), table, "Table1", missing, yield), db::DbError);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
 
+  // A copy that cannot reach the server leaves no earlier copy behind to be joined.
+  copy(table);
   core::Login wrong = test::StandinLogin();
   wrong.password += "-wrong";
   EXPECT_THROW(CopyTableToStaging(wrong, table, "Table1", path, yield), db::DbError);
+  EXPECT_FALSE(staging::StagingTableExists(path, "Table1"));
 }
 
 // The copy yields to the window per row and per value; when that is cut short, the rows
