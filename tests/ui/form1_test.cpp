@@ -18,6 +18,7 @@
 #include "app/splash.h"
 #include "core/support_addresses.h"
 #include "support/app_sandbox.h"
+#include "support/page_control.h"
 #include "ui/form1.h"
 #include "ui/pages.h"
 
@@ -50,9 +51,7 @@ std::string Report(const std::string& description, const std::string& identifier
 
 template <class T = QWidget>
 T* control(const char* name) {
-  T* found = form1().findChild<T*>(name);
-  EXPECT_TRUE(found) << name;
-  return found;
+  return test::PageControl<T>(form1(), name);
 }
 
 QString setting(const char* key) { return app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, key); }

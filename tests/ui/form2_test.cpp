@@ -11,6 +11,7 @@
 #include "db/db_error.h"
 #include "join/join_tables.h"
 #include "support/app_sandbox.h"
+#include "support/page_control.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/page_pointer.h"
@@ -24,14 +25,7 @@ using test::Rows;
 using test::ScriptedDialogs;
 using test::UniqueName;
 
-template <class T>
-T* control(QWidget& page, const char* name) {
-  T* found = page.findChild<T*>(name);
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
-
-QListWidget* list(const char* name) { return control<QListWidget>(form2(), name); }
+QListWidget* list(const char* name) { return test::PageControl<QListWidget>(form2(), name); }
 
 std::vector<std::string> entries(const char* name) {
   std::vector<std::string> texts;
@@ -58,9 +52,9 @@ class Form2Test : public ::testing::Test {
   void SetUp() override {
     test::CreateDeptAndLocation(server_, a_, b_);
     const core::Login login = test::StandinLogin();
-    control<QLineEdit>(form1(), "Text1")->setText(QString::fromStdString(login.serviceId));
-    control<QLineEdit>(form1(), "Text2")->setText(QString::fromStdString(login.user));
-    control<QLineEdit>(form1(), "Text3")->setText(QString::fromStdString(login.password));
+    test::PageControl<QLineEdit>(form1(), "Text1")->setText(QString::fromStdString(login.serviceId));
+    test::PageControl<QLineEdit>(form1(), "Text2")->setText(QString::fromStdString(login.user));
+    test::PageControl<QLineEdit>(form1(), "Text3")->setText(QString::fromStdString(login.password));
     form1().PushButton3_Click();
     ASSERT_TRUE(form2().isVisible());
     ASSERT_TRUE(sandbox_.dialogs.boxes.empty()) << sandbox_.dialogs.texts().front();
@@ -73,7 +67,7 @@ class Form2Test : public ::testing::Test {
     choose("List4", "DEPTNO");
   }
 
-  void startJoining() { control<QPushButton>(form2(), "PushButton2")->click(); }
+  void startJoining() { test::PageControl<QPushButton>(form2(), "PushButton2")->click(); }
 
   test::AppSandbox sandbox_;
   db::OdbcConnection server_ = test::StandinConnection();
@@ -85,9 +79,9 @@ TEST_F(Form2Test, StartJoiningWritesTheJoinAndListsItInBothPanes) {
   const QString stagingFile = app::applicationPath("temp.mdb");
   ASSERT_FALSE(QFileInfo::exists(stagingFile));
   chooseDeptAndLocation();
-  control<QLineEdit>(form2(), "Text1")->setText("_2");
+  test::PageControl<QLineEdit>(form2(), "Text1")->setText("_2");
   std::vector<int> progress;
-  QObject::connect(control<QProgressBar>(form2(), "ProgressBar1"), &QProgressBar::valueChanged,
+  QObject::connect(test::PageControl<QProgressBar>(form2(), "ProgressBar1"), &QProgressBar::valueChanged,
                    [&progress](int value) { progress.push_back(value); });
   sandbox_.dialogs.textAnswers = {result_};
 
@@ -214,8 +208,8 @@ class ImpatientDialogs final : public core::Dialogs {
   }
   std::string askText(const std::string&, const std::string&, const std::string&) override {
     if (++prompts == 1) {  // only once, so a missing guard shows as a second prompt
-      control<QPushButton>(form2(), "PushButton2")->click();
-      control<QPushButton>(form2(), "PushButton5")->click();
+      test::PageControl<QPushButton>(form2(), "PushButton2")->click();
+      test::PageControl<QPushButton>(form2(), "PushButton5")->click();
     }
     return name_;
   }
@@ -241,7 +235,7 @@ TEST_F(Form2Test, WhileJoiningStartAndBackAreIgnored) {
   EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
 
   // Once the run is over, "< Back" works again.
-  control<QPushButton>(form2(), "PushButton5")->click();
+  test::PageControl<QPushButton>(form2(), "PushButton5")->click();
   EXPECT_TRUE(form1().isVisible());
   EXPECT_FALSE(form2().isVisible());
 }

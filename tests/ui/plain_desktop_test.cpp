@@ -12,6 +12,7 @@
 #include "join/join_tables.h"
 #include "support/app_sandbox.h"
 #include "support/child_run.h"
+#include "support/page_control.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/pages.h"
@@ -24,15 +25,8 @@ namespace {
 
 using test::ChildBus;
 
-template <class T>
-T* control(QWidget& page, const char* name) {
-  T* found = page.findChild<T*>(name);
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
-
 void choose(const char* listName, const std::string& text) {
-  QListWidget* list = control<QListWidget>(form2(), listName);
+  QListWidget* list = test::PageControl<QListWidget>(form2(), listName);
   const auto items = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
   ASSERT_FALSE(items.isEmpty()) << text << " is not in " << listName;
   list->setCurrentItem(items.front());
@@ -64,17 +58,17 @@ TEST_P(PlainDesktopTest, TheProgramStartsLogsInAndJoins) {
   form1().Form_Load();
   ASSERT_TRUE(form1().isVisible());
   const core::Login login = test::StandinLogin();
-  control<QLineEdit>(form1(), "Text1")->setText(QString::fromStdString(login.serviceId));
-  control<QLineEdit>(form1(), "Text2")->setText(QString::fromStdString(login.user));
-  control<QLineEdit>(form1(), "Text3")->setText(QString::fromStdString(login.password));
-  control<QPushButton>(form1(), "PushButton3")->click();
+  test::PageControl<QLineEdit>(form1(), "Text1")->setText(QString::fromStdString(login.serviceId));
+  test::PageControl<QLineEdit>(form1(), "Text2")->setText(QString::fromStdString(login.user));
+  test::PageControl<QLineEdit>(form1(), "Text3")->setText(QString::fromStdString(login.password));
+  test::PageControl<QPushButton>(form1(), "PushButton3")->click();
   ASSERT_TRUE(form2().isVisible());
   choose("List1", a);
   choose("List2", "K");
   choose("List3", b);
   choose("List4", "K");
   sandbox.dialogs.textAnswers = {result};
-  control<QPushButton>(form2(), "PushButton2")->click();
+  test::PageControl<QPushButton>(form2(), "PushButton2")->click();
 
   ASSERT_EQ(sandbox.dialogs.boxes.size(), 1u) << sandbox.dialogs.texts().back();
   EXPECT_EQ(test::ServerTableRows(server, result), test::ServerOwnJoin(server, a, "K", b, "K"));
