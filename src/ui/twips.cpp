@@ -1,5 +1,6 @@
 #include "ui/twips.h"
 
+#include <QLabel>
 #include <QtMath>
 
 namespace varnolt::ui {
@@ -10,8 +11,14 @@ int TwipsToPixels(int twips, const QWidget* widget) {
 }
 
 void PlaceInTwips(QWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(TwipsToPixels(left, widget), TwipsToPixels(top, widget), TwipsToPixels(width, widget),
-                      TwipsToPixels(height, widget));
+  const int x = TwipsToPixels(left, widget);
+  int pixels = TwipsToPixels(width, widget);
+  // A label keeps its whole caption where its container has room: the fonts that stand
+  // in for Arial can run a little wider than the design allowed for.
+  if (qobject_cast<QLabel*>(widget) && widget->parentWidget()) {
+    pixels = qMax(pixels, qMin(widget->sizeHint().width(), widget->parentWidget()->width() - x));
+  }
+  widget->setGeometry(x, TwipsToPixels(top, widget), pixels, TwipsToPixels(height, widget));
 }
 
 QFont PageFont(double points) {
