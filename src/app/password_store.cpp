@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
 #include <qt6keychain/keychain.h>
 
 #include "app/settings.h"
@@ -14,20 +15,30 @@ constexpr const char* kPasswordKey = "OraclePassword";
 
 QString serviceName() { return QString(kSettingsApplication) + "/" + kSettingsSection; }
 
-// Runs a keychain job and waits for it, but never longer than the time-out.
-bool runJob(QKeychain::Job& job) {
-  job.setAutoDelete(false);
-  job.setInsecureFallback(false);
+// Runs a keychain job and waits for it, but never longer than the time-out; onSuccess
+// reads its answer. A job still running then is left to delete itself once it finishes:
+// the secret store may still answer it (after an unlock prompt, say), and it must be
+// there to hear the answer.
+bool runJob(QKeychain::Job* job, const std::function<void()>& onSuccess = {}) {
+  job->setAutoDelete(false);
+  job->setInsecureFallback(false);
   QEventLoop loop;
   bool finished = false;
-  QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+  QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
     finished = true;
     loop.quit();
   });
   QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
-  job.start();
+  job->start();
   if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return finished && job.error() == QKeychain::NoError;
+  if (!finished) {
+    job->setAutoDelete(true);
+    return false;
+  }
+  const bool ok = job->error() == QKeychain::NoError;
+  if (ok && onSuccess) onSuccess();
+  job->deleteLater();
+  return ok;
 }
 
 }  // namespace
@@ -35,10 +46,8 @@ bool runJob(QKeychain::Job& job) {
 std::optional<QString> ReadStoredPassword() {
   auto* job = new QKeychain::ReadPasswordJob(serviceName());
   job->setKey(kPasswordKey);
-  const bool ok = runJob(*job);
   std::optional<QString> password;
-  if (ok) password = job->textData();
-  job->deleteLater();
+  runJob(job, [&] { password = job->textData(); });
   return password;
 }
 
@@ -46,9 +55,7 @@ bool WriteStoredPassword(const QString& password) {
   auto* job = new QKeychain::WritePasswordJob(serviceName());
   job->setKey(kPasswordKey);
   job->setTextData(password);
-  const bool ok = runJob(*job);
-  job->deleteLater();
-  return ok;
+  return runJob(job);
 }
 
 }  // namespace varnolt::app

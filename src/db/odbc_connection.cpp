@@ -31,6 +31,17 @@ void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<co
   stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAM_STATUS_PTR, arrays.status.data(), 0));
   stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAMS_PROCESSED_PTR, &arrays.processed, 0));
 
+  std::vector<std::size_t> longest(parameterCount, 0);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i]) longest[i % parameterCount] = std::max(longest[i % parameterCount], values[i]->size());
+  }
+  std::size_t bytes = 0;
+  for (std::size_t l : longest) bytes += (l + 1) * rows * sizeof(SQLWCHAR);
+  // Each column's buffer holds every row at the length of its longest value.
+  if (rows > 1 && bytes > OdbcConnection::kParameterArrayBytes) {
+    throw DbError("The rows of this batch are too long to send together");
+  }
+
   std::vector<Utf16String> converted(rows);
   for (std::size_t p = 0; p < parameterCount; ++p) {
     std::size_t longest = 0;
@@ -55,12 +66,18 @@ void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<co
   }
 }
 
-void checkParameterRows(const Handle& stmt, const ParameterArrays& arrays) {
+// Every row of the array must have run: a driver that stopped early, or left a row
+// unused, must not pass for one that wrote them all.
+void checkParameterRows(const Handle& stmt, const ParameterArrays& arrays, std::size_t rows) {
   for (SQLULEN i = 0; i < arrays.processed && i < arrays.status.size(); ++i) {
-    if (arrays.status[i] == SQL_PARAM_ERROR) {
+    if (arrays.status[i] != SQL_PARAM_SUCCESS && arrays.status[i] != SQL_PARAM_SUCCESS_WITH_INFO) {
       std::string text = odbc::diagnostics(SQL_HANDLE_STMT, stmt.get());
-      throw DbError(text.empty() ? "The database rejected row " + std::to_string(i + 1) + " of a batch" : text);
+      throw DbError(text.empty() ? "The database did not run row " + std::to_string(i + 1) + " of a batch" : text);
     }
+  }
+  if (arrays.processed != rows) {
+    throw DbError("The database ran " + std::to_string(arrays.processed) + " of the " + std::to_string(rows) +
+                  " rows of a batch");
   }
 }
 
@@ -95,7 +112,7 @@ struct OdbcConnection::Impl {
     stmt.check(SQLPrepareW(stmt.get(), odbc::wide(text), static_cast<SQLINTEGER>(text.size())));
     bindParameters(stmt, parameterCount, values, arrays);
     stmt.check(SQLExecute(stmt.get()));
-    checkParameterRows(stmt, arrays);
+    checkParameterRows(stmt, arrays, values.size() / parameterCount);
     stmt.check(SQLFreeStmt(stmt.get(), SQL_RESET_PARAMS));
     return stmt;
   }
@@ -104,7 +121,13 @@ struct OdbcConnection::Impl {
 OdbcConnection::OdbcConnection() : impl_(std::make_unique<Impl>()) {}
 OdbcConnection::~OdbcConnection() { close(); }
 OdbcConnection::OdbcConnection(OdbcConnection&&) noexcept = default;
-OdbcConnection& OdbcConnection::operator=(OdbcConnection&&) noexcept = default;
+OdbcConnection& OdbcConnection::operator=(OdbcConnection&& other) noexcept {
+  if (this != &other) {
+    close();
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
 
 void OdbcConnection::open(const std::string& connectionString, const Options& options) {
   close();

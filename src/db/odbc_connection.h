@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +20,9 @@ class OdbcConnection {
     std::optional<int> loginTimeoutSeconds;
     std::optional<int> queryTimeoutSeconds;
   };
+
+  // The most the buffers of one parameter array may take; executeBatch refuses more.
+  static constexpr std::size_t kParameterArrayBytes = 64u << 20;
 
   OdbcConnection();
   ~OdbcConnection();

@@ -21,13 +21,13 @@ std::size_t blockWidth(SQLSMALLINT type, SQLULEN size) {
       // Two units per character leaves room for surrogate pairs and for hex digits.
       return size > 0 && size <= kLongestBlockValue ? 2 * size + 1 : 0;
     case SQL_NUMERIC: case SQL_DECIMAL:
-      return size > 0 && size <= kLongestBlockValue ? std::max<std::size_t>(size + 8, 48) : 0;
+      return size > 0 && size <= kLongestBlockValue ? std::max<std::size_t>(size + 8, 128) : 0;
+    // Generous: some drivers write numbers in full and times with a named zone.
     case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_TINYINT: case SQL_BIT:
     case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
-      return 48;
     case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP: case SQL_DATE: case SQL_TIME:
     case SQL_TIMESTAMP: case SQL_GUID:
-      return 64;
+      return 128;
     default:
       return 0;
   }

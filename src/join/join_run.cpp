@@ -113,11 +113,14 @@ void RunJoin(JoinPage& page, core::Dialogs& dialogs, core::ThrottledYield& yield
     });
 
     ResultRows rows(joinRows ? static_cast<std::size_t>(joinRows->columnCount()) : 0);
+    // A join read only in part is reported and goes no further: stored, it would pass
+    // for the whole result.
+    bool complete = true;
     while (hasRow) {
       yield();
-      trap.run(186, [&] { rows.appendRow(*joinRows); });
+      complete = trap.run(186, [&] { rows.appendRow(*joinRows); }) && complete;
       hasRow = false;
-      trap.run(196, [&] { hasRow = joinRows->next(); });
+      complete = trap.run(196, [&] { hasRow = joinRows->next(); }) && complete;
     }
     // Done with the join: its read of the staging file ends here. The result table of
     // that name is dropped only now, so a result named like a staged table (Table1,
@@ -129,7 +132,7 @@ void RunJoin(JoinPage& page, core::Dialogs& dialogs, core::ThrottledYield& yield
     trap.run(144, [&] { exists = staging::StagingTableExists(stagingPath, name); });
     if (exists) trap.run(146, [&] { staging::DropStagingTable(name, stagingPath); });
 
-    stored = WriteStagingResultTable(staging, name, columns, rows, yield, trap);
+    if (complete) stored = WriteStagingResultTable(staging, name, columns, rows, yield, trap);
   }
   trap.run(256, [&] { staging.close(); });
   stageEnded(JoinStage::StagingResultTable);

@@ -41,8 +41,12 @@ void WriteServerRows(ServerRowWriter& writer, std::size_t width, db::Recordset& 
   while (more) {
     std::vector<db::Value> values;
     values.reserve(kServerBatchRows * width);
+    // Each column of a batch is sent at the length of its longest value, so long values
+    // make for shorter batches.
+    std::vector<std::size_t> longest(width, 0);
+    std::size_t rowBytes = 0;
     std::size_t rows = 0;
-    while (rows < kServerBatchRows) {
+    while (rows < kServerBatchRows && rows * rowBytes < db::OdbcConnection::kParameterArrayBytes / 2) {
       yield();
       more = false;
       trap.run(350, [&] { more = source.next(); });
@@ -54,8 +58,11 @@ void WriteServerRows(ServerRowWriter& writer, std::size_t width, db::Recordset& 
           values.emplace_back(std::nullopt);
         } else {
           values.emplace_back(std::string(source.text(column)));
+          longest[c] = std::max(longest[c], values.back()->size());
         }
       }
+      rowBytes = 0;
+      for (std::size_t l : longest) rowBytes += (l + 1) * 2;
       ++rows;
     }
     if (rows == 0) break;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "core/procedure_trap.h"
+#include "db/db_error.h"
 #include "oracle/oracle_connection.h"
 
 namespace varnolt::join {
@@ -19,6 +20,9 @@ bool TurnAutoCommitOff(db::OdbcConnection& connection) {
     return false;
   }
 }
+
+// SQLSTATE class 08: the connection itself failed, so no later row can succeed.
+bool IsConnectionLoss(const db::DbError& error) { return error.sqlState().rfind("08", 0) == 0; }
 
 void RollBackQuietly(db::OdbcConnection& connection) {
   try {
@@ -68,6 +72,17 @@ void ServerRowWriter::finish(core::ThrottledYield& yield) {
   }
   lock.unlock();
   stop();
+  std::lock_guard guard(mutex_);
+  if (unwritten_ > 0) {
+    rejections_.push_back("The connection to the server was lost: " + std::to_string(unwritten_) +
+                          " rows were not written.");
+    unwritten_ = 0;
+  }
+}
+
+bool ServerRowWriter::connectionLost() {
+  std::lock_guard lock(mutex_);
+  return connectionLost_;
 }
 
 std::vector<std::string> ServerRowWriter::takeRejections() {
@@ -108,8 +123,17 @@ void ServerRowWriter::serve(Session session) {
   }
 }
 
-std::vector<std::string> ServerRowWriter::send(const Session& session, const std::vector<db::Value>& values) const {
+std::vector<std::string> ServerRowWriter::send(const Session& session, const std::vector<db::Value>& values) {
   db::OdbcConnection& server = *session.connection;
+  const auto width = static_cast<std::size_t>(columnCount_);
+  const auto dropRows = [&](std::size_t rows) {
+    std::lock_guard lock(mutex_);
+    unwritten_ += rows;
+  };
+  if (connectionLost()) {
+    dropRows(values.size() / width);
+    return {};
+  }
   if (session.batches) {
     try {
       server.executeBatch(insertSql_, columnCount_, values);
@@ -121,11 +145,23 @@ std::vector<std::string> ServerRowWriter::send(const Session& session, const std
   }
   std::vector<std::string> rejected;
   const std::span<const db::Value> all(values);
-  const auto width = static_cast<std::size_t>(columnCount_);
   for (std::size_t start = 0; start + width <= all.size(); start += width) {
     try {
       server.executeBatch(insertSql_, columnCount_, all.subspan(start, width));
       if (session.batches) server.commit();
+    } catch (const db::DbError& error) {
+      if (IsConnectionLoss(error)) {
+        bool first = false;
+        {
+          std::lock_guard lock(mutex_);
+          first = !std::exchange(connectionLost_, true);
+        }
+        if (first) rejected.push_back(error.what());
+        dropRows((all.size() - start) / width);
+        return rejected;
+      }
+      if (session.batches) RollBackQuietly(server);
+      rejected.push_back(error.what());
     } catch (...) {
       if (session.batches) RollBackQuietly(server);
       rejected.push_back(core::DescribeFailure(std::current_exception()));

@@ -23,6 +23,9 @@ namespace varnolt::join {
 // second session when the server grants one and the two write batches side by side.
 // The sessions run on threads of their own; the caller's thread only hands batches over
 // and yields to the event loop while it waits.
+//
+// When the connection to the server is lost, the writer stops sending: the loss is
+// reported once, with the number of rows not written, instead of once per row.
 class ServerRowWriter {
  public:
   // first: the run's own connection, used by the writer until finish() returns.
@@ -46,7 +49,8 @@ class ServerRowWriter {
   };
 
   void serve(Session session);
-  std::vector<std::string> send(const Session& session, const std::vector<db::Value>& values) const;
+  std::vector<std::string> send(const Session& session, const std::vector<db::Value>& values);
+  bool connectionLost();
   void stop();
 
   const std::string insertSql_;
@@ -60,6 +64,8 @@ class ServerRowWriter {
   std::size_t busy_ = 0;
   bool closing_ = false;
   std::vector<std::string> rejections_;
+  bool connectionLost_ = false;
+  std::size_t unwritten_ = 0;  // rows dropped once the connection was lost
 };
 
 }  // namespace varnolt::join

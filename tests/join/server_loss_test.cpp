@@ -142,6 +142,8 @@ TEST_F(ServerLossTest, DuringTheWritingOfTheResultTable) {
   const std::vector<int> lines = joinThroughLoss(JoinStage::StagingResultTable, 16);
   ASSERT_FALSE(lines.empty());
   EXPECT_GE(lines.front(), 258);
+  // The loss is reported, with the rows it kept out, not once per row.
+  EXPECT_LE(std::count(lines.begin(), lines.end(), 348), 2) << ::testing::PrintToString(lines);
 }
 
 }  // namespace
