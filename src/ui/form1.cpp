@@ -123,11 +123,11 @@ void Form1::buildControls() {
   connect(Text2, &QLineEdit::textChanged, this, [](const QString& text) {
     app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleUser", text);
   });
-  connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
-  connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
-  connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
-  connect(PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
-  connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+  OnClick(PushButton1, [this] { PushButton1_Click(); });
+  OnClick(PushButton3, [this] { PushButton3_Click(); });
+  OnClick(PushButton4, [this] { PushButton4_Click(); });
+  OnClick(PushButton5, [this] { PushButton5_Click(); });
+  OnClick(PushButton6, [this] { PushButton6_Click(); });
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

@@ -83,8 +83,8 @@ void Form2::buildControls() {
 
   connect(List1, &QListWidget::itemClicked, this, [this] { app::RunUntrappedHandler([this] { List1_Click(); }); });
   connect(List3, &QListWidget::itemClicked, this, [this] { app::RunUntrappedHandler([this] { List3_Click(); }); });
-  connect(PushButton2, &QPushButton::clicked, this, &Form2::PushButton2_Click);
-  connect(PushButton5, &QPushButton::clicked, this, &Form2::PushButton5_Click);
+  OnClick(PushButton2, [this] { PushButton2_Click(); });
+  OnClick(PushButton5, [this] { PushButton5_Click(); });
 }
 
 void Form2::Form_Load() {

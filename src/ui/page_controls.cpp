@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/application.h"
 #include "ui/twips.h"
 
 namespace varnolt::ui {
@@ -25,6 +26,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   button->setText(caption);
   button->setFont(PageFont(kButtonFontPoints));
   return button;
+}
+
+void OnClick(QPushButton* button, std::function<void()> handler) {
+  QObject::connect(button, &QPushButton::clicked, button,
+                   [handler = std::move(handler)] { app::RunUntrappedHandler(handler); });
 }
 
 }  // namespace varnolt::ui

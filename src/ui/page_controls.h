@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QGroupBox;
 class QLabel;
@@ -21,5 +22,9 @@ T* MakeControl(QWidget* parent, const char* name) {
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption);
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption);
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+
+// Runs the handler on every click of the button. A failure that escapes it is shown in
+// a plain box and never reaches Qt's own code.
+void OnClick(QPushButton* button, std::function<void()> handler);
 
 }  // namespace varnolt::ui
