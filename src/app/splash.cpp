@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "app/window_helpers.h"
 #include "core/dialogs.h"
+#include "ui/page_controls.h"
 #include "ui/twips.h"
 
 namespace varnolt::app {
@@ -22,12 +23,11 @@ namespace {
 
 constexpr int kExtraHeight = 300;  // twips below the picture, where the check box sits
 constexpr int kLineLength = 10000;  // twips; the window clips the border lines to its edges
-
-int PixelsToTwips(int pixels, const QWidget* widget) { return qRound(pixels * 1440.0 / widget->logicalDpiX()); }
+// Check1's design place in twips; only its top moves, to the bottom of the window.
+constexpr int kCheckLeft = 120, kCheckTop = 1200, kCheckWidth = 4215, kCheckHeight = 375;
 
 QFrame* makeLine(QWidget* parent, const char* name) {
-  auto* line = new QFrame(parent);
-  line->setObjectName(name);
+  auto* line = ui::MakeControl<QFrame>(parent, name);
   SetBackgroundColour(line, parent->palette().color(QPalette::WindowText));
   return line;
 }
@@ -49,14 +49,13 @@ Splash::Splash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
 
 void Splash::buildControls() {
   SetBackgroundColour(this, Qt::white);
-  Image1 = new QLabel(this);
-  Image1->setObjectName("Image1");
+  Image1 = ui::MakeControl<QLabel>(this, "Image1");
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Check1 = new QCheckBox("Hide this at next startup", this);
-  Check1->setObjectName("Check1");
+  Check1 = ui::MakeControl<QCheckBox>(this, "Check1");
+  Check1->setText("Hide this at next startup");
   Check1->setFont(ui::PageFont());
   SetBackgroundColour(Check1, Qt::white);
-  ui::PlaceInTwips(Check1, 120, 1200, 4215, 375);
+  ui::PlaceInTwips(Check1, kCheckLeft, kCheckTop, kCheckWidth, kCheckHeight);
   Line1 = makeLine(this, "Line1");
   Line2 = makeLine(this, "Line2");
   Line3 = makeLine(this, "Line3");
@@ -77,7 +76,7 @@ void Splash::SplashShow() {
 
   setWindowTitle(core::kApplicationTitle);
   Image1->setPixmap(QPixmap::fromImage(picture));
-  placeControls(QSize(PixelsToTwips(picture.width(), this), PixelsToTwips(picture.height(), this)));
+  placeControls(QSize(ui::PixelsToTwips(picture.width(), this), ui::PixelsToTwips(picture.height(), this)));
   show();
   CenterOnScreen(this);
   wait_(IsDevelopmentRun() ? 0.4 : 4.0);
@@ -90,8 +89,7 @@ void Splash::placeControls(QSize pictureTwips) {
   const int height = pictureTwips.height() + kExtraHeight;
   ui::PlaceInTwips(Image1, 0, 0, width, height);
   setFixedSize(ui::TwipsToPixels(width, this), ui::TwipsToPixels(height, this));
-  const int checkHeight = 375;
-  ui::PlaceInTwips(Check1, 120, height - checkHeight - 20, 4215, checkHeight);
+  ui::PlaceInTwips(Check1, kCheckLeft, height - kCheckHeight - 20, kCheckWidth, kCheckHeight);
   const int lineLength = ui::TwipsToPixels(kLineLength, this);
   Line1->setGeometry(0, 0, 1, lineLength);
   Line2->setGeometry(0, 0, lineLength, 1);

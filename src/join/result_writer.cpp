@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <span>
 
 #include "db/db_error.h"
 #include "db/odbc_connection.h"
+#include "db/parameter_marks.h"
 #include "join/field_helpers.h"
 #include "join/server_row_writer.h"
 #include "oracle/identifier.h"
@@ -17,12 +17,6 @@ namespace varnolt::join {
 namespace {
 
 constexpr const char* kServerColumnType = " VARCHAR(2000)";
-
-std::string Placeholders(std::size_t count) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += i == 0 ? "?" : ", ?";
-  return text;
-}
 
 db::Recordset& Opened(const std::unique_ptr<db::Recordset>& recordset) {
   if (!recordset) throw db::DbError("The staging result table is not open");
@@ -93,10 +87,6 @@ std::string StagingCreateStatement(const std::string& name, const std::vector<st
   return sql + ")";
 }
 
-std::string StagingInsertStatement(const std::string& name, std::size_t columnCount) {
-  return "INSERT INTO " + staging::QuoteStagingName(name) + " VALUES(" + Placeholders(columnCount) + ")";
-}
-
 std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns) {
   std::string sql = "CREATE TABLE " + oracle::QuoteOracleName(name) + "(";
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -107,7 +97,7 @@ std::string OracleCreateStatement(const std::string& name, const std::vector<std
 }
 
 std::string ServerInsertStatement(const std::string& name, std::size_t columnCount) {
-  return "INSERT INTO " + oracle::QuoteOracleName(name) + " VALUES(" + Placeholders(columnCount) + ")";
+  return "INSERT INTO " + oracle::QuoteOracleName(name) + " VALUES(" + db::ParameterMarks(columnCount) + ")";
 }
 
 bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
@@ -117,7 +107,7 @@ bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
   if (rows.rowCount() == 0) return true;
   return trap.run(252, [&] {
     db::SqliteTransaction transaction(staging);
-    db::SqliteStatement insert = staging.prepare(StagingInsertStatement(name, rows.columnCount()));
+    db::SqliteStatement insert = staging.prepare(staging::StagingInsertStatement(name, rows.columnCount()));
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {
       yield();
       for (std::size_t c = 0; c < rows.columnCount(); ++c) {

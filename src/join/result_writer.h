@@ -35,8 +35,6 @@ void CopyResultToOracle(JoinPage& page, core::Dialogs& dialogs, core::ThrottledY
 
 // CREATE TABLE `name`(`c1` TEXT, `c2` TEXT)
 std::string StagingCreateStatement(const std::string& name, const std::vector<std::string>& columns);
-// INSERT INTO `name` VALUES(?, ?)
-std::string StagingInsertStatement(const std::string& name, std::size_t columnCount);
 // CREATE TABLE "name"("c1" VARCHAR(2000),"c2" VARCHAR(2000))
 std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns);
 

@@ -22,12 +22,6 @@ std::string CreateStatement(const std::string& stagingTable, const db::Recordset
   return sql + ");";
 }
 
-std::string InsertStatement(const std::string& stagingTable, int columnCount) {
-  std::string sql = "INSERT INTO " + staging::QuoteStagingName(stagingTable) + " VALUES(";
-  for (int i = 0; i < columnCount; ++i) sql += i > 0 ? ", ?" : "?";
-  return sql + ")";
-}
-
 void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, core::ThrottledYield& yield) {
   const int columns = rows.columnCount();
   while (rows.next()) {
@@ -60,7 +54,7 @@ void CopyTableToStaging(const core::Login& login, const std::string& oracleTable
   auto rows = source.query("SELECT * FROM " + QuoteOracleName(oracleTable));
   target.execute(CreateStatement(stagingTable, *rows, yield));
 
-  db::SqliteStatement insert = target.prepare(InsertStatement(stagingTable, rows->columnCount()));
+  db::SqliteStatement insert = target.prepare(staging::StagingInsertStatement(stagingTable, static_cast<std::size_t>(rows->columnCount())));
   // One transaction for all rows spares a disk sync per row.
   db::SqliteTransaction transaction(target);
   try {

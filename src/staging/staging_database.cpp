@@ -5,7 +5,9 @@
 #include <map>
 
 #include "core/enclose.h"
+#include "core/text_case.h"
 #include "db/db_error.h"
+#include "db/parameter_marks.h"
 
 namespace varnolt::staging {
 namespace {
@@ -19,12 +21,6 @@ std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower;
 }
 
 // Reads "key=value;..." as connection strings are written: keys without regard to case,
@@ -43,7 +39,7 @@ std::map<std::string, std::string> ParseAttributes(std::string_view text) {
       at = semicolon + 1;
       continue;
     }
-    const std::string key = LowerAscii(Trimmed(text.substr(at, equals - at)));
+    const std::string key = core::ToLower(Trimmed(text.substr(at, equals - at)));
     at = equals + 1;
     while (at < text.size() && IsBlank(text[at])) ++at;
     std::string value;
@@ -109,6 +105,10 @@ db::SqliteConnection OpenStaging(const std::string& connectionString) {
 }
 
 std::string QuoteStagingName(std::string_view name) { return core::EncloseDoubling(name, '`', '`'); }
+
+std::string StagingInsertStatement(const std::string& name, std::size_t columnCount) {
+  return "INSERT INTO " + QuoteStagingName(name) + " VALUES(" + db::ParameterMarks(columnCount) + ")";
+}
 
 void DropStagingTable(const std::string& table, const std::string& path) {
   db::SqliteConnection connection = OpenStaging(StagingConnectionString(path));

@@ -20,6 +20,9 @@ db::SqliteConnection OpenStaging(const std::string& connectionString);
 // A staging name in backticks, any backtick inside it doubled.
 std::string QuoteStagingName(std::string_view name);
 
+// INSERT INTO `name` VALUES(?, ?): one row of the staging table, every value bound.
+std::string StagingInsertStatement(const std::string& name, std::size_t columnCount);
+
 // Drops the table; a missing table is no error. Failing to open the file is.
 void DropStagingTable(const std::string& table, const std::string& path);
 

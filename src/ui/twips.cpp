@@ -10,6 +10,11 @@ int TwipsToPixels(int twips, const QWidget* widget) {
   return qRound(twips * dpi / 1440.0);
 }
 
+int PixelsToTwips(int pixels, const QWidget* widget) {
+  const int dpi = widget ? widget->logicalDpiX() : 96;
+  return qRound(pixels * 1440.0 / dpi);
+}
+
 void PlaceInTwips(QWidget* widget, int left, int top, int width, int height) {
   const int x = TwipsToPixels(left, widget);
   int pixels = TwipsToPixels(width, widget);

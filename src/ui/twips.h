@@ -7,6 +7,7 @@ namespace varnolt::ui {
 
 // Page layouts are given in twips: 15 to a pixel at 96 dpi, scaled by the screen's dpi.
 int TwipsToPixels(int twips, const QWidget* widget);
+int PixelsToTwips(int pixels, const QWidget* widget);
 
 // Places a control at left, top, width, height given in twips, relative to its container.
 void PlaceInTwips(QWidget* widget, int left, int top, int width, int height);

@@ -8,6 +8,7 @@
 #include "join/headless_join_page.h"
 #include "join/join_tables.h"
 #include "join/result_writer.h"
+#include "staging/staging_database.h"
 #include "support/scripted_dialogs.h"
 
 namespace varnolt::join {
@@ -26,7 +27,7 @@ TEST(ResultStatements, QuoteEveryNameAndGiveThePlainShapeForPlainNames) {
       {StagingCreateStatement("EMPDEPT", {"EMPNO", "DEPTNO", "DEPTNO1"}),
        "CREATE TABLE `EMPDEPT`(`EMPNO` TEXT, `DEPTNO` TEXT, `DEPTNO1` TEXT)"},
       {StagingCreateStatement("my `t`", {"a b", "c`d"}), "CREATE TABLE `my ``t```(`a b` TEXT, `c``d` TEXT)"},
-      {StagingInsertStatement("EMPDEPT", 3), "INSERT INTO `EMPDEPT` VALUES(?, ?, ?)"},
+      {staging::StagingInsertStatement("EMPDEPT", 3), "INSERT INTO `EMPDEPT` VALUES(?, ?, ?)"},
       {OracleCreateStatement("EMPDEPT", {"EMPNO", "DEPTNO"}),
        "CREATE TABLE \"EMPDEPT\"(\"EMPNO\" VARCHAR(2000),\"DEPTNO\" VARCHAR(2000))"},
       {OracleCreateStatement("a\"b", {"x\"y"}), "CREATE TABLE \"a\"\"b\"(\"x\"\"y\" VARCHAR(2000))"},

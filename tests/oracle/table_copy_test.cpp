@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "db/db_error.h"
+#include "db/parameter_marks.h"
 #include "oracle/identifier.h"
 #include "oracle/table_copy.h"
 #include "staging/staging_database.h"
@@ -54,9 +55,9 @@ class TableCopyTest : public ::testing::Test {
     return table;
   }
   void insert(const std::string& table, int parameterCount, const std::vector<Value>& values) {
-    std::string marks;
-    for (int i = 0; i < parameterCount; ++i) marks += i ? ", ?" : "?";
-    server.executeBatch("INSERT INTO " + QuoteOracleName(table) + " VALUES (" + marks + ")", parameterCount, values);
+    server.executeBatch("INSERT INTO " + QuoteOracleName(table) + " VALUES (" +
+                            db::ParameterMarks(static_cast<std::size_t>(parameterCount)) + ")",
+                        parameterCount, values);
   }
   void copy(const std::string& oracleTable, const std::string& stagingTable = "Table1") {
     core::ThrottledYield yield(events, std::chrono::milliseconds(0));

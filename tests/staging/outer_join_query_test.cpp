@@ -134,13 +134,12 @@ class OuterJoinQueryRun : public ::testing::Test {
       db::SqliteConnection connection = OpenStaging(StagingConnectionString(path));
       DropStagingTable(side.table, path);
       std::string create = "CREATE TABLE " + QuoteStagingName(side.table) + "(";
-      std::string insert = "INSERT INTO " + QuoteStagingName(side.table) + " VALUES(";
       for (std::size_t i = 0; i < side.columns.size(); ++i) {
         create += (i ? "," : "") + QuoteStagingName(side.columns[i]) + " TEXT";
-        insert += i ? ", ?" : "?";
       }
       connection.execute(create + ")");
-      for (const Row& row : side.rows) connection.execute(insert + ")", row);
+      const std::string insert = StagingInsertStatement(side.table, side.columns.size());
+      for (const Row& row : side.rows) connection.execute(insert, row);
     }
     AlterStagingColumn(side.table, side.columns[side.key], path);
   }
