@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+namespace varnolt::join {
+
+// The stages of a join run, in the order they run.
+enum class JoinStage {
+  FirstCopy,           // the first table copied into staging
+  SecondCopy,          // the second table copied into staging
+  Retypes,             // both join columns retyped (and indexed)
+  JoinQuery,           // the join query prepared
+  StagingResultTable,  // the join stored in the staging file as the result table
+  ServerTable,         // the result written to the server and put in place
+};
+
+// What a join run tells its front end as it goes. The window maps it to its progress
+// bar, pointer, table lists and error report; the command line to standard error and
+// its exit code; tests and the benchmark record it.
+class JoinReport {
+ public:
+  virtual ~JoinReport() = default;
+
+  // Long work begins (true) or is over (false).
+  virtual void busy(bool on) = 0;
+  // The share of the result rows handed to the server, from 0 to 100; 0 again at the end.
+  virtual void progress(double percent) = 0;
+  // A table of that name now stands complete on the server.
+  virtual void tableCreated(const std::string& name) = 0;
+  // The server's table of that name was dropped to be replaced.
+  virtual void tableDropped(const std::string& name) = 0;
+  // A step failed; the run goes on with its next step. line numbers the step as the
+  // window's error report does.
+  virtual void stepFailed(int line, const std::string& text) = 0;
+  // The server refused one row; the other rows are still written.
+  virtual void rowRejected(const std::string& text) = 0;
+
+  virtual void stageStarted(JoinStage) {}
+  virtual void stageEnded(JoinStage) {}
+
+  // Asked between batches of work; true stops the run there, and nothing of it is left
+  // under the result's name.
+  virtual bool stopRequested() { return false; }
+};
+
+}  // namespace varnolt::join

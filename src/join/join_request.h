@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/login.h"
+
+namespace varnolt::join {
+
+// One side of a join: a server table and the field it is joined by, spelled as the
+// catalogue gives them.
+struct JoinSide {
+  std::string table;
+  std::string field;
+};
+
+// Everything one join run needs: plain values, and the questions the run puts to its
+// front end at the moment it needs the answer.
+struct JoinRequest {
+  core::Login login;
+  JoinSide a;
+  JoinSide b;
+  // The staging file; an empty one is created when it is missing.
+  std::string stagingPath;
+  // The new table's name, asked once the join has run; the empty text ends the run
+  // quietly, as a cancelled prompt does.
+  std::function<std::string()> resultName;
+  // The text added to a duplicate column name, asked afresh at every duplicate.
+  std::function<std::string()> suffix;
+  // Whether a table of that name is known to exist already.
+  std::function<bool(const std::string& name)> resultExists;
+  // Asked only when resultExists said so: true replaces the table, false leaves it and
+  // writes nothing to the server.
+  std::function<bool(const std::string& name)> mayReplace;
+};
+
+}  // namespace varnolt::join
