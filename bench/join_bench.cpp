@@ -1,5 +1,5 @@
-// Times the join run of "Start Joining" on two generated tables of N rows each in the
-// stand-in server, stage by stage, and the server's own join of the same tables.
+// Times the join run on two generated tables of N rows each in the stand-in server,
+// stage by stage, and the server's own join of the same tables.
 // Prints one line of name=value pairs; scripts/bench.sh runs it and takes medians.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,8 +14,6 @@
 #include "core/yield.h"
 #include "join/join_run.h"
 #include "oracle/identifier.h"
-#include "join/headless_join_page.h"
-#include "support/scripted_dialogs.h"
 #include "support/standin.h"
 
 namespace {
@@ -31,18 +29,26 @@ class NoEvents final : public varnolt::core::EventYield {
   void processEvents() override {}
 };
 
-class StageClock final : public varnolt::join::JoinObserver {
+// Times each stage of the run and keeps every failure it reports.
+class StageClock final : public varnolt::join::JoinReport {
  public:
-  StageClock() : last_(Clock::now()) {}
-  void stageEnded(JoinStage stage) override {
-    const auto now = Clock::now();
-    times[static_cast<int>(stage)] += seconds(now - last_);
-    last_ = now;
+  void busy(bool) override {}
+  void progress(double) override {}
+  void tableCreated(const std::string&) override {}
+  void tableDropped(const std::string&) override {}
+  void stepFailed(int line, const std::string& text) override {
+    std::fprintf(stderr, "line %d: %s\n", line, text.c_str());
+    ++failures;
   }
-  double times[7] = {};
+  void rowRejected(const std::string& text) override { stepFailed(348, text); }
+  void stageStarted(JoinStage) override { started_ = Clock::now(); }
+  void stageEnded(JoinStage stage) override { times[static_cast<int>(stage)] += seconds(Clock::now() - started_); }
+
+  double times[6] = {};
+  int failures = 0;
 
  private:
-  Clock::time_point last_;
+  Clock::time_point started_;
 };
 
 // Table a: keys 1..N with every 50th repeated and every 97th null. Table b: keys shifted
@@ -94,29 +100,28 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / stem;
   std::filesystem::create_directories(folder);
-  varnolt::test::HeadlessJoinPage page;
-  page.choose(a, "k", b, "bk");
-  varnolt::test::ScriptedDialogs dialogs;
-  dialogs.textAnswers.push_back(result);
+  varnolt::join::JoinRequest request;
+  request.login = varnolt::test::StandinLogin();
+  request.a = {a, "k"};
+  request.b = {b, "bk"};
+  request.stagingPath = (folder / "temp.mdb").string();
+  request.resultName = [&] { return result; };
+  request.suffix = [] { return "1"; };
   NoEvents noEvents;
-  varnolt::core::ThrottledYield yield(noEvents);
   StageClock stages;
 
   start = Clock::now();
-  varnolt::join::RunJoin(page, dialogs, yield, (folder / "temp.mdb").string(), &stages);
+  varnolt::join::RunJoin(request, stages, noEvents);
   const double total = seconds(Clock::now() - start);
   std::filesystem::remove_all(folder);
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const long expected = countRows(server, serverResult), written = countRows(server, result);
-  for (const auto& box : dialogs.boxes) {
-    if (box.kind == varnolt::test::ScriptedDialogs::Kind::Message) std::fprintf(stderr, "box: %s\n", box.text.c_str());
-  }
   std::printf(
-      "rows=%ld copy1=%.3f copy2=%.3f retypes=%.3f join=%.3f read=%.3f staging_table=%.3f server_table=%.3f "
+      "rows=%ld copy1=%.3f copy2=%.3f retypes=%.3f join=%.3f staging_table=%.3f server_table=%.3f "
       "total=%.3f server_join=%.3f ratio=%.2f peak_mb=%.0f result_rows=%ld server_rows=%ld\n",
-      n, stages.times[0], stages.times[1], stages.times[2], stages.times[3], stages.times[4], stages.times[5],
-      stages.times[6], total, serverJoin, total / serverJoin, usage.ru_maxrss / 1024.0, written, expected);
-  return written == expected && dialogs.boxes.size() == 1 ? 0 : 1;
+      n, stages.times[0], stages.times[1], stages.times[2], stages.times[3], stages.times[4], stages.times[5], total,
+      serverJoin, total / serverJoin, usage.ru_maxrss / 1024.0, written, expected);
+  return written == expected && stages.failures == 0 ? 0 : 1;
 }

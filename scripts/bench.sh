@@ -25,7 +25,7 @@ median() {
   sed -n "s/.*\\b$1=\\([0-9.]*\\).*/\\1/p" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-FIELDS=(copy1 copy2 retypes join read staging_table server_table total server_join ratio peak_mb)
+FIELDS=(copy1 copy2 retypes join staging_table server_table total server_join ratio peak_mb)
 printf '%-9s' rows
 printf ' %13s' "${FIELDS[@]}"
 printf '\n'

@@ -31,7 +31,7 @@ void ProcedureTrap::fail(std::exception_ptr failure) {
     pending_ = true;
     return;
   }
-  ReportProcedureFailure(dialogs_, procedure_, line_, DescribeFailure(failure));
+  report_(line_, DescribeFailure(failure));
 }
 
 }  // namespace varnolt::core

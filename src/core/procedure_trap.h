@@ -1,10 +1,12 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "core/dialogs.h"
+#include "core/yield.h"
 
 namespace varnolt::core {
 
@@ -22,8 +24,16 @@ std::string ProcedureFailureText(const std::string& procedure, int line, const s
 // remaining steps are skipped, so that the command can run its own recovery.
 class ProcedureTrap {
  public:
-  // procedure: the page and procedure name, as in "Form1.PushButton1_Click".
-  ProcedureTrap(Dialogs& dialogs, std::string procedure) : dialogs_(dialogs), procedure_(std::move(procedure)) {}
+  // Reports a failure with the line of its step and its text.
+  using Reporter = std::function<void(int line, const std::string& description)>;
+
+  explicit ProcedureTrap(Reporter report) : report_(std::move(report)) {}
+  // Reports in the "Application Error" box; procedure: the page and procedure name, as
+  // in "Form1.PushButton1_Click".
+  ProcedureTrap(Dialogs& dialogs, std::string procedure)
+      : report_([&dialogs, procedure = std::move(procedure)](int line, const std::string& description) {
+          ReportProcedureFailure(dialogs, procedure, line, description);
+        }) {}
 
   // Runs one numbered step; true when it completed.
   template <class Step>
@@ -33,6 +43,8 @@ class ProcedureTrap {
     try {
       std::forward<Step>(step)();
       return true;
+    } catch (const WorkStopped&) {
+      throw;  // a stop ends the whole command, not one step
     } catch (...) {
       fail(std::current_exception());
       return false;
@@ -48,8 +60,7 @@ class ProcedureTrap {
  private:
   void fail(std::exception_ptr failure);
 
-  Dialogs& dialogs_;
-  std::string procedure_;
+  Reporter report_;
   int line_ = 0;
   bool redirected_ = false;
   bool pending_ = false;

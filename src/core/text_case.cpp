@@ -3,7 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
-#include "db/utf16.h"
+#include "core/utf16.h"
 
 namespace varnolt::core {
 namespace {
@@ -23,12 +23,12 @@ wint_t lowerUnit(wint_t unit) {
 }  // namespace
 
 std::string ToLower(std::string_view text) {
-  db::Utf16String wide = db::toUtf16(text);
-  for (db::Utf16Unit& unit : wide) {
+  Utf16String wide = toUtf16(text);
+  for (Utf16Unit& unit : wide) {
     // Surrogate halves are left alone; letters outside the basic plane keep their case.
-    if (unit < 0xD800 || unit > 0xDFFF) unit = static_cast<db::Utf16Unit>(lowerUnit(unit));
+    if (unit < 0xD800 || unit > 0xDFFF) unit = static_cast<Utf16Unit>(lowerUnit(unit));
   }
-  return db::toUtf8(wide.data(), wide.size());
+  return toUtf8(wide.data(), wide.size());
 }
 
 }  // namespace varnolt::core

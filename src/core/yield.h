@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <utility>
 
 namespace varnolt::core {
 
@@ -12,19 +15,39 @@ class EventYield {
   virtual void processEvents() = 0;
 };
 
+// Thrown by a yield when the front end has asked the work to stop.
+class WorkStopped : public std::runtime_error {
+ public:
+  WorkStopped() : std::runtime_error("The run was stopped") {}
+};
+
 // Passes a yield on to the event loop at most once per interval, so long loops can
-// yield per value without paying for it: most calls only count.
+// yield per value without paying for it: most calls only count. Each time it passes
+// one on it also asks whether to stop, and throws WorkStopped when so.
 class ThrottledYield {
  public:
-  explicit ThrottledYield(EventYield& target, std::chrono::milliseconds interval = std::chrono::milliseconds(15))
-      : target_(target), interval_(interval), last_(std::chrono::steady_clock::now()) {}
+  static constexpr std::chrono::milliseconds kInterval{15};
+
+  explicit ThrottledYield(EventYield& target, std::chrono::milliseconds interval = kInterval,
+                          std::function<bool()> stopRequested = {})
+      : target_(target),
+        interval_(interval),
+        stopRequested_(std::move(stopRequested)),
+        last_(std::chrono::steady_clock::now()) {}
 
   void operator()() {
     if (++calls_ % kCallsPerClockRead != 0) return;
+    due();
+  }
+
+  // Yields now if an interval has passed since the last yield, whatever the count; for
+  // waits that wake once per interval.
+  void due() {
     const auto now = std::chrono::steady_clock::now();
     if (now - last_ < interval_) return;
     target_.processEvents();
     last_ = std::chrono::steady_clock::now();
+    if (stopRequested_ && stopRequested_()) throw WorkStopped();
   }
 
  private:
@@ -32,6 +55,7 @@ class ThrottledYield {
 
   EventYield& target_;
   std::chrono::steady_clock::duration interval_;
+  std::function<bool()> stopRequested_;
   std::chrono::steady_clock::time_point last_;
   std::uint32_t calls_ = 0;
 };

@@ -7,7 +7,19 @@
 
 #include <string>
 
-#include "db/utf16.h"
+#include "core/utf16.h"
+
+namespace varnolt::db {
+
+// The conversions the wide ODBC calls need.
+using core::appendUtf16;
+using core::appendUtf8;
+using core::toUtf16;
+using core::toUtf8;
+using core::Utf16String;
+using core::Utf16Unit;
+
+}  // namespace varnolt::db
 
 namespace varnolt::db::odbc {
 

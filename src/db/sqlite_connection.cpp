@@ -2,12 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 #include "db/db_error.h"
 
 namespace varnolt::db {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// Engine steps between two calls of the progress work: well under a millisecond.
+constexpr int kStepsPerProgressCall = 10000;
 
 class SqliteRecordset final : public Recordset {
  public:
@@ -70,7 +74,29 @@ sqlite3* SqliteConnection::handle() const {
 void SqliteConnection::execute(const std::string& sql, std::span<const Value> parameters) {
   SqliteStatement statement(handle(), sql);
   bindAll(statement, parameters);
-  while (statement.step()) {
+  try {
+    while (statement.step()) {
+    }
+  } catch (const DbError&) {
+    if (progress_ && progress_->failure) std::rethrow_exception(std::exchange(progress_->failure, nullptr));
+    throw;
+  }
+}
+
+void SqliteConnection::setProgressWork(std::function<void()> work) {
+  sqlite3* db = handle();
+  progress_ = std::make_unique<ProgressWork>(ProgressWork{std::move(work), nullptr});
+  sqlite3_progress_handler(db, kStepsPerProgressCall, &SqliteConnection::runProgressWork, progress_.get());
+}
+
+int SqliteConnection::runProgressWork(void* progress) {
+  auto* state = static_cast<ProgressWork*>(progress);
+  try {
+    state->work();
+    return 0;
+  } catch (...) {
+    state->failure = std::current_exception();
+    return 1;  // interrupts the statement
   }
 }
 

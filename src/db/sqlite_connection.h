@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,12 +32,24 @@ class SqliteConnection {
   SqliteStatement prepare(const std::string& sql);
   std::unique_ptr<Recordset> query(const std::string& sql, std::span<const Value> parameters = {});
 
+  // Runs work now and then while execute() runs a long statement, so that a statement
+  // of many rows can yield to the window. A failure that escapes the work interrupts
+  // the statement, and execute() throws that failure.
+  void setProgressWork(std::function<void()> work);
+
  private:
+  struct ProgressWork {
+    std::function<void()> work;
+    std::exception_ptr failure;
+  };
+  static int runProgressWork(void* progress);
+
   struct Closer {
     void operator()(sqlite3* db) const noexcept;
   };
   sqlite3* handle() const;
 
+  std::unique_ptr<ProgressWork> progress_;  // outlives the handle that calls it
   std::unique_ptr<sqlite3, Closer> db_;
 };
 

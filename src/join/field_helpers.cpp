@@ -21,19 +21,4 @@ bool NameListContains(const std::vector<std::string>& names, std::string_view na
   return false;
 }
 
-bool ListContains(const core::ListBox& list, std::string_view name) {
-  const std::string wanted = core::ToLower(name);
-  bool found = false;
-  for (int i = 0; i < list.count(); ++i) {
-    if (core::ToLower(list.text(i)) == wanted) found = true;
-  }
-  return found;
-}
-
-void RemoveListEntries(core::ListBox& list, std::string_view name) {
-  for (int i = list.count() - 1; i >= 0; --i) {
-    if (list.text(i) == name) list.removeItem(i);
-  }
-}
-
 }  // namespace varnolt::join

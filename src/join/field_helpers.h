@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/list_box.h"
 #include "db/value.h"
 
 namespace varnolt::join {
@@ -17,11 +16,5 @@ std::string StripTableQualifier(std::string_view name);
 
 // Whether the list holds the name, ignoring case.
 bool NameListContains(const std::vector<std::string>& names, std::string_view name);
-
-// Whether the list box holds the name, ignoring case.
-bool ListContains(const core::ListBox& list, std::string_view name);
-
-// Removes every entry spelled exactly like the name; the others keep their order.
-void RemoveListEntries(core::ListBox& list, std::string_view name);
 
 }  // namespace varnolt::join

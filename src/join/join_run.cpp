@@ -1,16 +1,14 @@
 #include "join/join_run.h"
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/procedure_trap.h"
-#include "db/db_error.h"
 #include "db/sqlite_connection.h"
 #include "join/result_columns.h"
-#include "join/result_rows.h"
 #include "join/result_writer.h"
+#include "join/work_table.h"
 #include "oracle/table_copy.h"
 #include "staging/outer_join_query.h"
 #include "staging/staging_database.h"
@@ -21,26 +19,6 @@ namespace {
 constexpr const char* kFirstTable = "Table1";
 constexpr const char* kSecondTable = "Table2";
 
-// The texts selected in the four lists when the run starts. The run keeps to them,
-// whatever the user clicks while it yields.
-struct Selection {
-  std::string tableA;
-  std::string fieldA;
-  std::string tableB;
-  std::string fieldB;
-};
-
-std::optional<Selection> SelectedEntries(JoinPage& page) {
-  core::ListBox* lists[] = {&page.list1(), &page.list2(), &page.list3(), &page.list4()};
-  std::string texts[4];
-  for (int i = 0; i < 4; ++i) {
-    const int index = lists[i]->selectedIndex();
-    if (index < 0) return std::nullopt;
-    texts[i] = lists[i]->text(index);
-  }
-  return Selection{texts[0], texts[1], texts[2], texts[3]};
-}
-
 // A missing staging file is created empty, so the copies have somewhere to go.
 void EnsureStagingFile(const std::string& path) {
   if (std::filesystem::exists(path)) return;
@@ -48,101 +26,132 @@ void EnsureStagingFile(const std::string& path) {
   file.open(path, db::SqliteConnection::OpenMode::ReadWriteCreate);
 }
 
-db::Recordset& Opened(const std::unique_ptr<db::Recordset>& recordset) {
-  if (!recordset) throw db::DbError("The join result is not open");
-  return *recordset;
-}
+// The steps of one run, each numbered as the window's error report numbers it.
+class JoinSteps {
+ public:
+  JoinSteps(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield, JoinOutcome& outcome)
+      : request_(request),
+        report_(report),
+        yield_(yield),
+        outcome_(outcome),
+        trap_([this](int line, const std::string& text) {
+          outcome_.failed = true;
+          report_.stepFailed(line, text);
+        }) {}
+
+  void run() {
+    const auto runStart = WorkTable::Clock::now();
+    trap_.run(122, [&] { report_.busy(true); });
+    copyBothTables();
+    retypeJoinFields();
+    openStaging();
+    prepareJoin();
+    trap_.run(140, [&] { outcome_.resultName = request_.resultName(); });
+    if (outcome_.resultName.empty()) {
+      trap_.run(374, [&] { report_.busy(false); });
+      return;
+    }
+    const bool stored = storeJoin();
+    trap_.run(256, [&] { staging_.close(); });
+    // The server gets the result only as this run stored it. A staging table of that
+    // name that the run could not write holds an earlier result and must not replace
+    // the user's table.
+    if (stored) writeServerTable(runStart);
+    trap_.run(374, [&] { report_.busy(false); });
+  }
+
+ private:
+  void copyBothTables() {
+    stage(JoinStage::FirstCopy, [&] {
+      trap_.run(124, [&] {
+        EnsureStagingFile(request_.stagingPath);
+        oracle::CopyTableToStaging(request_.login, request_.a.table, kFirstTable, request_.stagingPath, yield_);
+      });
+    });
+    stage(JoinStage::SecondCopy, [&] {
+      trap_.run(126, [&] {
+        oracle::CopyTableToStaging(request_.login, request_.b.table, kSecondTable, request_.stagingPath, yield_);
+      });
+    });
+  }
+
+  void retypeJoinFields() {
+    stage(JoinStage::Retypes, [&] {
+      trap_.run(128, [&] { staging::AlterStagingColumn(kFirstTable, request_.a.field, request_.stagingPath); });
+      trap_.run(130, [&] { staging::AlterStagingColumn(kSecondTable, request_.b.field, request_.stagingPath); });
+    });
+  }
+
+  void openStaging() {
+    trap_.run(134, [&] {
+      staging_ = staging::OpenStaging(request_.stagingPath);
+      staging_.setProgressWork([this] { yield_(); });
+    });
+  }
+
+  // Compiles the join, which names a missing table or column, and reads its columns.
+  void prepareJoin() {
+    stage(JoinStage::JoinQuery, [&] {
+      trap_.run(136, [&] { query_ = staging::BuildOuterJoinQuery(kFirstTable, request_.a.field, kSecondTable, request_.b.field); });
+      trap_.run(138, [&] {
+        db::SqliteStatement join = staging_.prepare(query_);
+        for (int i = 0; i < join.columnCount(); ++i) joinColumns_.push_back(join.columnName(i));
+      });
+    });
+  }
+
+  bool storeJoin() {
+    bool stored = false;
+    stage(JoinStage::StagingResultTable, [&] {
+      std::vector<std::string> columns;
+      if (!trap_.run(148, [&] { columns = ResultColumnNames(joinColumns_, request_.suffix); })) return;
+      // A join that did not compile has no columns: there is nothing to store.
+      if (columns.empty()) return;
+      stored = WriteStagingResultTable(staging_, outcome_.resultName, columns, query_, trap_);
+    });
+    return stored;
+  }
+
+  void writeServerTable(WorkTable::Clock::time_point runStart) {
+    stage(JoinStage::ServerTable, [&] {
+      const ServerWrite write = CopyResultToOracle(request_, report_, yield_, trap_, outcome_.resultName, runStart);
+      outcome_.refused = write.refused;
+      outcome_.written = write.written;
+      outcome_.rowsWritten = write.rowsWritten;
+      outcome_.rowsRejected = write.rowsRejected;
+    });
+  }
+
+  template <class Work>
+  void stage(JoinStage stage, Work work) {
+    report_.stageStarted(stage);
+    work();
+    report_.stageEnded(stage);
+  }
+
+  const JoinRequest& request_;
+  JoinReport& report_;
+  core::ThrottledYield& yield_;
+  JoinOutcome& outcome_;
+  core::ProcedureTrap trap_;
+  db::SqliteConnection staging_;
+  std::string query_;
+  std::vector<std::string> joinColumns_;
+};
 
 }  // namespace
 
-void RunJoin(JoinPage& page, core::Dialogs& dialogs, core::ThrottledYield& yield, const std::string& stagingPath,
-             JoinObserver* observer) {
-  core::ProcedureTrap trap(dialogs, "Form2.PushButton2_Click");
-  const auto stageEnded = [observer](JoinStage stage) {
-    if (observer) observer->stageEnded(stage);
-  };
-
-  std::optional<Selection> chosen;
-  trap.run(120, [&] { chosen = SelectedEntries(page); });
-  if (!chosen) {
-    trap.run(376, [&] { dialogs.showMessage("Please select a table and field from each database."); });
-    return;
+JoinOutcome RunJoin(const JoinRequest& request, JoinReport& report, core::EventYield& events,
+                    std::chrono::milliseconds yieldInterval) {
+  JoinOutcome outcome;
+  core::ThrottledYield yield(events, yieldInterval, [&report] { return report.stopRequested(); });
+  try {
+    JoinSteps(request, report, yield, outcome).run();
+  } catch (const core::WorkStopped&) {
+    outcome.stopped = true;
+    report.busy(false);
   }
-  const Selection& selected = *chosen;
-
-  trap.run(122, [&] { page.setPointer(core::Pointer::Hourglass); });
-  trap.run(124, [&] {
-    EnsureStagingFile(stagingPath);
-    oracle::CopyTableToStaging(page.login(), selected.tableA, kFirstTable, stagingPath, yield);
-  });
-  stageEnded(JoinStage::FirstCopy);
-  trap.run(126, [&] { oracle::CopyTableToStaging(page.login(), selected.tableB, kSecondTable, stagingPath, yield); });
-  stageEnded(JoinStage::SecondCopy);
-  trap.run(128, [&] { staging::AlterStagingColumn(kFirstTable, selected.fieldA, stagingPath); });
-  trap.run(130, [&] { staging::AlterStagingColumn(kSecondTable, selected.fieldB, stagingPath); });
-  stageEnded(JoinStage::Retypes);
-
-  db::SqliteConnection staging;
-  trap.run(134, [&] { staging = staging::OpenStaging(staging::StagingConnectionString(stagingPath)); });
-  std::string query;
-  trap.run(136, [&] { query = staging::BuildOuterJoinQuery(kFirstTable, selected.fieldA, kSecondTable, selected.fieldB); });
-  // The query runs up to its first row on opening, as a static cursor would.
-  std::unique_ptr<db::Recordset> joinRows;
-  bool hasRow = false;
-  trap.run(138, [&] {
-    auto opened = staging.query(query);
-    hasRow = opened->next();
-    joinRows = std::move(opened);
-  });
-  stageEnded(JoinStage::JoinQuery);
-
-  std::string name;
-  trap.run(140, [&] { name = AskResultTableName(dialogs); });
-  if (name.empty()) {
-    trap.run(374, [&] { page.setPointer(core::Pointer::Default); });
-    return;
-  }
-
-  bool stored = false;
-  // The rows stay in memory only until they are stored: the server copy reads them back
-  // from the staging file.
-  {
-    std::vector<std::string> columns;
-    trap.run(148, [&] {
-      columns = ResultColumnNames(Opened(joinRows).columnNames(), [&] { return page.suffixText(); });
-    });
-
-    ResultRows rows(joinRows ? static_cast<std::size_t>(joinRows->columnCount()) : 0);
-    // A join read only in part is reported and goes no further: stored, it would pass
-    // for the whole result.
-    bool complete = true;
-    while (hasRow) {
-      yield();
-      complete = trap.run(186, [&] { rows.appendRow(*joinRows); }) && complete;
-      hasRow = false;
-      complete = trap.run(196, [&] { hasRow = joinRows->next(); }) && complete;
-    }
-    // Done with the join: its read of the staging file ends here. The result table of
-    // that name is dropped only now, so a result named like a staged table (Table1,
-    // Table2) still holds exactly the join of the two copies.
-    joinRows.reset();
-    stageEnded(JoinStage::ReadResult);
-
-    bool exists = false;
-    trap.run(144, [&] { exists = staging::StagingTableExists(stagingPath, name); });
-    if (exists) trap.run(146, [&] { staging::DropStagingTable(name, stagingPath); });
-
-    if (complete) stored = WriteStagingResultTable(staging, name, columns, rows, yield, trap);
-  }
-  trap.run(256, [&] { staging.close(); });
-  stageEnded(JoinStage::StagingResultTable);
-
-  // The server gets the result only as this run stored it. A staging table of that name
-  // that the run could not write holds an earlier result, or part of this one, and must
-  // not replace the user's table.
-  if (stored) CopyResultToOracle(page, dialogs, yield, trap, name, stagingPath);
-  stageEnded(JoinStage::ServerTable);
-  trap.run(374, [&] { page.setPointer(core::Pointer::Default); });
+  return outcome;
 }
 
 }  // namespace varnolt::join

@@ -1,36 +1,32 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 
-#include "core/dialogs.h"
 #include "core/yield.h"
-#include "join/join_page.h"
+#include "join/join_report.h"
+#include "join/join_request.h"
 
 namespace varnolt::join {
 
-// The stages of a join run, in the order they end.
-enum class JoinStage {
-  FirstCopy,           // the table of list1 copied into staging
-  SecondCopy,          // the table of list3 copied into staging
-  Retypes,             // both join columns retyped (and indexed)
-  JoinQuery,           // the join query run up to its first row
-  ReadResult,          // every row of the join in memory
-  StagingResultTable,  // the result stored in the staging file
-  ServerTable,         // the result written to the server
+// How a join run ended.
+struct JoinOutcome {
+  std::string resultName;  // empty when none was given
+  bool failed = false;     // some step failed and was reported
+  bool refused = false;    // an existing table was not to be replaced
+  bool stopped = false;    // the front end asked the run to stop
+  bool written = false;    // the result stands complete on the server under its name
+  std::size_t rowsWritten = 0;
+  std::size_t rowsRejected = 0;
 };
 
-// Told as each stage of a run ends, whatever its outcome; the benchmark times them.
-class JoinObserver {
- public:
-  virtual ~JoinObserver() = default;
-  virtual void stageEnded(JoinStage stage) = 0;
-};
-
-// "Start Joining": copies the two chosen tables into the staging file at stagingPath
-// (an empty one is created when it is missing), joins them there, asks for the new
-// table's name, and writes the result as a staging table and then as a server table.
-// Each failing step is shown in the error report and the run goes on with its next step.
-void RunJoin(JoinPage& page, core::Dialogs& dialogs, core::ThrottledYield& yield, const std::string& stagingPath,
-             JoinObserver* observer = nullptr);
+// Copies the two tables into the staging file, joins them there, asks for the new
+// table's name, stores the join as a staging table of that name and writes it to the
+// server as a table of that name. Each failing step is reported and the run goes on
+// with its next step. Pending events run at most once per yieldInterval, and each time
+// the run asks the report whether to stop.
+JoinOutcome RunJoin(const JoinRequest& request, JoinReport& report, core::EventYield& events,
+                    std::chrono::milliseconds yieldInterval = core::ThrottledYield::kInterval);
 
 }  // namespace varnolt::join

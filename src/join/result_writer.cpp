@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 
+#include "core/text_case.h"
 #include "db/db_error.h"
 #include "db/odbc_connection.h"
-#include "db/parameter_marks.h"
-#include "join/field_helpers.h"
+#include "join/result_statements.h"
+#include "join/server_batch.h"
 #include "join/server_row_writer.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
@@ -16,173 +18,158 @@
 namespace varnolt::join {
 namespace {
 
-constexpr const char* kServerColumnType = " VARCHAR(2000)";
-
 db::Recordset& Opened(const std::unique_ptr<db::Recordset>& recordset) {
   if (!recordset) throw db::DbError("The staging result table is not open");
   return *recordset;
 }
 
+// A staging table name that no table has and that differs from the result's name.
+std::string UnusedStagingName(db::SqliteConnection& staging, const std::string& resultName) {
+  std::random_device source;
+  for (;;) {
+    const std::string name = "VarnoltResult_" + std::to_string(source());
+    if (core::ToLower(name) != core::ToLower(resultName) && !staging::StagingTableExists(staging, name)) return name;
+  }
+}
+
+struct RowTally {
+  std::size_t sent = 0;
+  std::size_t rejected = 0;
+  bool complete = true;  // every row was read and reached the server, or was rejected there
+};
+
 // Reads the staging result table and hands its rows to the server writer in batches,
-// moving the progress bar once per batch; reports each row the server rejected.
-void WriteServerRows(ServerRowWriter& writer, std::size_t width, db::Recordset& source, std::size_t rowCount,
-                     JoinPage& page, core::ThrottledYield& yield, core::ProcedureTrap& trap) {
+// moving the progress once per batch; reports each row the server rejected.
+RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, std::size_t width, std::size_t rowCount,
+                         JoinReport& report, core::ThrottledYield& yield, core::ProcedureTrap& trap) {
+  RowTally tally;
   const auto reportRejections = [&] {
-    for (const std::string& message : writer.takeRejections()) trap.run(348, [&] { throw db::DbError(message); });
+    for (const std::string& message : writer.takeRejections()) {
+      ++tally.rejected;
+      report.rowRejected(message);
+    }
   };
-  std::size_t started = 0;
+  ServerBatch batch(width);
   bool more = true;
-  while (more) {
-    std::vector<db::Value> values;
-    values.reserve(kServerBatchRows * width);
-    // Each column of a batch is sent at the length of its longest value, so long values
-    // make for shorter batches.
-    std::vector<std::size_t> longest(width, 0);
-    std::size_t rowBytes = 0;
-    std::size_t rows = 0;
-    while (rows < kServerBatchRows && rows * rowBytes < db::OdbcConnection::kParameterArrayBytes / 2) {
+  while (more && !writer.connectionLoss()) {
+    while (more && !batch.full()) {
       yield();
       more = false;
-      trap.run(350, [&] { more = source.next(); });
-      if (!more) break;
-      for (std::size_t c = 0; c < width; ++c) {
-        const int column = static_cast<int>(c);
-        // The server table keeps no empty text: empty and null both go in as NULL.
-        if (source.isNull(column) || source.text(column).empty()) {
-          values.emplace_back(std::nullopt);
-        } else {
-          values.emplace_back(std::string(source.text(column)));
-          longest[c] = std::max(longest[c], values.back()->size());
-        }
-      }
-      rowBytes = 0;
-      for (std::size_t l : longest) rowBytes += (l + 1) * 2;
-      ++rows;
+      if (!trap.run(350, [&] { more = source.next(); })) tally.complete = false;
+      if (more) batch.add(source);
     }
-    if (rows == 0) break;
-    started += rows;
+    if (batch.empty()) break;
+    tally.sent += batch.rows();
     if (rowCount > 0) {
-      const double percent = std::min(100.0, 100.0 * static_cast<double>(started) / static_cast<double>(rowCount));
-      trap.run(320, [&] { page.setProgress(percent); });
+      const double percent =
+          std::min(100.0, 100.0 * static_cast<double>(tally.sent) / static_cast<double>(rowCount));
+      trap.run(320, [&] { report.progress(percent); });
     }
-    writer.write(std::move(values), yield);
+    writer.write(batch.take(), yield);
     reportRejections();
   }
   writer.finish(yield);
   reportRejections();
+  if (writer.connectionLoss()) tally.complete = false;
+  return tally;
+}
+
+std::size_t StagingRowCount(db::SqliteConnection& staging, const std::string& name) {
+  auto count = staging.query("SELECT count(*) FROM " + staging::QuoteStagingName(name));
+  return count->next() ? std::stoull(std::string(count->text(0))) : 0;
 }
 
 }  // namespace
 
-std::string AskResultTableName(core::Dialogs& dialogs) {
-  return dialogs.askText("Enter name of new table: ", core::kApplicationTitle, "");
-}
-
-std::string StagingCreateStatement(const std::string& name, const std::vector<std::string>& columns) {
-  std::string sql = "CREATE TABLE " + staging::QuoteStagingName(name) + "(";
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql += ", ";
-    sql += staging::QuoteStagingName(columns[i]) + " TEXT";
-  }
-  return sql + ")";
-}
-
-std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns) {
-  std::string sql = "CREATE TABLE " + oracle::QuoteOracleName(name) + "(";
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql += ",";
-    sql += oracle::QuoteOracleName(columns[i]) + kServerColumnType;
-  }
-  return sql + ")";
-}
-
-std::string ServerInsertStatement(const std::string& name, std::size_t columnCount) {
-  return "INSERT INTO " + oracle::QuoteOracleName(name) + " VALUES(" + db::ParameterMarks(columnCount) + ")";
-}
-
 bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
-                             const std::vector<std::string>& columns, const ResultRows& rows,
-                             core::ThrottledYield& yield, core::ProcedureTrap& trap) {
-  if (!trap.run(252, [&] { staging.execute(StagingCreateStatement(name, columns)); })) return false;
-  if (rows.rowCount() == 0) return true;
+                             const std::vector<std::string>& columns, const std::string& joinQuery,
+                             core::ProcedureTrap& trap) {
+  std::optional<db::SqliteTransaction> transaction;
+  std::string work;
+  if (!trap.run(252, [&] {
+        transaction.emplace(staging);
+        work = UnusedStagingName(staging, name);
+        staging.execute(StagingCreateStatement(work, columns));
+      })) {
+    return false;
+  }
+  if (!trap.run(186, [&] { staging.execute("INSERT INTO " + staging::QuoteStagingName(work) + " " + joinQuery); })) {
+    return false;
+  }
+  bool exists = false;
+  trap.run(144, [&] { exists = staging::StagingTableExists(staging, name); });
+  if (exists && !trap.run(146, [&] { staging.execute("DROP TABLE " + staging::QuoteStagingName(name)); })) {
+    return false;
+  }
   return trap.run(252, [&] {
-    db::SqliteTransaction transaction(staging);
-    db::SqliteStatement insert = staging.prepare(staging::StagingInsertStatement(name, rows.columnCount()));
-    for (std::size_t r = 0; r < rows.rowCount(); ++r) {
-      yield();
-      for (std::size_t c = 0; c < rows.columnCount(); ++c) {
-        const int parameter = static_cast<int>(c + 1);
-        if (rows.isNull(r, c)) {
-          insert.bindNull(parameter);
-        } else {
-          insert.bindText(parameter, rows.text(r, c));
-        }
-      }
-      insert.step();
-      insert.reset();
-    }
-    transaction.commit();
+    staging.execute("ALTER TABLE " + staging::QuoteStagingName(work) + " RENAME TO " +
+                    staging::QuoteStagingName(name));
+    transaction->commit();
   });
 }
 
-void CopyResultToOracle(JoinPage& page, core::Dialogs& dialogs, core::ThrottledYield& yield,
-                        core::ProcedureTrap& trap, const std::string& name, const std::string& stagingPath) {
+ServerWrite CopyResultToOracle(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield,
+                               core::ProcedureTrap& trap, const std::string& name,
+                               WorkTable::Clock::time_point runStart) {
+  ServerWrite result;
   db::OdbcConnection server;
   db::SqliteConnection staging;
   std::unique_ptr<db::Recordset> readBack;
 
-  trap.run(260, [&] { server = oracle::OpenOracle(page.login()); });
-  trap.run(266, [&] { staging = staging::OpenStaging(staging::StagingConnectionString(stagingPath)); });
+  trap.run(260, [&] { server = oracle::OpenOracle(request.login); });
+  trap.run(266, [&] { staging = staging::OpenStaging(request.stagingPath); });
 
-  bool listed = false;
-  trap.run(270, [&] { listed = ListContains(page.list1(), name); });
-  std::optional<bool> overwrite;
-  if (listed) {
-    trap.run(272, [&] { overwrite = dialogs.askYesNo("Would you like to overwrite " + name + "?", "Overwrite?"); });
-  }
+  bool exists = false;
+  trap.run(270, [&] { exists = request.resultExists && request.resultExists(name); });
+  std::optional<bool> replace;
+  if (exists) trap.run(272, [&] { replace = request.mayReplace && request.mayReplace(name); });
+  result.refused = replace == false;
 
-  if (overwrite != false) {
-    if (overwrite == true) {
-      trap.run(278, [&] { server.execute("DROP TABLE " + oracle::QuoteOracleName(name)); });
-      trap.run(280, [&] { RemoveListEntries(page.list1(), name); });
-      trap.run(282, [&] { RemoveListEntries(page.list3(), name); });
-    }
+  if (!result.refused) {
+    DropLeftoverWorkTables(server, runStart);
     trap.run(286, [&] { readBack = staging.query("SELECT * FROM " + staging::QuoteStagingName(name)); });
-
     std::vector<std::string> columns;
     trap.run(288, [&] { columns = Opened(readBack).columnNames(); });
+
+    WorkTable work(server, runStart);
     const bool created = trap.run(306, [&] {
       if (columns.empty()) throw db::DbError("The staging result table " + name + " has no columns to copy");
-      server.execute(OracleCreateStatement(name, columns));
+      work.create(columns);
     });
-
-    // Rows go only into a table this run created: a table of that name that was already
-    // there belongs to someone else and is left as it was. A created table means the
-    // read-back is open, since its columns were read from it.
+    // A created work table means the read-back is open, since its columns came from it.
+    RowTally tally{.complete = false};
     if (created) {
       std::size_t rowCount = 0;
-      trap.run(316, [&] {
-        auto count = staging.query("SELECT count(*) FROM " + staging::QuoteStagingName(name));
-        if (count->next()) rowCount = std::stoull(std::string(count->text(0)));
-      });
-      ServerRowWriter writer(server, page.login(), ServerInsertStatement(name, columns.size()),
+      trap.run(316, [&] { rowCount = StagingRowCount(staging, name); });
+      ServerRowWriter writer(server, request.login, ServerInsertStatement(work.name(), columns.size()),
                              static_cast<int>(columns.size()));
-      WriteServerRows(writer, columns.size(), *readBack, rowCount, page, yield, trap);
+      tally = WriteServerRows(writer, *readBack, columns.size(), rowCount, report, yield, trap);
+      if (const std::optional<std::string> loss = writer.connectionLoss()) {
+        trap.run(348, [&] {
+          throw db::DbError(*loss + "\r\nThe connection to the server was lost: " + name + " was not written.");
+        });
+      }
     }
-
-    trap.run(354, [&] { page.setProgress(0); });
+    trap.run(354, [&] { report.progress(0); });
     trap.run(356, [&] { readBack.reset(); });
-    // Only a table this run made is listed. The lists are how the run says it wrote the
-    // table; a name listed for a table that is not there would be offered for replacing.
-    if (created) {
-      trap.run(358, [&] { page.list1().addItem(name); });
-      trap.run(360, [&] { page.list3().addItem(name); });
+
+    if (tally.complete) {
+      if (replace == true && trap.run(278, [&] { server.execute("DROP TABLE " + oracle::QuoteOracleName(name)); })) {
+        trap.run(280, [&] { report.tableDropped(name); });
+      }
+      if (trap.run(306, [&] { work.putInPlace(name); })) {
+        result.written = true;
+        result.rowsWritten = tally.sent - tally.rejected;
+        result.rowsRejected = tally.rejected;
+        trap.run(358, [&] { report.tableCreated(name); });
+      }
     }
   }
 
-  trap.run(368, [&] { page.setPointer(core::Pointer::Default); });
+  trap.run(368, [&] { report.busy(false); });
   trap.run(370, [&] { staging.close(); });
   trap.run(372, [&] { server.close(); });
+  return result;
 }
 
 }  // namespace varnolt::join

@@ -4,42 +4,40 @@
 #include <string>
 #include <vector>
 
-#include "core/dialogs.h"
 #include "core/procedure_trap.h"
 #include "core/yield.h"
 #include "db/sqlite_connection.h"
-#include "join/join_page.h"
-#include "join/result_rows.h"
+#include "join/join_report.h"
+#include "join/join_request.h"
+#include "join/work_table.h"
 
 namespace varnolt::join {
 
-// Rows sent to the server per execution; each batch is committed on its own.
-inline constexpr std::size_t kServerBatchRows = 1000;
-
-// Asks for the new table's name; the empty text when the user cancels.
-std::string AskResultTableName(core::Dialogs& dialogs);
-
-// Stores the result in the staging file as the table `name`, every column TEXT, all
-// rows in one transaction. Failures are reported by the run's trap; true when the table
-// was created and every row stored.
+// Stores the join in the staging file as the table `name`, every column TEXT under the
+// result's column names. The rows go from the join query straight into a table of the
+// run's own, never through memory; that table then takes the place of any table `name`
+// in the same transaction, so a failure leaves the staging file as it was. Failures are
+// reported by the run's trap; true when the table was stored.
 bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
-                             const std::vector<std::string>& columns, const ResultRows& rows,
-                             core::ThrottledYield& yield, core::ProcedureTrap& trap);
+                             const std::vector<std::string>& columns, const std::string& joinQuery,
+                             core::ProcedureTrap& trap);
 
-// Copies the staging table `name` to a new server table of that name, every column
-// VARCHAR(2000), after asking before it replaces a table that list1 shows. Drives the
-// page's progress, pointer and table lists. Failures are reported by the run's trap;
-// a row the server rejects is reported and the other rows are still written.
-void CopyResultToOracle(JoinPage& page, core::Dialogs& dialogs, core::ThrottledYield& yield,
-                        core::ProcedureTrap& trap, const std::string& name, const std::string& stagingPath);
+// What the server write came to.
+struct ServerWrite {
+  bool refused = false;  // the table of that name was not to be replaced
+  bool written = false;  // the result stands complete under its name
+  std::size_t rowsWritten = 0;
+  std::size_t rowsRejected = 0;
+};
 
-// CREATE TABLE `name`(`c1` TEXT, `c2` TEXT)
-std::string StagingCreateStatement(const std::string& name, const std::vector<std::string>& columns);
-// CREATE TABLE "name"("c1" VARCHAR(2000),"c2" VARCHAR(2000))
-std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns);
-
-// INSERT INTO "name" VALUES(?, ?): one row, run once per row of a batch with parameter
-// arrays. (A multi-row INSERT … SELECT … FROM DUAL UNION ALL … form was measured slower.)
-std::string ServerInsertStatement(const std::string& name, std::size_t columnCount);
+// Copies the staging table `name` to the server as the table `name`, every column
+// VARCHAR(2000), after asking before it replaces a table the front end knows of. The
+// rows go into a work table that takes the name only once every row is in, replacing
+// the old table in one short step; a failed or stopped write leaves nothing under the
+// name and the old table as it was. A row the server rejects is reported and the other
+// rows are still written. Failures are reported by the run's trap.
+ServerWrite CopyResultToOracle(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield,
+                               core::ProcedureTrap& trap, const std::string& name,
+                               WorkTable::Clock::time_point runStart);
 
 }  // namespace varnolt::join

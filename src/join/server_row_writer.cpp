@@ -1,6 +1,12 @@
+// Why the writer has threads of its own: the server runs one insert after another
+// within a session, and the driver sends each row of a parameter array as an insert of
+// its own, so one session leaves the server mostly waiting on the network. A second
+// session writing side by side nearly halves the server write (bench/RESULTS.md). Each
+// session runs on a thread; the caller's thread only reads the rows, hands batches over
+// and keeps the window responsive while it waits for room in the queue.
+
 #include "join/server_row_writer.h"
 
-#include <chrono>
 #include <span>
 
 #include "core/procedure_trap.h"
@@ -9,8 +15,6 @@
 
 namespace varnolt::join {
 namespace {
-
-constexpr auto kWaitStep = std::chrono::milliseconds(1);
 
 bool TurnAutoCommitOff(db::OdbcConnection& connection) {
   try {
@@ -36,53 +40,58 @@ void RollBackQuietly(db::OdbcConnection& connection) {
 
 ServerRowWriter::ServerRowWriter(db::OdbcConnection& first, const core::Login& login, std::string insertSql,
                                  int columnCount)
-    : insertSql_(std::move(insertSql)), columnCount_(columnCount) {
-  std::vector<Session> sessions = {{&first, TurnAutoCommitOff(first)}};
+    : first_(first),
+      firstBatches_(TurnAutoCommitOff(first)),
+      insertSql_(std::move(insertSql)),
+      columnCount_(columnCount) {
+  std::vector<Session> sessions = {{&first, firstBatches_}};
   try {
     second_ = std::make_unique<db::OdbcConnection>(oracle::OpenOracle(login));
     sessions.push_back({second_.get(), TurnAutoCommitOff(*second_)});
   } catch (...) {
     // One session writes every row.
   }
-  for (const Session& session : sessions) threads_.emplace_back([this, session] { serve(session); });
+  try {
+    for (const Session& session : sessions) threads_.emplace_back([this, session] { serve(session); });
+  } catch (...) {
+    stop();
+    throw;
+  }
 }
 
-ServerRowWriter::~ServerRowWriter() { stop(); }
+ServerRowWriter::~ServerRowWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    pending_.clear();
+  }
+  stop();
+}
+
+template <class Done>
+void ServerRowWriter::waitYielding(std::unique_lock<std::mutex>& lock, core::ThrottledYield& yield, Done done) {
+  while (!done()) {
+    changed_.wait_for(lock, core::ThrottledYield::kInterval);
+    lock.unlock();
+    yield.due();
+    lock.lock();
+  }
+}
 
 void ServerRowWriter::write(std::vector<db::Value> values, core::ThrottledYield& yield) {
   std::unique_lock lock(mutex_);
-  while (pending_.size() >= threads_.size()) {
-    changed_.wait_for(lock, kWaitStep);
-    lock.unlock();
-    yield();
-    lock.lock();
-  }
+  waitYielding(lock, yield, [this] { return pending_.size() < threads_.size(); });
+  if (connectionLoss_) return;
   pending_.push_back(std::move(values));
   lock.unlock();
   changed_.notify_all();
 }
 
 void ServerRowWriter::finish(core::ThrottledYield& yield) {
-  std::unique_lock lock(mutex_);
-  while (!pending_.empty() || busy_ > 0) {
-    changed_.wait_for(lock, kWaitStep);
-    lock.unlock();
-    yield();
-    lock.lock();
+  {
+    std::unique_lock lock(mutex_);
+    waitYielding(lock, yield, [this] { return pending_.empty() && busy_ == 0; });
   }
-  lock.unlock();
   stop();
-  std::lock_guard guard(mutex_);
-  if (unwritten_ > 0) {
-    rejections_.push_back("The connection to the server was lost: " + std::to_string(unwritten_) +
-                          " rows were not written.");
-    unwritten_ = 0;
-  }
-}
-
-bool ServerRowWriter::connectionLost() {
-  std::lock_guard lock(mutex_);
-  return connectionLost_;
 }
 
 std::vector<std::string> ServerRowWriter::takeRejections() {
@@ -90,7 +99,13 @@ std::vector<std::string> ServerRowWriter::takeRejections() {
   return std::exchange(rejections_, {});
 }
 
-void ServerRowWriter::stop() {
+std::optional<std::string> ServerRowWriter::connectionLoss() {
+  std::lock_guard lock(mutex_);
+  return connectionLoss_;
+}
+
+void ServerRowWriter::stop() noexcept {
+  if (std::exchange(stopped_, true)) return;
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
@@ -100,6 +115,13 @@ void ServerRowWriter::stop() {
     if (thread.joinable()) thread.join();
   }
   if (second_) second_->close();
+  if (firstBatches_) {
+    try {
+      first_.setAutoCommit(true);
+    } catch (...) {
+      // A session that lost its server fails its next statement, which is reported.
+    }
+  }
 }
 
 void ServerRowWriter::serve(Session session) {
@@ -126,14 +148,12 @@ void ServerRowWriter::serve(Session session) {
 std::vector<std::string> ServerRowWriter::send(const Session& session, const std::vector<db::Value>& values) {
   db::OdbcConnection& server = *session.connection;
   const auto width = static_cast<std::size_t>(columnCount_);
-  const auto dropRows = [&](std::size_t rows) {
+  const auto lose = [this](const db::DbError& error) {
     std::lock_guard lock(mutex_);
-    unwritten_ += rows;
+    if (!connectionLoss_) connectionLoss_ = error.what();
+    pending_.clear();
   };
-  if (connectionLost()) {
-    dropRows(values.size() / width);
-    return {};
-  }
+  if (connectionLoss()) return {};
   if (session.batches) {
     try {
       server.executeBatch(insertSql_, columnCount_, values);
@@ -151,13 +171,7 @@ std::vector<std::string> ServerRowWriter::send(const Session& session, const std
       if (session.batches) server.commit();
     } catch (const db::DbError& error) {
       if (IsConnectionLoss(error)) {
-        bool first = false;
-        {
-          std::lock_guard lock(mutex_);
-          first = !std::exchange(connectionLost_, true);
-        }
-        if (first) rejected.push_back(error.what());
-        dropRows((all.size() - start) / width);
+        lose(error);
         return rejected;
       }
       if (session.batches) RollBackQuietly(server);

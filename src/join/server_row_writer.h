@@ -1,9 +1,11 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,32 +17,31 @@
 
 namespace varnolt::join {
 
-// Writes rows into one server table in batches: each batch is one execution with
+// Writes batches of rows into one server table: each batch is one execution with
 // parameter arrays and one commit. A batch the server refuses is undone and its rows go
 // one at a time, so that each rejected row is known and every other row is written.
-//
-// The server runs one insert after another within a session, so the writer opens a
-// second session when the server grants one and the two write batches side by side.
-// The sessions run on threads of their own; the caller's thread only hands batches over
-// and yields to the event loop while it waits.
-//
-// When the connection to the server is lost, the writer stops sending: the loss is
-// reported once, with the number of rows not written, instead of once per row.
+// When the connection to the server is lost, the writer stops sending and keeps the
+// server's first message about it.
 class ServerRowWriter {
  public:
-  // first: the run's own connection, used by the writer until finish() returns.
-  // insertSql: one row's INSERT with columnCount parameters.
+  // first: the run's own connection, used by the writer until finish() returns or the
+  // writer is gone. insertSql: one row's INSERT with columnCount parameters.
   ServerRowWriter(db::OdbcConnection& first, const core::Login& login, std::string insertSql, int columnCount);
+  // Drops the batches not yet taken and waits for the ones being written.
   ~ServerRowWriter();
   ServerRowWriter(const ServerRowWriter&) = delete;
   ServerRowWriter& operator=(const ServerRowWriter&) = delete;
 
-  // Hands over one batch, row after row; waits while every session is busy.
+  // Hands over one batch, row after row; waits, yielding, while the queue is full.
   void write(std::vector<db::Value> values, core::ThrottledYield& yield);
-  // Waits until every batch handed over is written, and closes the second session.
+  // Waits, yielding, until every batch handed over is written; then closes the second
+  // session and gives the first one back as it was.
   void finish(core::ThrottledYield& yield);
+
   // The server's messages for the rows it rejected since the last call, in no set order.
   std::vector<std::string> takeRejections();
+  // The server's message about the lost connection, once it is lost.
+  std::optional<std::string> connectionLoss();
 
  private:
   struct Session {
@@ -50,22 +51,26 @@ class ServerRowWriter {
 
   void serve(Session session);
   std::vector<std::string> send(const Session& session, const std::vector<db::Value>& values);
-  bool connectionLost();
-  void stop();
+  // Waits until done() holds, waking at least once per yield interval to yield.
+  template <class Done>
+  void waitYielding(std::unique_lock<std::mutex>& lock, core::ThrottledYield& yield, Done done);
+  void stop() noexcept;
 
+  db::OdbcConnection& first_;
+  const bool firstBatches_;
   const std::string insertSql_;
   const int columnCount_;
   std::unique_ptr<db::OdbcConnection> second_;
   std::vector<std::thread> threads_;
+  bool stopped_ = false;  // the threads are joined and the sessions given back
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::vector<db::Value>> pending_;
+  std::deque<std::vector<db::Value>> pending_;  // at most one batch per session waits here
   std::size_t busy_ = 0;
   bool closing_ = false;
   std::vector<std::string> rejections_;
-  bool connectionLost_ = false;
-  std::size_t unwritten_ = 0;  // rows dropped once the connection was lost
+  std::optional<std::string> connectionLoss_;
 };
 
 }  // namespace varnolt::join

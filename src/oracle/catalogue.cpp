@@ -5,19 +5,16 @@
 
 namespace varnolt::oracle {
 
-void FillTableList(core::ListBox& list, const core::Login& login, core::ThrottledYield& yield) {
+std::vector<std::string> TableNames(const core::Login& login) {
   db::OdbcConnection connection = OpenOracle(login);
+  return TableNames(connection);
+}
+
+std::vector<std::string> TableNames(db::OdbcConnection& connection) {
   std::vector<std::string> names;
-  {
-    // The whole catalogue is read before the list changes, so its count is exact.
-    auto tables = connection.query("select table_name from user_tables");
-    while (tables->next()) names.emplace_back(tables->text(0));
-  }
-  connection.close();
-  for (const std::string& name : names) {
-    yield();
-    list.addItem(name);
-  }
+  auto tables = connection.query("select table_name from user_tables");
+  while (tables->next()) names.emplace_back(tables->text(0));
+  return names;
 }
 
 std::vector<std::string> TableColumnNames(const core::Login& login, const std::string& table) {

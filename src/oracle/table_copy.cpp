@@ -46,7 +46,7 @@ void CopyTableToStaging(const core::Login& login, const std::string& oracleTable
                         const std::string& path, core::ThrottledYield& yield) {
   // The earlier copy goes first: were it kept when the server cannot be reached, the join
   // would go on with the table of an earlier run.
-  db::SqliteConnection target = staging::OpenStaging(staging::StagingConnectionString(path));
+  db::SqliteConnection target = staging::OpenStaging(path);
   if (staging::StagingTableExists(path, stagingTable)) {
     target.execute("DROP TABLE " + staging::QuoteStagingName(stagingTable));
   }

@@ -12,10 +12,8 @@ namespace varnolt::staging {
 // quotes with '"' doubled, as connection strings quote such values.
 std::string StagingConnectionString(const std::string& path);
 
-// Opens the staging file named by the connection string's Data Source, read-write; a
-// missing file is an error, never created. The staging engine has no database
-// passwords, so a string that gives one is refused.
-db::SqliteConnection OpenStaging(const std::string& connectionString);
+// Opens the staging file read-write; a missing file is an error, never created.
+db::SqliteConnection OpenStaging(const std::string& path);
 
 // A staging name in backticks, any backtick inside it doubled.
 std::string QuoteStagingName(std::string_view name);
@@ -28,6 +26,7 @@ void DropStagingTable(const std::string& table, const std::string& path);
 
 // Whether the table can be read in the staging file; false on any failure.
 bool StagingTableExists(const std::string& path, const std::string& table);
+bool StagingTableExists(db::SqliteConnection& connection, const std::string& table);
 
 // Readies a join field: the table and column must exist (else the engine's error). The
 // column keeps its text values whole and gains an index, so joining on it is not a

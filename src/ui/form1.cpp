@@ -206,13 +206,13 @@ void Form1::PushButton5_Click() {
   core::ProcedureTrap trap(app::dialogs(), "Form1.PushButton5_Click");
   db::OdbcConnection connection;
   trap.redirectToRecovery();
-  trap.run(102, [this] { SetPagePointer(this, core::Pointer::Hourglass); });
+  trap.run(102, [this] { SetPagePointer(this, Pointer::Hourglass); });
   trap.run(104, [&] { connection = oracle::OpenOracle(login()); });
   trap.run(106, [] { app::dialogs().showMessage("Connection successful."); });
-  trap.run(108, [this] { SetPagePointer(this, core::Pointer::Default); });
+  trap.run(108, [this] { SetPagePointer(this, Pointer::Default); });
   if (trap.takePendingFailure()) {
     app::dialogs().showMessage("Could not connect. Please check with your administrator.");
-    SetPagePointer(this, core::Pointer::Default);
+    SetPagePointer(this, Pointer::Default);
   }
 }
 

@@ -13,7 +13,6 @@
 #include "app/context.h"
 #include "app/window_helpers.h"
 #include "core/procedure_trap.h"
-#include "join/join_run.h"
 #include "oracle/catalogue.h"
 #include "ui/page_pointer.h"
 #include "ui/form1.h"
@@ -21,6 +20,7 @@
 #include "ui/page_controls.h"
 #include "ui/pages.h"
 #include "ui/pointer_feedback.h"
+#include "ui/start_joining.h"
 #include "ui/qt_list_box.h"
 #include "ui/twips.h"
 
@@ -96,14 +96,21 @@ void Form2::Form_Load() {
   setWindowTitle(core::kApplicationTitle);
   List1->clear();
   List3->clear();
+  FillTableList(List1);
+  FillTableList(List3);
+}
+
+// Lists the schema's tables, yielding after each name so the page repaints meanwhile.
+void Form2::FillTableList(QListWidget* list) {
   core::ThrottledYield yield(app::eventYield());
-  QtListBox list1(List1), list3(List3);
-  oracle::FillTableList(list1, form1().login(), yield);
-  oracle::FillTableList(list3, form1().login(), yield);
+  for (const std::string& name : oracle::TableNames(form1().login())) {
+    yield();
+    list->addItem(QString::fromStdString(name));
+  }
 }
 
 void Form2::FillFieldList(QListWidget* tableList, QListWidget* fieldList) {
-  SetPagePointer(this, core::Pointer::Hourglass);
+  SetPagePointer(this, Pointer::Hourglass);
   try {
     const int index = QtListBox(tableList).selectedIndex();
     if (index >= 0) {
@@ -112,10 +119,10 @@ void Form2::FillFieldList(QListWidget* tableList, QListWidget* fieldList) {
       for (const std::string& name : names) fieldList->addItem(QString::fromStdString(name));
     }
   } catch (...) {
-    SetPagePointer(this, core::Pointer::Default);
+    SetPagePointer(this, Pointer::Default);
     throw;
   }
-  SetPagePointer(this, core::Pointer::Default);
+  SetPagePointer(this, Pointer::Default);
 }
 
 void Form2::List1_Click() { FillFieldList(List1, List2); }
@@ -124,9 +131,9 @@ void Form2::List3_Click() { FillFieldList(List3, List4); }
 void Form2::PushButton2_Click() {
   if (joining_) return;
   const QScopedValueRollback<bool> running(joining_, true);
-  JoinPageAdapter page({this, List1, List2, List3, List4, Text1, ProgressBar1});
-  core::ThrottledYield yield(app::eventYield());
-  join::RunJoin(page, app::dialogs(), yield, app::applicationPath("temp.mdb").toStdString());
+  closing_ = false;
+  JoinPageAdapter page({this, List1, List2, List3, List4, Text1, ProgressBar1, &closing_});
+  StartJoining(page, app::dialogs(), app::eventYield(), app::applicationPath("temp.mdb").toStdString());
 }
 
 void Form2::PushButton5_Click() {
@@ -137,6 +144,8 @@ void Form2::PushButton5_Click() {
 }
 
 void Form2::closeEvent(QCloseEvent* event) {
+  // A run in progress stops at its next batch and leaves nothing under its result's name.
+  closing_ = true;
   event->accept();
   app::EndProgram();
 }

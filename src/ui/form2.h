@@ -33,6 +33,7 @@ class Form2 : public QWidget {
 
  private:
   void buildControls();
+  void FillTableList(QListWidget* list);
   void FillFieldList(QListWidget* tableList, QListWidget* fieldList);
 
   QGroupBox* fraTables;
@@ -55,6 +56,8 @@ class Form2 : public QWidget {
   bool loaded_ = false;
   // A join run yields to the event loop; meanwhile "Start Joining" and "< Back" are ignored.
   bool joining_ = false;
+  // Set when the user closes the page, so that a run in progress stops.
+  bool closing_ = false;
 };
 
 }  // namespace varnolt::ui

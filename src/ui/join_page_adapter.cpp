@@ -18,7 +18,7 @@ std::string JoinPageAdapter::suffixText() const { return widgets_.suffix->text()
 // The bar shows whole percents; the last row brings it to 100.
 void JoinPageAdapter::setProgress(double percent) { widgets_.progress->setValue(static_cast<int>(percent)); }
 
-void JoinPageAdapter::setPointer(core::Pointer pointer) { SetPagePointer(widgets_.page, pointer); }
+void JoinPageAdapter::setPointer(Pointer pointer) { SetPagePointer(widgets_.page, pointer); }
 
 core::Login JoinPageAdapter::login() { return form1().login(); }
 

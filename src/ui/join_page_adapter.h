@@ -5,14 +5,14 @@
 #include <QProgressBar>
 #include <QWidget>
 
-#include "join/join_page.h"
+#include "ui/join_page.h"
 #include "ui/qt_list_box.h"
 
 namespace varnolt::ui {
 
 // The join page's widgets as the join run reaches them. Borrows the widgets; lives for
 // one run.
-class JoinPageAdapter final : public join::JoinPage {
+class JoinPageAdapter final : public JoinPage {
  public:
   struct Widgets {
     QWidget* page;
@@ -22,18 +22,20 @@ class JoinPageAdapter final : public join::JoinPage {
     QListWidget* list4;
     QLineEdit* suffix;
     QProgressBar* progress;
+    const bool* closing;  // the page's own flag, set when the user closes it
   };
 
   explicit JoinPageAdapter(const Widgets& widgets);
 
-  core::ListBox& list1() override { return list1_; }
-  core::ListBox& list2() override { return list2_; }
-  core::ListBox& list3() override { return list3_; }
-  core::ListBox& list4() override { return list4_; }
+  ListBox& list1() override { return list1_; }
+  ListBox& list2() override { return list2_; }
+  ListBox& list3() override { return list3_; }
+  ListBox& list4() override { return list4_; }
   std::string suffixText() const override;
   void setProgress(double percent) override;
-  void setPointer(core::Pointer pointer) override;
+  void setPointer(Pointer pointer) override;
   core::Login login() override;
+  bool closing() const override { return *widgets_.closing; }
 
  private:
   Widgets widgets_;

@@ -16,15 +16,15 @@ namespace {
 constexpr const char* kPointerProperty = "varnoltPointer";
 constexpr const char* kHandProperty = "varnoltHandCursor";
 
-QCursor CursorFor(const QWidget* page, core::Pointer pointer) {
+QCursor CursorFor(const QWidget* page, Pointer pointer) {
   switch (pointer) {
-    case core::Pointer::Hourglass:
+    case Pointer::Hourglass:
       return Qt::WaitCursor;
-    case core::Pointer::Hand: {
+    case Pointer::Hand: {
       const QVariant hand = page->property(kHandProperty);
       return hand.isValid() ? hand.value<QCursor>() : QCursor(Qt::PointingHandCursor);
     }
-    case core::Pointer::Default:
+    case Pointer::Default:
       break;
   }
   return Qt::ArrowCursor;
@@ -47,7 +47,7 @@ std::optional<QCursor> ReadPointerPicture(const QString& path) {
 
 }  // namespace
 
-void SetPagePointer(QWidget* page, core::Pointer pointer) {
+void SetPagePointer(QWidget* page, Pointer pointer) {
   page->setProperty(kPointerProperty, static_cast<int>(pointer));
   const QCursor cursor = CursorFor(page, pointer);
   page->setCursor(cursor);
@@ -57,8 +57,8 @@ void SetPagePointer(QWidget* page, core::Pointer pointer) {
   }
 }
 
-core::Pointer PagePointer(const QWidget* page) {
-  return static_cast<core::Pointer>(page->property(kPointerProperty).toInt());
+Pointer PagePointer(const QWidget* page) {
+  return static_cast<Pointer>(page->property(kPointerProperty).toInt());
 }
 
 void LoadPageHandCursor(QWidget* page) {
@@ -67,7 +67,7 @@ void LoadPageHandCursor(QWidget* page) {
   const std::optional<QCursor> hand = ReadPointerPicture(path);
   if (!hand) return;
   page->setProperty(kHandProperty, QVariant::fromValue(*hand));
-  if (PagePointer(page) == core::Pointer::Hand) SetPagePointer(page, core::Pointer::Hand);
+  if (PagePointer(page) == Pointer::Hand) SetPagePointer(page, Pointer::Hand);
 }
 
 }  // namespace varnolt::ui

@@ -2,13 +2,14 @@
 
 #include <QWidget>
 
-#include "core/pointer.h"
-
 namespace varnolt::ui {
 
+// A page's mouse pointer: the whole page shows one of these.
+enum class Pointer { Default = 0, Hourglass = 11, Hand = 99 };
+
 // Each page shows one pointer over its whole surface, its controls included.
-void SetPagePointer(QWidget* page, core::Pointer pointer);
-core::Pointer PagePointer(const QWidget* page);
+void SetPagePointer(QWidget* page, Pointer pointer);
+Pointer PagePointer(const QWidget* page);
 
 // Makes HAND-M.CUR of the program's folder the page's hand pointer. Without a readable
 // file the hand is the platform's pointing hand.

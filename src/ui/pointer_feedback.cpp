@@ -16,7 +16,7 @@ class PointerFeedback final : public QObject {
  public:
   explicit PointerFeedback(QWidget* page) : QObject(page), page_(page) {}
 
-  void watch(QWidget* control, core::Pointer pointer) {
+  void watch(QWidget* control, Pointer pointer) {
     pointers_.insert(control, pointer);
     control->setMouseTracking(true);
     control->installEventFilter(this);
@@ -45,13 +45,13 @@ class PointerFeedback final : public QObject {
   void follow(QWidget* control) {
     const auto pointer = pointers_.constFind(control);
     if (pointer == pointers_.constEnd()) return;
-    const core::Pointer now = PagePointer(page_);
-    if (now == core::Pointer::Hourglass || now == *pointer) return;
+    const Pointer now = PagePointer(page_);
+    if (now == Pointer::Hourglass || now == *pointer) return;
     SetPagePointer(page_, *pointer);
   }
 
   QWidget* page_;
-  QHash<const QWidget*, core::Pointer> pointers_;
+  QHash<const QWidget*, Pointer> pointers_;
 };
 
 }  // namespace
@@ -59,9 +59,9 @@ class PointerFeedback final : public QObject {
 void InstallPointerFeedback(QWidget* page, const QList<QWidget*>& handControls,
                             const QList<QWidget*>& defaultSurfaces) {
   auto* feedback = new PointerFeedback(page);
-  for (QWidget* control : handControls) feedback->watch(control, core::Pointer::Hand);
-  for (QWidget* surface : defaultSurfaces) feedback->watch(surface, core::Pointer::Default);
-  SetPagePointer(page, core::Pointer::Default);
+  for (QWidget* control : handControls) feedback->watch(control, Pointer::Hand);
+  for (QWidget* surface : defaultSurfaces) feedback->watch(surface, Pointer::Default);
+  SetPagePointer(page, Pointer::Default);
 }
 
 }  // namespace varnolt::ui

@@ -2,12 +2,12 @@
 
 #include <QListWidget>
 
-#include "core/list_box.h"
+#include "ui/list_box.h"
 
 namespace varnolt::ui {
 
 // A page's list widget as the core sees it.
-class QtListBox final : public core::ListBox {
+class QtListBox final : public ListBox {
  public:
   explicit QtListBox(QListWidget* list) : list_(list) {}
 

@@ -93,7 +93,7 @@ class BadInputTest : public ::testing::Test {
     EXPECT_EQ(dialogs.boxes[0].kind, ScriptedDialogs::Kind::AskText);
     const std::vector<std::string> listed = created ? std::vector<std::string>{a, result} : std::vector<std::string>{a};
     EXPECT_EQ(page.tables1.entries, listed);
-    EXPECT_EQ(page.pointers.back(), core::Pointer::Default);
+    EXPECT_EQ(page.pointers.back(), ui::Pointer::Default);
     return {dialogs.boxes.begin() + 1, dialogs.boxes.end()};
   }
 
@@ -358,7 +358,8 @@ TEST_F(BadInputTest, NamesAndValuesThatLookLikeSqlRunNothing) {
   const auto boxes = join(a, keyA, b, keyB, result);
 
   EXPECT_TRUE(boxes.empty()) << texts(boxes);
-  EXPECT_EQ(ddl.tags(), std::vector<std::string>{"CREATE TABLE"});  // the result's, and nothing else
+  // The result's work table and its rename to the result's name, and nothing else.
+  EXPECT_EQ(ddl.tags(), (std::vector<std::string>{"CREATE TABLE", "ALTER TABLE"}));
   EXPECT_EQ(test::ServerTableRows(server_, sentinel), (Rows{{"1"}, {"2"}}));
   const Rows expected = test::ServerOwnJoin(server_, a, keyA, b, keyB);
   EXPECT_EQ(expected.size(), 4u);

@@ -4,16 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "core/list_box.h"
+#include <chrono>
+#include <functional>
+
 #include "core/yield.h"
-#include "join/join_page.h"
 #include "join/join_run.h"
+#include "ui/join_page.h"
+#include "ui/start_joining.h"
 #include "support/standin.h"
 
 namespace varnolt::test {
 
 // A list box that is a list of texts with one selectable entry.
-class EntryList final : public core::ListBox {
+class EntryList final : public ui::ListBox {
  public:
   int count() const override { return static_cast<int>(entries.size()); }
   std::string text(int index) const override { return entries.at(static_cast<std::size_t>(index)); }
@@ -37,12 +40,12 @@ class EntryList final : public core::ListBox {
 
 // The join page without widgets: lists of texts, a scripted suffix, and a record of
 // every progress value and pointer the run set.
-class HeadlessJoinPage final : public join::JoinPage {
+class HeadlessJoinPage final : public ui::JoinPage {
  public:
-  core::ListBox& list1() override { return tables1; }
-  core::ListBox& list2() override { return fields1; }
-  core::ListBox& list3() override { return tables2; }
-  core::ListBox& list4() override { return fields2; }
+  ui::ListBox& list1() override { return tables1; }
+  ui::ListBox& list2() override { return fields1; }
+  ui::ListBox& list3() override { return tables2; }
+  ui::ListBox& list4() override { return fields2; }
   // The next scripted suffix, or the text "1" the page starts with.
   std::string suffixText() const override {
     if (suffixes.empty()) return "1";
@@ -51,7 +54,7 @@ class HeadlessJoinPage final : public join::JoinPage {
     return next;
   }
   void setProgress(double percent) override { progress.push_back(percent); }
-  void setPointer(core::Pointer pointer) override { pointers.push_back(pointer); }
+  void setPointer(ui::Pointer pointer) override { pointers.push_back(pointer); }
   core::Login login() override { return StandinLogin(); }
 
   // Chooses a table and its join field in both panes.
@@ -66,17 +69,16 @@ class HeadlessJoinPage final : public join::JoinPage {
   EntryList tables1, fields1, tables2, fields2;
   mutable std::deque<std::string> suffixes;
   std::vector<double> progress;
-  std::vector<core::Pointer> pointers;
+  std::vector<ui::Pointer> pointers;
 };
 
 // Runs "Start Joining" on the page with a yield that lets no window events run.
-inline void RunHeadless(HeadlessJoinPage& page, core::Dialogs& dialogs, const std::string& stagingPath,
-                        join::JoinObserver* observer = nullptr) {
+inline join::JoinOutcome RunHeadless(HeadlessJoinPage& page, core::Dialogs& dialogs, const std::string& stagingPath,
+                                     std::function<void(join::JoinStage)> stageEnded = {}) {
   struct NoEvents final : core::EventYield {
     void processEvents() override {}
   } events;
-  core::ThrottledYield yield(events);
-  join::RunJoin(page, dialogs, yield, stagingPath, observer);
+  return ui::StartJoining(page, dialogs, events, stagingPath, std::move(stageEnded));
 }
 
 }  // namespace varnolt::test

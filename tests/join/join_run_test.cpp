@@ -18,9 +18,10 @@ using test::RunHeadless;
 using test::ScriptedDialogs;
 using test::UniqueName;
 
-class StageLog final : public JoinObserver {
- public:
-  void stageEnded(JoinStage stage) override { stages.push_back(stage); }
+struct StageLog {
+  std::function<void(JoinStage)> recorder() {
+    return [this](JoinStage stage) { stages.push_back(stage); };
+  }
   std::vector<JoinStage> stages;
 };
 
@@ -53,7 +54,7 @@ TEST_F(JoinRunTest, TheNewTableHoldsTheServersOwnFullOuterJoin) {
   StageLog log;
   ASSERT_FALSE(std::filesystem::exists(stagingPath()));  // a missing staging file is created
 
-  RunHeadless(page_, dialogs_, stagingPath(), &log);
+  RunHeadless(page_, dialogs_, stagingPath(), log.recorder());
 
   ASSERT_EQ(dialogs_.boxes.size(), 1u) << dialogs_.texts().back();
   EXPECT_EQ(dialogs_.boxes[0].kind, ScriptedDialogs::Kind::AskText);
@@ -71,13 +72,13 @@ TEST_F(JoinRunTest, TheNewTableHoldsTheServersOwnFullOuterJoin) {
 
   EXPECT_EQ(page_.tables1.entries, (std::vector<std::string>{a_, result_}));
   EXPECT_EQ(page_.tables2.entries, (std::vector<std::string>{b_, result_}));
-  EXPECT_EQ(page_.pointers.front(), core::Pointer::Hourglass);
-  EXPECT_EQ(page_.pointers.back(), core::Pointer::Default);
+  EXPECT_EQ(page_.pointers.front(), ui::Pointer::Hourglass);
+  EXPECT_EQ(page_.pointers.back(), ui::Pointer::Default);
   ASSERT_GE(page_.progress.size(), 2u);
   EXPECT_EQ(page_.progress[page_.progress.size() - 2], 100.0);
   EXPECT_EQ(page_.progress.back(), 0.0);
   EXPECT_EQ(log.stages, (std::vector<JoinStage>{JoinStage::FirstCopy, JoinStage::SecondCopy, JoinStage::Retypes,
-                                                JoinStage::JoinQuery, JoinStage::ReadResult,
+                                                JoinStage::JoinQuery,
                                                 JoinStage::StagingResultTable, JoinStage::ServerTable}));
 }
 
@@ -120,7 +121,7 @@ TEST_F(JoinRunTest, ACancelledNameEndsTheRunQuietlyAfterTheCopies) {
 
   ASSERT_EQ(dialogs_.boxes.size(), 1u);
   EXPECT_EQ(dialogs_.boxes[0].kind, ScriptedDialogs::Kind::AskText);
-  EXPECT_EQ(page_.pointers, (std::vector<core::Pointer>{core::Pointer::Hourglass, core::Pointer::Default}));
+  EXPECT_EQ(page_.pointers, (std::vector<ui::Pointer>{ui::Pointer::Hourglass, ui::Pointer::Default}));
   EXPECT_TRUE(page_.progress.empty());
   EXPECT_EQ(page_.tables1.entries, std::vector<std::string>{a_});
   EXPECT_EQ(stagingRows("Table1").size(), test::DeptRows().size());
@@ -176,7 +177,7 @@ TEST_F(JoinRunTest, AFailingCopyIsReportedWithItsLine) {
   EXPECT_NE(texts[0].find("does not exist"), std::string::npos) << texts[0];
   EXPECT_NE(texts[0].find("in Kestrune11/7/2013.Form2.PushButton2_Click at line 126"), std::string::npos) << texts[0];
   EXPECT_EQ(dialogs_.boxes[0].title, "Application Error");
-  EXPECT_EQ(page_.pointers.back(), core::Pointer::Default);
+  EXPECT_EQ(page_.pointers.back(), ui::Pointer::Default);
 }
 
 }  // namespace

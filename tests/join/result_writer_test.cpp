@@ -7,7 +7,9 @@
 #include "db/sqlite_connection.h"
 #include "join/headless_join_page.h"
 #include "join/join_tables.h"
+#include "join/result_statements.h"
 #include "join/result_writer.h"
+#include "join/server_batch.h"
 #include "staging/staging_database.h"
 #include "support/scripted_dialogs.h"
 
@@ -52,9 +54,12 @@ class ResultWriterTest : public ::testing::Test {
     transaction.commit();
   }
 
+  // The server write as "Start Joining" runs it, reported as the page reports it.
   void copyToServer() {
-    core::ProcedureTrap trap(dialogs_, "Form2.PushButton2_Click");
-    CopyResultToOracle(page_, dialogs_, yield_, trap, name_, stagingPath());
+    ui::PageReport report(page_, dialogs_);
+    core::ProcedureTrap trap([&](int line, const std::string& text) { report.stepFailed(line, text); });
+    CopyResultToOracle(ui::PageRequest(page_, dialogs_, stagingPath()), report, yield_, trap, name_,
+                       WorkTable::Clock::now());
   }
 
   struct NoEvents final : core::EventYield {
@@ -74,19 +79,14 @@ TEST_F(ResultWriterTest, TheStagingResultTableKeepsEveryValueAndEveryNull) {
   const Rows values = {{"NULL"}, {"True"}, {"False"}, {"'True'"}, {"x 'NULL' y"}, {"|mysepz123|"},
                        {"a|mysepz123|b"}, {"O'Brien"}, {""}, {"   "}, {std::nullopt}, {std::string(100000, 'z')},
                        {"Grüße 日本 😀"}};
-  // The rows come from a recordset, as the join's do: two columns per row, the value and
-  // its position, so the order and the alignment of values are both checked.
+  // The rows come from a query, as the join's do: two columns per row, the value and its
+  // position, so the order and the alignment of values are both checked.
   staging_.execute("CREATE TABLE source(v TEXT, n TEXT)");
   for (std::size_t i = 0; i < values.size(); ++i) {
     staging_.execute("INSERT INTO source VALUES(?, ?)", std::vector<db::Value>{values[i][0], std::to_string(i)});
   }
-  ResultRows rows(2);
-  auto source = staging_.query("SELECT v, n FROM source ORDER BY rowid");
-  while (source->next()) rows.appendRow(*source);
-  ASSERT_EQ(rows.rowCount(), values.size());
-
   core::ProcedureTrap trap(dialogs_, "Form2.PushButton2_Click");
-  WriteStagingResultTable(staging_, name_, {"V", "N"}, rows, yield_, trap);
+  EXPECT_TRUE(WriteStagingResultTable(staging_, name_, {"V", "N"}, "SELECT v, n FROM source ORDER BY rowid", trap));
 
   EXPECT_TRUE(dialogs_.boxes.empty()) << dialogs_.texts().front();
   auto stored = staging_.query("SELECT V, N FROM `" + name_ + "` ORDER BY rowid");
@@ -100,8 +100,8 @@ TEST_F(ResultWriterTest, TheStagingResultTableKeepsEveryValueAndEveryNull) {
 
 TEST_F(ResultWriterTest, RowsTheServerRejectsAreReportedAndEveryOtherRowIsWritten) {
   const std::string tooLong(2001, 'x');
-  const std::size_t count = 2 * kServerBatchRows + 500;
-  const std::vector<std::size_t> rejected = {3, kServerBatchRows + 700};
+  const std::size_t count = 2 * ServerBatch::kMaxRows + 500;
+  const std::vector<std::size_t> rejected = {3, ServerBatch::kMaxRows + 700};
   Rows rows;
   Rows expected;
   for (std::size_t i = 0; i < count; ++i) {
@@ -135,7 +135,7 @@ TEST_F(ResultWriterTest, RowsTheServerRejectsAreReportedAndEveryOtherRowIsWritte
   EXPECT_EQ(page_.progress.back(), 0.0);
   EXPECT_EQ(page_.tables1.entries, std::vector<std::string>{name_});
   EXPECT_EQ(page_.tables2.entries, std::vector<std::string>{name_});
-  EXPECT_EQ(page_.pointers, std::vector<core::Pointer>{core::Pointer::Default});
+  EXPECT_EQ(page_.pointers, std::vector<ui::Pointer>{ui::Pointer::Default});
 }
 
 // A server table of that name that the lists do not show is someone else's: its creation
@@ -152,7 +152,7 @@ TEST_F(ResultWriterTest, AnUnlistedServerTableOfThatNameIsLeftAsItWas) {
   EXPECT_EQ(test::ServerTableRows(server_, name_), (Rows{{"theirs", "kept"}}));
   EXPECT_TRUE(page_.tables1.entries.empty());  // not listed as this run's table
   EXPECT_TRUE(page_.tables2.entries.empty());
-  EXPECT_EQ(page_.pointers, std::vector<core::Pointer>{core::Pointer::Default});
+  EXPECT_EQ(page_.pointers, std::vector<ui::Pointer>{ui::Pointer::Default});
 }
 
 // The question is asked when the lists show the name in any case; the drop and the list

@@ -21,7 +21,7 @@ using test::UniqueName;
 
 // A yield that stops the stand-in server at a chosen turn of the event loop, counted from
 // the end of a chosen stage of the run (or from its start), as a crash would.
-class ServerStopper final : public core::EventYield, public JoinObserver {
+class ServerStopper final : public core::EventYield {
  public:
   ServerStopper(std::optional<JoinStage> after, int turn) : counting_(!after), after_(after), turn_(turn) {}
   ~ServerStopper() override {
@@ -34,7 +34,7 @@ class ServerStopper final : public core::EventYield, public JoinObserver {
   ServerStopper(const ServerStopper&) = delete;
   ServerStopper& operator=(const ServerStopper&) = delete;
 
-  void stageEnded(JoinStage stage) override {
+  void stageEnded(JoinStage stage) {
     if (stage == after_) counting_ = true;
   }
   void processEvents() override {
@@ -103,13 +103,13 @@ class ServerLossTest : public ::testing::Test {
     ScriptedDialogs dialogs;
     dialogs.textAnswers = {result_};
     ServerStopper stopper(after, turn);
-    core::ThrottledYield yield(stopper, std::chrono::milliseconds(0));
-    RunJoin(page_, dialogs, yield, stagingPath(), &stopper);
+    ui::StartJoining(page_, dialogs, stopper, stagingPath(), [&](JoinStage stage) { stopper.stageEnded(stage); },
+                     std::chrono::milliseconds(0));
 
     EXPECT_TRUE(stopper.stoppedOnce);
     const std::vector<int> lines = ReportedLines(dialogs);
     EXPECT_FALSE(lines.empty());
-    EXPECT_EQ(page_.pointers.back(), core::Pointer::Default);
+    EXPECT_EQ(page_.pointers.back(), ui::Pointer::Default);
     EXPECT_EQ(integrityCheck(), "ok");
     stopper.resume();
 
@@ -117,7 +117,7 @@ class ServerLossTest : public ::testing::Test {
     ScriptedDialogs again;
     again.textAnswers = {result_};
     again.yesNoAnswers = {true};
-    RunJoin(page_, again, yield, stagingPath());
+    ui::StartJoining(page_, again, stopper, stagingPath(), {}, std::chrono::milliseconds(0));
     EXPECT_TRUE(ReportedLines(again).empty()) << ::testing::PrintToString(again.texts());
     db::OdbcConnection server = test::StandinConnection();
     EXPECT_EQ(test::ServerTableRows(server, result_), test::ServerOwnJoin(server, a_, "K", b_, "K"));

@@ -98,7 +98,7 @@ class StagingFileFaultTest : public ::testing::Test {
     EXPECT_EQ(reports[0].rfind(message, 0), 0u) << reports[0];
     EXPECT_NE(reports[0].find("PushButton2_Click at line 124\r"), std::string::npos) << reports[0];
     EXPECT_EQ(page_.tables1.entries, listed);
-    EXPECT_EQ(page_.pointers.back(), core::Pointer::Default);
+    EXPECT_EQ(page_.pointers.back(), ui::Pointer::Default);
   }
 
   QTemporaryDir folder_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "db/db_error.h"
-#include "join/headless_join_page.h"
 #include "oracle/catalogue.h"
 #include "oracle/identifier.h"
 #include "support/standin.h"
@@ -14,29 +13,21 @@ namespace {
 using test::DroppedAtEnd;
 using test::UniqueName;
 
-struct NoEvents final : core::EventYield {
-  void processEvents() override {}
-};
-
-TEST(FillTableList, AppendsEverySchemaTableOnceAfterTheEntriesAlreadyThere) {
+TEST(TableNames, ListsEverySchemaTableOnceInTheServersOrder) {
   db::OdbcConnection server = test::StandinConnection();
   const std::string plain = UniqueName("CATALOGUE"), odd = UniqueName("lower case");
   DroppedAtEnd dropPlain(plain), dropOdd(odd);
   server.execute("CREATE TABLE " + QuoteOracleName(plain) + " (id integer)");
   server.execute("CREATE TABLE " + QuoteOracleName(odd) + " (id integer)");
 
-  test::EntryList list;
-  list.addItem("kept");
-  NoEvents events;
-  core::ThrottledYield yield(events);
-  FillTableList(list, test::StandinLogin(), yield);
+  const std::vector<std::string> names = TableNames(test::StandinLogin());
 
   auto catalogue = server.query("select table_name from user_tables");
-  std::vector<std::string> expected = {"kept"};
+  std::vector<std::string> expected;
   while (catalogue->next()) expected.emplace_back(catalogue->text(0));
-  EXPECT_EQ(list.entries, expected);
-  EXPECT_EQ(std::count(list.entries.begin(), list.entries.end(), plain), 1);
-  EXPECT_EQ(std::count(list.entries.begin(), list.entries.end(), odd), 1);
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(std::count(names.begin(), names.end(), plain), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), odd), 1);
 }
 
 TEST(TableColumnNames, ListsTheColumnsInOrderWhateverTheTableHolds) {

@@ -64,7 +64,7 @@ class TableCopyTest : public ::testing::Test {
     CopyTableToStaging(test::StandinLogin(), oracleTable, stagingTable, path, yield);
   }
   Staged staged(const std::string& table) {
-    db::SqliteConnection connection = staging::OpenStaging(staging::StagingConnectionString(path));
+    db::SqliteConnection connection = staging::OpenStaging(path);
     Staged result;
     const Value name = table;
     auto create = connection.query("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?",

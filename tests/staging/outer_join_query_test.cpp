@@ -131,7 +131,7 @@ class OuterJoinQueryRun : public ::testing::Test {
   // Stages a table as the copy does (every column TEXT), then readies its key as the join run does.
   void stage(const Side& side) {
     {
-      db::SqliteConnection connection = OpenStaging(StagingConnectionString(path));
+      db::SqliteConnection connection = OpenStaging(path);
       DropStagingTable(side.table, path);
       std::string create = "CREATE TABLE " + QuoteStagingName(side.table) + "(";
       for (std::size_t i = 0; i < side.columns.size(); ++i) {
@@ -153,7 +153,7 @@ TEST_F(OuterJoinQueryRun, GivesExactlyTheFullOuterJoin) {
     SCOPED_TRACE(c.what);
     stage(c.a);
     stage(c.b);
-    db::SqliteConnection connection = OpenStaging(StagingConnectionString(path));
+    db::SqliteConnection connection = OpenStaging(path);
     auto rows = connection.query(
         BuildOuterJoinQuery(c.a.table, c.a.columns[c.a.key], c.b.table, c.b.columns[c.b.key]));
     std::vector<std::string> columns = c.a.columns;
@@ -175,7 +175,7 @@ TEST_F(OuterJoinQueryRun, GivesExactlyTheFullOuterJoin) {
 TEST_F(OuterJoinQueryRun, FindsPartnersThroughTheKeyIndexes) {
   stage({"Table1", {"DEPTNO", "NAME"}, 0, {{"10", "A"}}});
   stage({"Table2", {"NAME", "WORKDEPT"}, 1, {{"B", "10"}}});
-  db::SqliteConnection connection = OpenStaging(StagingConnectionString(path));
+  db::SqliteConnection connection = OpenStaging(path);
   auto plan = connection.query("EXPLAIN QUERY PLAN " + BuildOuterJoinQuery("Table1", "DEPTNO", "Table2", "WORKDEPT"));
   std::string steps;
   while (plan->next()) steps += std::string(plan->text(3)) + "\n";

@@ -19,7 +19,7 @@ class StagingDatabaseTest : public ::testing::Test {
     ASSERT_TRUE(folder.isValid());
     db::SqliteConnection().open(path, db::SqliteConnection::OpenMode::ReadWriteCreate);
   }
-  db::SqliteConnection open() { return OpenStaging(StagingConnectionString(path)); }
+  db::SqliteConnection open() { return OpenStaging(path); }
   void createTable(const std::string& table, const std::string& column = "ID") {
     open().execute("CREATE TABLE " + QuoteStagingName(table) + "(" + QuoteStagingName(column) + " TEXT)");
   }
@@ -54,37 +54,26 @@ TEST(QuoteStagingName, DoublesBackticksInside) {
   for (const auto& [name, quoted] : cases) EXPECT_EQ(QuoteStagingName(name), quoted) << name;
 }
 
-// Folder names that a connection string has to quote still lead to the right file.
-TEST_F(StagingDatabaseTest, OpensTheFileTheStringNamesWhateverItsFolderIsCalled) {
+// Folder names that a connection string would have to quote lead to the right file.
+TEST_F(StagingDatabaseTest, OpensTheFileWhateverItsFolderIsCalled) {
   for (const char* name : {"plain", "semi;colon", "double\"quote", "single'quote", " edge blank ", "PWD=x;"}) {
     ASSERT_TRUE(QDir(folder.path()).mkpath(name)) << name;
     const std::string file = QDir(QDir(folder.path()).filePath(name)).filePath("temp.mdb").toStdString();
     db::SqliteConnection().open(file, db::SqliteConnection::OpenMode::ReadWriteCreate);
-    OpenStaging(StagingConnectionString(file)).execute("CREATE TABLE marker(v TEXT)");
+    OpenStaging(file).execute("CREATE TABLE marker(v TEXT)");
     EXPECT_TRUE(StagingTableExists(file, "marker")) << name;
     EXPECT_FALSE(StagingTableExists(path, "marker")) << name;
   }
 }
 
 TEST_F(StagingDatabaseTest, NeverCreatesAMissingFile) {
-  const std::string message = MessageOf([&] { OpenStaging(StagingConnectionString(missingPath())); });
+  const std::string message = MessageOf([&] { OpenStaging(missingPath()); });
   EXPECT_NE(message.find("unable to open"), std::string::npos) << message;
   EXPECT_FALSE(QFile::exists(QString::fromStdString(missingPath())));
   EXPECT_THROW(DropStagingTable("Table1", missingPath()), db::DbError);
   EXPECT_THROW(AlterStagingColumn("Table1", "ID", missingPath()), db::DbError);
   EXPECT_FALSE(StagingTableExists(missingPath(), "Table1"));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(missingPath())));
-}
-
-TEST_F(StagingDatabaseTest, RefusesADatabasePasswordButNotAnEmptyOne) {
-  for (const std::string password : {"secret", "'x'", " y"}) {
-    const std::string message = MessageOf([&] { OpenStaging(StagingConnectionString(path) + password); });
-    EXPECT_NE(message.find("password"), std::string::npos) << message;
-    EXPECT_EQ(message.find("secret"), std::string::npos) << "the password is in the message: " << message;
-  }
-  EXPECT_NO_THROW(OpenStaging("Data Source=" + path + ";Jet OLEDB:Database Password=\"\";"));
-  EXPECT_THROW(OpenStaging("PROVIDER=Microsoft.Jet.OLEDB.4.0;JET OLEDB:Database Password="), db::DbError);
-  EXPECT_THROW(OpenStaging("Data Source=\"" + path), db::DbError);
 }
 
 TEST_F(StagingDatabaseTest, ProbesAndDropsTablesOfAnyName) {

@@ -95,7 +95,7 @@ TEST_F(Form2Test, StartJoiningWritesTheJoinAndListsItInBothPanes) {
   EXPECT_EQ(count(entries("List1"), result_), 1);
   EXPECT_EQ(count(entries("List3"), result_), 1);
   EXPECT_EQ(progress, (std::vector<int>{100, 0}));
-  EXPECT_EQ(PagePointer(&form2()), core::Pointer::Default);
+  EXPECT_EQ(PagePointer(&form2()), Pointer::Default);
   EXPECT_TRUE(QFileInfo::exists(stagingFile));
 }
 
@@ -119,7 +119,7 @@ TEST_F(Form2Test, TheOverwriteQuestionKeepsOrReplacesTheListedTable) {
   EXPECT_EQ(test::ServerTableRows(server_, result_), first);
   EXPECT_EQ(count(entries("List1"), result_), 1);
   EXPECT_EQ(count(entries("List3"), result_), 1);
-  EXPECT_EQ(PagePointer(&form2()), core::Pointer::Default);
+  EXPECT_EQ(PagePointer(&form2()), Pointer::Default);
 
   // Yes: the table is replaced by the join as it is now, and listed once.
   sandbox_.dialogs.boxes.clear();
@@ -148,7 +148,7 @@ TEST_F(Form2Test, EachTableListFillsOnlyItsOwnFieldList) {
   choose("List3", empty);
   EXPECT_EQ(entries("List4"), (std::vector<std::string>{"ID", "NAME"}));
   EXPECT_EQ(entries("List2"), (std::vector<std::string>{"ZED", "alpha", "Mid Name"}));
-  EXPECT_EQ(PagePointer(&form2()), core::Pointer::Default);
+  EXPECT_EQ(PagePointer(&form2()), Pointer::Default);
 }
 
 // A table dropped since the list was filled: the click fails with the server's own text
@@ -166,7 +166,7 @@ TEST_F(Form2Test, AFieldListFailureLeavesThePageReady) {
   } catch (const db::DbError& e) {
     EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(PagePointer(&form2()), core::Pointer::Default);
+  EXPECT_EQ(PagePointer(&form2()), Pointer::Default);
   EXPECT_EQ(entries("List2"), before);
 }
 
@@ -190,7 +190,7 @@ TEST_F(Form2Test, AFailureThatEscapesAClickIsShownAndTheProgramStaysUp) {
   EXPECT_EQ(sandbox_.dialogs.boxes[0].title, "Varnolt");
   EXPECT_EQ(sandbox_.dialogs.boxes[0].kind, ScriptedDialogs::Kind::Message);
   EXPECT_TRUE(form2().isVisible());
-  EXPECT_EQ(PagePointer(&form2()), core::Pointer::Default);
+  EXPECT_EQ(PagePointer(&form2()), Pointer::Default);
   EXPECT_EQ(entries("List2"), before);
 
   click(a_);

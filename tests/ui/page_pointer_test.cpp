@@ -18,8 +18,6 @@
 namespace varnolt::ui {
 namespace {
 
-using core::Pointer;
-
 // A place on a page: inside a control, or on a bare spot of a surface.
 struct Spot {
   const char* control;  // nullptr: the page itself

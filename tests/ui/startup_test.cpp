@@ -144,7 +144,7 @@ TEST_F(StartupTest, TestConnectionSaysWhetherTheLoginConnects) {
     EXPECT_EQ(sandbox_.dialogs.boxes[0].text, c.message);
     EXPECT_EQ(sandbox_.dialogs.boxes[0].title, "Varnolt");
     EXPECT_EQ(sandbox_.dialogs.boxes[0].icon, core::MessageIcon::None);
-    EXPECT_EQ(PagePointer(&form1()), core::Pointer::Default);
+    EXPECT_EQ(PagePointer(&form1()), Pointer::Default);
   }
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "db/utf16.h"
+#include "core/utf16.h"
 
-namespace varnolt::db {
+namespace varnolt::core {
 namespace {
 
 TEST(Utf16, RoundTripsEveryKindOfCharacter) {
@@ -35,4 +35,4 @@ TEST(Utf16, ReplacesMalformedInputInsteadOfReadingPastIt) {
 }
 
 }  // namespace
-}  // namespace varnolt::db
+}  // namespace varnolt::core

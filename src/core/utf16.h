@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace varnolt::db {
+namespace varnolt::core {
 
 // ODBC's wide characters under unixODBC are UTF-16 code units.
 using Utf16Unit = std::uint16_t;
@@ -19,4 +19,4 @@ Utf16String toUtf16(std::string_view utf8);
 void appendUtf8(std::string& out, const Utf16Unit* units, std::size_t count);
 std::string toUtf8(const Utf16Unit* units, std::size_t count);
 
-}  // namespace varnolt::db
+}  // namespace varnolt::core

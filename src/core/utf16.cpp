@@ -1,6 +1,6 @@
-#include "db/utf16.h"
+#include "core/utf16.h"
 
-namespace varnolt::db {
+namespace varnolt::core {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -95,4 +95,4 @@ std::string toUtf8(const Utf16Unit* units, std::size_t count) {
   return out;
 }
 
-}  // namespace varnolt::db
+}  // namespace varnolt::core

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace varnolt::join {
+
+// CREATE TABLE `name`(`c1` TEXT, `c2` TEXT)
+std::string StagingCreateStatement(const std::string& name, const std::vector<std::string>& columns);
+// CREATE TABLE "name"("c1" VARCHAR(2000),"c2" VARCHAR(2000))
+std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns);
+
+// INSERT INTO "name" VALUES(?, ?): one row, run once per row of a batch with parameter
+// arrays. (A multi-row INSERT … SELECT … FROM DUAL UNION ALL … form was measured slower.)
+std::string ServerInsertStatement(const std::string& name, std::size_t columnCount);
+
+}  // namespace varnolt::join

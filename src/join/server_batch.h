@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "db/recordset.h"
+#include "db/value.h"
+
+namespace varnolt::join {
+
+// The rows of one execution with parameter arrays, row after row. The one place that
+// decides how many rows go to the server at once: a batch is full at kMaxRows rows, or
+// sooner when long values would fill half the driver's parameter buffer, since each
+// column is sent at the length of its longest value.
+class ServerBatch {
+ public:
+  static constexpr std::size_t kMaxRows = 1000;
+
+  explicit ServerBatch(std::size_t width) : width_(width), longest_(width, 0) {}
+
+  // Adds the current row of the recordset, which must have width() columns. The server
+  // table keeps no empty text: empty and null both go in as null.
+  void add(const db::Recordset& row);
+
+  bool full() const;
+  bool empty() const { return rows_ == 0; }
+  std::size_t rows() const { return rows_; }
+  std::size_t width() const { return width_; }
+
+  // The values, row after row; the batch is empty again.
+  std::vector<db::Value> take();
+
+ private:
+  std::size_t width_;
+  std::size_t rows_ = 0;
+  std::vector<std::size_t> longest_;
+  std::vector<db::Value> values_;
+};
+
+}  // namespace varnolt::join

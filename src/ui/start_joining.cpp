@@ -1,0 +1,90 @@
+#include "ui/start_joining.h"
+
+#include <optional>
+
+#include "core/procedure_trap.h"
+
+namespace varnolt::ui {
+namespace {
+
+constexpr const char* kProcedure = "Form2.PushButton2_Click";
+// The line under which the error report shows a row the server rejected.
+constexpr int kRowInsertLine = 348;
+
+// Whether each of the four lists has a selected entry.
+bool EverySelected(JoinPage& page) {
+  for (ListBox* list : {&page.list1(), &page.list2(), &page.list3(), &page.list4()}) {
+    if (list->selectedIndex() < 0) return false;
+  }
+  return true;
+}
+
+std::string SelectedText(const ListBox& list) {
+  const int index = list.selectedIndex();
+  return index < 0 ? std::string() : list.text(index);
+}
+
+}  // namespace
+
+void PageReport::busy(bool on) { page_.setPointer(on ? Pointer::Hourglass : Pointer::Default); }
+void PageReport::progress(double percent) { page_.setProgress(percent); }
+
+void PageReport::tableCreated(const std::string& name) {
+  page_.list1().addItem(name);
+  page_.list3().addItem(name);
+}
+
+void PageReport::tableDropped(const std::string& name) {
+  RemoveListEntries(page_.list1(), name);
+  RemoveListEntries(page_.list3(), name);
+}
+
+void PageReport::stepFailed(int line, const std::string& text) {
+  core::ReportProcedureFailure(dialogs_, kProcedure, line, text);
+}
+
+void PageReport::rowRejected(const std::string& text) { stepFailed(kRowInsertLine, text); }
+
+void PageReport::stageEnded(join::JoinStage stage) {
+  if (stageEnded_) stageEnded_(stage);
+}
+
+bool PageReport::stopRequested() { return page_.closing(); }
+
+join::JoinRequest PageRequest(JoinPage& page, core::Dialogs& dialogs, const std::string& stagingPath) {
+  join::JoinRequest request;
+  // The texts selected when the run starts: the run keeps to them, whatever the user
+  // clicks while it yields.
+  request.a = {SelectedText(page.list1()), SelectedText(page.list2())};
+  request.b = {SelectedText(page.list3()), SelectedText(page.list4())};
+  request.login = page.login();
+  request.stagingPath = stagingPath;
+  request.resultName = [&dialogs] { return AskResultTableName(dialogs); };
+  request.suffix = [&page] { return page.suffixText(); };
+  request.resultExists = [&page](const std::string& name) { return ListContains(page.list1(), name); };
+  request.mayReplace = [&dialogs](const std::string& name) {
+    return dialogs.askYesNo("Would you like to overwrite " + name + "?", "Overwrite?");
+  };
+  return request;
+}
+
+std::string AskResultTableName(core::Dialogs& dialogs) {
+  return dialogs.askText("Enter name of new table: ", core::kApplicationTitle, "");
+}
+
+join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::EventYield& events,
+                               const std::string& stagingPath, std::function<void(join::JoinStage)> stageEnded,
+                               std::chrono::milliseconds yieldInterval) {
+  core::ProcedureTrap trap(dialogs, kProcedure);
+  bool selected = false;
+  trap.run(120, [&] { selected = EverySelected(page); });
+  if (!selected) {
+    trap.run(376, [&] { dialogs.showMessage("Please select a table and field from each database."); });
+    return {};
+  }
+  const join::JoinRequest request = PageRequest(page, dialogs, stagingPath);
+  PageReport report(page, dialogs, std::move(stageEnded));
+  return join::RunJoin(request, report, events, yieldInterval);
+}
+
+}  // namespace varnolt::ui

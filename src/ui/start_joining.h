@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "core/dialogs.h"
+#include "core/yield.h"
+#include "join/join_report.h"
+#include "join/join_run.h"
+#include "ui/join_page.h"
+
+namespace varnolt::ui {
+
+// "Start Joining": checks that each list has a selection, then runs the join of the
+// chosen tables and fields. The run's questions become the page's boxes (the new
+// table's name, the overwrite question for a table list1 shows), and what it reports
+// becomes the page's progress bar, pointer, table lists and error report.
+// stageEnded, when given, is told as each stage of the run ends.
+join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::EventYield& events,
+                               const std::string& stagingPath,
+                               std::function<void(join::JoinStage)> stageEnded = {},
+                               std::chrono::milliseconds yieldInterval = core::ThrottledYield::kInterval);
+
+// What a run reports, as the join page shows it: the pointer, the progress bar, the
+// table lists, and the error report of "Start Joining".
+class PageReport final : public join::JoinReport {
+ public:
+  PageReport(JoinPage& page, core::Dialogs& dialogs, std::function<void(join::JoinStage)> stageEnded = {})
+      : page_(page), dialogs_(dialogs), stageEnded_(std::move(stageEnded)) {}
+
+  void busy(bool on) override;
+  void progress(double percent) override;
+  void tableCreated(const std::string& name) override;
+  void tableDropped(const std::string& name) override;
+  void stepFailed(int line, const std::string& text) override;
+  void rowRejected(const std::string& text) override;
+  void stageEnded(join::JoinStage stage) override;
+  bool stopRequested() override;
+
+ private:
+  JoinPage& page_;
+  core::Dialogs& dialogs_;
+  std::function<void(join::JoinStage)> stageEnded_;
+};
+
+// The request the page makes: the entries selected in its lists (empty where none is),
+// its login, and its questions put as the page's boxes. Whether a table exists is asked
+// of list1 alone, ignoring case, not of the server.
+join::JoinRequest PageRequest(JoinPage& page, core::Dialogs& dialogs, const std::string& stagingPath);
+
+// Asks for the new table's name; the empty text when the user cancels.
+std::string AskResultTableName(core::Dialogs& dialogs);
+
+}  // namespace varnolt::ui
