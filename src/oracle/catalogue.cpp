@@ -22,6 +22,10 @@ void FillTableList(core::ListBox& list, const core::Login& login, core::Throttle
 
 std::vector<std::string> TableColumnNames(const core::Login& login, const std::string& table) {
   db::OdbcConnection connection = OpenOracle(login);
+  return TableColumnNames(connection, table);
+}
+
+std::vector<std::string> TableColumnNames(db::OdbcConnection& connection, const std::string& table) {
   auto columns = connection.query("SELECT * FROM " + QuoteOracleName(table) + " WHERE 1=0");
   return columns->columnNames();
 }

@@ -6,6 +6,7 @@
 #include "core/list_box.h"
 #include "core/login.h"
 #include "core/yield.h"
+#include "db/odbc_connection.h"
 
 namespace varnolt::oracle {
 
@@ -14,5 +15,6 @@ void FillTableList(core::ListBox& list, const core::Login& login, core::Throttle
 
 // The column names of a table, in its column order; reads no rows.
 std::vector<std::string> TableColumnNames(const core::Login& login, const std::string& table);
+std::vector<std::string> TableColumnNames(db::OdbcConnection& connection, const std::string& table);
 
 }  // namespace varnolt::oracle
