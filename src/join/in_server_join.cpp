@@ -17,7 +17,8 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSi
   InServerJoinStatements statements;
   statements.columns = ResultColumnNames(joinColumns, suffix);
   statements.create = OracleCreateStatement(target, statements.columns);
-  statements.fill = "INSERT INTO " + oracle::QuoteOracleName(target) + " " + ServerDistinctJoin(a, b, columnsA, columnsB);
+  statements.fill =
+      "INSERT INTO " + oracle::QuoteOracleName(target) + " " + ServerDistinctJoin(a, b, columnsA, columnsB);
   return statements;
 }
 
