@@ -19,6 +19,10 @@ std::vector<std::string> TableNames(db::OdbcConnection& connection) {
 
 std::vector<std::string> TableColumnNames(const core::Login& login, const std::string& table) {
   db::OdbcConnection connection = OpenOracle(login);
+  return TableColumnNames(connection, table);
+}
+
+std::vector<std::string> TableColumnNames(db::OdbcConnection& connection, const std::string& table) {
   auto columns = connection.query("SELECT * FROM " + QuoteOracleName(table) + " WHERE 1=0");
   return columns->columnNames();
 }

@@ -14,5 +14,6 @@ std::vector<std::string> TableNames(db::OdbcConnection& connection);
 
 // The column names of a table, in its column order; reads no rows.
 std::vector<std::string> TableColumnNames(const core::Login& login, const std::string& table);
+std::vector<std::string> TableColumnNames(db::OdbcConnection& connection, const std::string& table);
 
 }  // namespace varnolt::oracle

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/odbc_connection.h"
+#include "join/join_request.h"
+
+namespace varnolt::join {
+
+// Has the server compute the whole join into a new table, with no row passing through
+// the program: the table is created with the staging path's result columns (names by
+// the same suffix rule, every column VARCHAR(2000)) and filled by one INSERT … SELECT
+// DISTINCT … FULL OUTER JOIN that compares and carries values as the staging path does.
+//
+// Values longer than a result column holds: the staging path reports each such row and
+// writes the others; here the server refuses the whole fill, with its own message
+// ("value too long …"), and the created table is dropped again. A value is never stored
+// shortened. (A CREATE TABLE … AS SELECT CAST(… AS VARCHAR(2000)) would shorten it
+// silently on the stand-in, so the columns are declared first and the server checks
+// every value as it stores it.)
+//
+// Text forms: here the server turns values into text, where the staging path has the
+// ODBC driver do it. For text columns the two agree. For numbers, dates and times they
+// may not: Oracle writes them in the session's NLS formats (NLS_DATE_FORMAT,
+// NLS_TIMESTAMP_FORMAT, NLS_NUMERIC_CHARACTERS, so '02-JAN-24' or '.5'), where the
+// driver gives its own ('2024-01-02 00:00:00', '0.5'); the stand-in writes a boolean
+// as 'true' where its driver gives '1'. The result then holds the server's forms, and
+// since keys are compared as text, a number or date key joined with a text key may pair
+// other rows than the staging path would.
+
+// The two statements of an in-server join into the table target.
+struct InServerJoinStatements {
+  // The result's column names: A's columns, then B's.
+  std::vector<std::string> columns;
+  // CREATE TABLE "target"("c" VARCHAR(2000),…)
+  std::string create;
+  // INSERT INTO "target" SELECT DISTINCT … FROM "A" a FULL OUTER JOIN "B" b ON …
+  std::string fill;
+};
+
+// Builds the statements from the tables' column names; suffix is asked afresh for every
+// duplicate column name.
+InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
+                                         const std::vector<std::string>& columnsA,
+                                         const std::vector<std::string>& columnsB,
+                                         const std::function<std::string()>& suffix);
+
+// Reads both tables' columns and runs the statements on the connection, which must be in
+// auto-commit mode and allow a long statement. A target that exists already is an error
+// and is left alone; after a failed fill no target table remains.
+void RunInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a, const JoinSide& b,
+                     const std::function<std::string()>& suffix);
+
+}  // namespace varnolt::join
