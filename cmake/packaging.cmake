@@ -17,9 +17,8 @@ set(CPACK_PACKAGE_NAME varnolt)
 set(CPACK_PACKAGE_VENDOR "Pellamor")
 set(CPACK_PACKAGE_CONTACT "Varnolt maintainers <maintainers@varnolt.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Joins two tables of an Oracle schema into a new table")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Varnolt logs into an Oracle schema through ODBC, lets the user pick two tables and a common field of each, "
-    "and writes their full outer join as a new table of the same schema.")
+set(CPACK_PACKAGE_DESCRIPTION "Varnolt logs into an Oracle schema through ODBC, lets the user pick two tables \
+and a common field of each, and writes their full outer join as a new table of the same schema.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION database)
