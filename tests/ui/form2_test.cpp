@@ -184,7 +184,12 @@ TEST_F(Form2Test, ChoosingATableByKeyboardOrMouseListsItsFieldsOnce) {
     EXPECT_EQ(fills, 1);
 
     tables->setCurrentRow(fromAbove ? row - 1 : row + 1);
+    // Each letter lists the fields of the table it reaches; however long that takes, the
+    // letters still count as one name typed.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000);
     QTest::keyClicks(tables, QString::fromStdString(pane.table));
+    QApplication::setKeyboardInputInterval(interval);
     EXPECT_EQ(tables->currentRow(), row);
     EXPECT_EQ(entries(pane.fields), pane.names);
 
