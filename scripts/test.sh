@@ -59,7 +59,7 @@ suite_pass() {
 packaging_pass() {
   local prefix deb listing path depends
   prefix=$(mktemp -d /tmp/varnolt-install.XXXXXX)
-  trap 'rm -rf "$prefix"' EXIT
+  trap "rm -rf '$prefix'" EXIT
   cmake --install build --prefix "$prefix"
   desktop-file-validate "$prefix/share/applications/varnolt.desktop"
   test -x "$prefix/bin/varnolt"
