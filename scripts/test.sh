@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then runs every check in three passes:
+# Installs what is missing, then runs every check in four passes:
 #   tests            builds into build/ and runs every test against a stand-in database
 #                    and a throwaway secret store;
+#   packaging        installs build/ into a throwaway folder and packages it as a .deb;
+#                    both must hold the programs, a valid desktop entry and the icon;
 #   sanitized tests  the same, built into build-asan/ with AddressSanitizer and
 #                    UndefinedBehaviorSanitizer: any memory fault, undefined behaviour or
 #                    leak fails the test it happens in;
@@ -53,6 +55,33 @@ suite_pass() {
   run_suite "$builddir"
 }
 
+# Checks the installed tree and the .deb of build/.
+packaging_pass() {
+  local prefix deb listing path depends
+  prefix=$(mktemp -d /tmp/varnolt-install.XXXXXX)
+  trap "rm -rf '$prefix'" EXIT
+  cmake --install build --prefix "$prefix"
+  desktop-file-validate "$prefix/share/applications/varnolt.desktop"
+  test -x "$prefix/bin/varnolt"
+  test -f "$prefix/share/icons/hicolor/256x256/apps/varnolt.png"
+
+  rm -f build/varnolt_*.deb
+  (cd build && cpack -G DEB)
+  deb=$(echo build/varnolt_*.deb)
+  listing=$(dpkg-deb -c "$deb")
+  for path in "$prefix"/bin/*; do
+    path=./usr/bin/${path##*/}
+    grep -q " $path\$" <<<"$listing" || { echo "$deb lacks $path" >&2; return 1; }
+  done
+  for path in ./usr/share/applications/varnolt.desktop ./usr/share/icons/hicolor/256x256/apps/varnolt.png; do
+    grep -q " $path\$" <<<"$listing" || { echo "$deb lacks $path" >&2; return 1; }
+  done
+  # The libraries the programs link are declared, not only the names written by hand.
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  [[ $depends == *libqt6widgets6* ]] || { echo "$deb does not declare the libraries it links" >&2; return 1; }
+}
+
 sanitized_pass() {
   export ASAN_OPTIONS=detect_leaks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -94,6 +123,7 @@ run_pass() {
 
 install_packages
 run_pass "tests" suite_pass build
+run_pass "packaging" packaging_pass
 run_pass "sanitized tests" sanitized_pass
 run_pass "fuzzing" fuzz_pass
 

@@ -1,3 +1,3 @@
-#include "app/application.h"
+#include "ui/startup.h"
 
-int main(int argc, char* argv[]) { return varnolt::app::runApplication(argc, argv); }
+int main(int argc, char* argv[]) { return varnolt::ui::runApplication(argc, argv); }

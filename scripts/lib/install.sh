@@ -16,6 +16,9 @@ VARNOLT_PACKAGES=(
   dbus gnome-keyring libsecret-tools
   # sanitizer and fuzzing builds
   clang libclang-rt-14-dev
+  # the install check and the .deb: the desktop entry's validator, the package's library
+  # dependencies found by dpkg-shlibdeps
+  desktop-file-utils dpkg-dev file
 )
 
 # Prints the packages of VARNOLT_PACKAGES that are not installed, one a line.

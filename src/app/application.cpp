@@ -1,11 +1,7 @@
 #include "app/application.h"
 
-#include <QStyle>
-
 #include "app/context.h"
 #include "core/procedure_trap.h"
-#include "ui/form1.h"
-#include "ui/pages.h"
 
 namespace varnolt::app {
 
@@ -30,22 +26,14 @@ void RunUntrappedHandler(const std::function<void()>& handler) {
   }
 }
 
-int runApplication(int argc, char** argv) {
-  VarnoltApplication application(argc, argv);
-  application.setQuitOnLastWindowClosed(false);
-  try {
-    ui::form1().Form_Load();
-  } catch (...) {
-    ShowUntrappedFailure(core::DescribeFailure(std::current_exception()));
-    ui::form1().show();
-  }
-  const int code = application.exec();
-  ui::DestroyPages();
-  return code;
-}
-
 void EndProgram() { QCoreApplication::quit(); }
 
-QIcon ApplicationIcon() { return QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView); }
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    icon.addFile(QString(":/icons/varnolt-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
 
 }  // namespace varnolt::app

@@ -24,11 +24,10 @@ void ShowUntrappedFailure(const std::string& text);
 // through it skips its clean-up and leaks the event it was delivering.
 void RunUntrappedHandler(const std::function<void()>& handler);
 
-int runApplication(int argc, char** argv);
-
 // Ends the program at once, whichever page is open.
 void EndProgram();
 
+// The program's own icon, the one its desktop entry names, in every size it ships.
 QIcon ApplicationIcon();
 
 }  // namespace varnolt::app

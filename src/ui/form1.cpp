@@ -11,7 +11,6 @@
 #include "app/context.h"
 #include "app/password_store.h"
 #include "app/settings.h"
-#include "app/splash.h"
 #include "app/window_helpers.h"
 #include "core/procedure_trap.h"
 #include "core/support_addresses.h"
@@ -21,6 +20,7 @@
 #include "ui/page_controls.h"
 #include "ui/pages.h"
 #include "ui/pointer_feedback.h"
+#include "ui/splash.h"
 #include "ui/twips.h"
 
 namespace varnolt::ui {
@@ -108,6 +108,10 @@ void Form1::buildControls() {
   InstallPointerFeedback(this, {PushButton1, PushButton3, PushButton4, PushButton5, PushButton6},
                          {this, Frame1, Frame2, Text1, Text2, Text3});
 
+  LabelControl(Label2, Text1);
+  LabelControl(Label1, Text2);
+  LabelControl(Label4, Text3);
+
   QWidget::setTabOrder(Text1, PushButton1);
   QWidget::setTabOrder(PushButton1, Text2);
   QWidget::setTabOrder(Text2, Text3);
@@ -164,22 +168,31 @@ void Form1::restoreLoginFields() {
   Text3->setText(storedPassword_);
 }
 
+// Each step that fails is reported and the next one runs: a broken skin or a missing
+// browser must not cost the user the saved login, the splash or the move on.
 void Form1::Form_Load() {
-  app::ApplyLoginSkin(this);
-  app::CenterOnScreen(this);
-  setWindowTitle(core::kApplicationTitle);
-  setWindowIcon(app::ApplicationIcon());
-  app::HomePageDraw();
-  app::splash().SplashShow();
-  LoadPageHandCursor(this);
-  restoreLoginFields();
-  if (!Text1->text().isEmpty() && !Text2->text().isEmpty() && !Text3->text().isEmpty() &&
-      oracle::CanConnect(login())) {
-    ShowJoinPage();
+  const auto step = app::RunUntrappedHandler;
+  step([this] { app::ApplyLoginSkin(this); });
+  step([this] { app::CenterOnScreen(this); });
+  step([this] { setWindowTitle(core::kApplicationTitle); });
+  step([this] { setWindowIcon(app::ApplicationIcon()); });
+  step([] { app::HomePageDraw(); });
+  step([] { splash().SplashShow(); });
+  step([this] { LoadPageHandCursor(this); });
+  step([this] { restoreLoginFields(); });
+  bool advance = false;
+  step([&] {
+    advance = !Text1->text().isEmpty() && !Text2->text().isEmpty() && !Text3->text().isEmpty() &&
+              oracle::CanConnect(login());
+  });
+  // The join page shows itself even when its first load fails, so only the login page
+  // needs hiding; without it, the login page is the one page shown.
+  if (advance) step([] { ShowJoinPage(); });
+  if (advance && form2().isVisible()) {
     hide();
-    return;
+  } else {
+    show();
   }
-  show();
 }
 
 void Form1::PushButton1_Click() {

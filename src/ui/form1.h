@@ -20,7 +20,8 @@ class Form1 : public QWidget {
  public:
   explicit Form1(QWidget* parent = nullptr);
 
-  // The start-up sequence; shows the login page unless it moved on to the join page.
+  // The start-up sequence; shows the login page unless it moved on to the join page. A
+  // step that fails is reported in a plain box and the sequence goes on.
   void Form_Load();
 
   // The login as typed now. Remembers a changed password first, so every connection

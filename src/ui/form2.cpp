@@ -71,7 +71,14 @@ void Form2::buildControls() {
   ProgressBar1 = MakeControl<QProgressBar>(this, "ProgressBar1");
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
   PlaceInTwips(ProgressBar1, 120, 5760, 6120, 405);
+
+  LabelControl(Label3, List1);
+  LabelControl(Label2, List2);
+  LabelControl(Label1, List3);
+  LabelControl(Label4, List4);
+  LabelControl(Label5, Text1);
 
   QWidget::setTabOrder(List1, List2);
   QWidget::setTabOrder(List2, List4);
@@ -81,8 +88,8 @@ void Form2::buildControls() {
   QWidget::setTabOrder(PushButton2, PushButton5);
   InstallPointerFeedback(this, {PushButton2, PushButton5}, {this, fraTables, Frame1, Frame2, List1, List3});
 
-  connect(List1, &QListWidget::itemClicked, this, [this] { app::RunUntrappedHandler([this] { List1_Click(); }); });
-  connect(List3, &QListWidget::itemClicked, this, [this] { app::RunUntrappedHandler([this] { List3_Click(); }); });
+  OnChoose(List1, [this] { List1_Click(); });
+  OnChoose(List3, [this] { List3_Click(); });
   OnClick(PushButton2, [this] { PushButton2_Click(); });
   OnClick(PushButton5, [this] { PushButton5_Click(); });
 }

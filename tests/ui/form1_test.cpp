@@ -15,12 +15,12 @@
 
 #include "app/context.h"
 #include "app/settings.h"
-#include "app/splash.h"
 #include "core/support_addresses.h"
 #include "support/app_sandbox.h"
 #include "support/page_control.h"
 #include "ui/form1.h"
 #include "ui/pages.h"
+#include "ui/splash.h"
 
 namespace varnolt::ui {
 namespace {
@@ -78,7 +78,7 @@ class FailingDialogs final : public core::Dialogs {
 
 class Form1Test : public ::testing::Test {
  protected:
-  void TearDown() override { app::splash().setWait({}); }
+  void TearDown() override { splash().setWait({}); }
 
   void showActive() {
     form1().show();
@@ -221,7 +221,7 @@ TEST_F(Form1Test, StartUpDressesAndCentresThePageBeforeTheSplashAndRestoresTheFi
   app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID", "ZEPH");
 
   bool splashShown = false;
-  app::splash().setWait([&](double) {
+  splash().setWait([&](double) {
     splashShown = true;
     EXPECT_FALSE(form1().isVisible());
     EXPECT_EQ(form1().windowTitle(), "Varnolt");
@@ -242,7 +242,7 @@ TEST_F(Form1Test, StartUpDressesAndCentresThePageBeforeTheSplashAndRestoresTheFi
 }
 
 TEST_F(Form1Test, WithoutASkinTheLoginPageIsWhite) {
-  app::splash().setWait([](double) { ADD_FAILURE() << "a splash without a picture"; });
+  splash().setWait([](double) { ADD_FAILURE() << "a splash without a picture"; });
   form1().Form_Load();
   EXPECT_TRUE(form1().styleSheet().isEmpty());
   for (QWidget* surface : {static_cast<QWidget*>(&form1()), control("Frame1"), control("Frame2"), control("Label1"), control("Label2"),

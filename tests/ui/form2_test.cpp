@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -149,6 +150,66 @@ TEST_F(Form2Test, EachTableListFillsOnlyItsOwnFieldList) {
   EXPECT_EQ(entries("List4"), (std::vector<std::string>{"ID", "NAME"}));
   EXPECT_EQ(entries("List2"), (std::vector<std::string>{"ZED", "alpha", "Mid Name"}));
   EXPECT_EQ(PagePointer(&form2()), Pointer::Default);
+}
+
+// Every way of choosing a table lists its fields once: an arrow key, typing the first
+// letters, a click (also on the table already chosen). Refilling the table lists lists
+// no fields.
+TEST_F(Form2Test, ChoosingATableByKeyboardOrMouseListsItsFieldsOnce) {
+  form2().show();
+  QApplication::setActiveWindow(&form2());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form2()));
+  const struct {
+    const char* tables;
+    const char* fields;
+    std::string table;
+    std::vector<std::string> names;
+  } panes[] = {{"List1", "List2", a_, {"DEPTNO", "Id", "NAME", "NOTE"}},
+               {"List3", "List4", b_, {"DEPTNO", "ID", "LOC"}}};
+  for (const auto& pane : panes) {
+    SCOPED_TRACE(pane.tables);
+    QListWidget* tables = list(pane.tables);
+    int fills = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(list(pane.fields)->model(), &QAbstractItemModel::modelReset, [&fills] { ++fills; });
+    const int row = tables->row(tables->findItems(QString::fromStdString(pane.table), Qt::MatchExactly).front());
+    const bool fromAbove = row > 0;
+    tables->setFocus();
+
+    tables->setCurrentRow(fromAbove ? row - 1 : row + 1);
+    fills = 0;
+    QTest::keyClick(tables, fromAbove ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(tables->currentRow(), row);
+    EXPECT_EQ(entries(pane.fields), pane.names);
+    EXPECT_EQ(fills, 1);
+
+    tables->setCurrentRow(fromAbove ? row - 1 : row + 1);
+    // Each letter lists the fields of the table it reaches; however long that takes, the
+    // letters still count as one name typed.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000);
+    QTest::keyClicks(tables, QString::fromStdString(pane.table));
+    QApplication::setKeyboardInputInterval(interval);
+    EXPECT_EQ(tables->currentRow(), row);
+    EXPECT_EQ(entries(pane.fields), pane.names);
+
+    tables->setCurrentRow(fromAbove ? row - 1 : row + 1);
+    tables->scrollToItem(tables->item(row));
+    fills = 0;
+    QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(tables->item(row)).center());
+    EXPECT_EQ(entries(pane.fields), pane.names);
+    EXPECT_EQ(fills, 1);
+    fills = 0;
+    QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(tables->item(row)).center());
+    EXPECT_EQ(fills, 1) << "a click on the chosen table lists its fields again";
+
+    fills = 0;
+    form1().PushButton3_Click();
+    EXPECT_EQ(fills, 0);
+    EXPECT_EQ(entries(pane.fields), pane.names);
+    QObject::disconnect(counting);
+  }
+  EXPECT_TRUE(sandbox_.dialogs.boxes.empty()) << sandbox_.dialogs.texts().front();
 }
 
 // A table dropped since the list was filled: the click fails with the server's own text

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,6 +18,7 @@
 #include "ui/form2.h"
 #include "ui/page_pointer.h"
 #include "ui/pages.h"
+#include "ui/splash.h"
 
 namespace varnolt::ui {
 namespace {
@@ -29,11 +34,58 @@ QStringList entries(QListWidget* list) {
   return texts;
 }
 
+// Makes the path a file that exists but that no one can open for reading. A file
+// without permissions stops every user but root; for root the path links to a write-only
+// attribute of the kernel, which refuses every reader. False when neither works here.
+bool MakeUnreadableFile(const QString& path) {
+  QDir().mkpath(QFileInfo(path).path());
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write("QWidget { color: red; }");
+  }
+  QFile::setPermissions(path, {});
+  if (!QFile(path).open(QIODevice::ReadOnly)) return true;
+  QFile::remove(path);
+  for (const char* attribute : {"/sys/bus/platform/uevent", "/sys/bus/cpu/uevent", "/sys/bus/pci/rescan"}) {
+    if (QFileInfo(attribute).isFile() && !QFile(attribute).open(QIODevice::ReadOnly)) {
+      return QFile::link(attribute, path);
+    }
+  }
+  return false;
+}
+
+// A user that may log in but not read the catalogue: the connection check succeeds and
+// the join page's table lists cannot be filled.
+class UserWithoutCatalogue {
+ public:
+  UserWithoutCatalogue() {
+    test::StandinConnection().execute("CREATE ROLE " + oracle::QuoteOracleName(name_) + " LOGIN PASSWORD '" +
+                                      kPassword + "'");
+  }
+  ~UserWithoutCatalogue() {
+    try {
+      test::StandinConnection().execute("DROP ROLE IF EXISTS " + oracle::QuoteOracleName(name_));
+    } catch (...) {
+      // The role is in a throwaway server; a failed clean-up harms nothing.
+    }
+  }
+  UserWithoutCatalogue(const UserWithoutCatalogue&) = delete;
+  UserWithoutCatalogue& operator=(const UserWithoutCatalogue&) = delete;
+
+  core::Login login() const { return {test::StandinLogin().serviceId, name_, kPassword}; }
+
+ private:
+  static constexpr const char* kPassword = "no-catalogue";
+  std::string name_ = test::UniqueName("nocatalogue");
+};
+
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     connection_.execute("CREATE TABLE " + oracle::QuoteOracleName(table_) + " (id integer)");
   }
+  void TearDown() override { splash().setWait({}); }
 
   static void store(const core::Login& login) {
     app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID", QString::fromStdString(login.serviceId));
@@ -88,6 +140,50 @@ TEST_F(StartupTest, AStoredLoginThatCannotOpenOnTheJoinPageShowsTheLoginPageSile
     EXPECT_EQ(field("Text3")->text().toStdString(), login.password);
   }
   EXPECT_TRUE(sandbox_.dialogs.boxes.empty());
+}
+
+// The join page shows itself even when its first load fails; the login page then stays
+// hidden, so one page is up, and the failure is told in a plain box.
+TEST_F(StartupTest, AJoinPageThatFailsItsFirstLoadIsTheOnePageShown) {
+  const UserWithoutCatalogue user;
+  store(user.login());
+  form1().Form_Load();
+  EXPECT_TRUE(form2().isVisible());
+  EXPECT_FALSE(form1().isVisible());
+  EXPECT_FALSE(splash().isVisible());
+  ASSERT_EQ(sandbox_.dialogs.boxes.size(), 1u) << testing::PrintToString(sandbox_.dialogs.texts());
+  const ScriptedDialogs::Box& box = sandbox_.dialogs.boxes[0];
+  EXPECT_EQ(box.kind, ScriptedDialogs::Kind::Message);
+  EXPECT_EQ(box.title, "Varnolt");
+  EXPECT_NE(box.text.find("user_tables"), std::string::npos) << box.text;
+}
+
+// A skin that cannot be read is told, and every later step still runs: the splash, the
+// saved login and the move on to the join page.
+TEST_F(StartupTest, AnUnreadableSkinIsToldAndTheRestOfTheStartUpStillRuns) {
+  const QDir program(sandbox_.programFolder());
+  if (!MakeUnreadableFile(program.filePath("x/o.cjs"))) GTEST_SKIP() << "no file can be made unreadable here";
+  program.mkpath("Splash");
+  QImage picture(300, 200, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  ASSERT_TRUE(picture.save(program.filePath("Splash/start.png")));
+  bool splashShown = false;
+  splash().setWait([&](double) { splashShown = true; });
+  store(test::StandinLogin());
+
+  form1().Form_Load();
+
+  EXPECT_TRUE(splashShown);
+  EXPECT_EQ(field("Text1")->text().toStdString(), test::StandinLogin().serviceId);
+  EXPECT_EQ(field("Text2")->text().toStdString(), test::StandinLogin().user);
+  EXPECT_EQ(field("Text3")->text().toStdString(), test::StandinLogin().password);
+  EXPECT_TRUE(form2().isVisible());
+  EXPECT_FALSE(form1().isVisible());
+  EXPECT_TRUE(entries(joinList("List1")).contains(QString::fromStdString(table_)));
+  ASSERT_EQ(sandbox_.dialogs.boxes.size(), 1u) << testing::PrintToString(sandbox_.dialogs.texts());
+  EXPECT_EQ(sandbox_.dialogs.boxes[0].title, "Varnolt");
+  EXPECT_NE(sandbox_.dialogs.boxes[0].text.find("Could not read the skin"), std::string::npos)
+      << sandbox_.dialogs.boxes[0].text;
 }
 
 TEST_F(StartupTest, NextMovesOnOnlyWithALoginThatConnects) {

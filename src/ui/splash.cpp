@@ -1,4 +1,4 @@
-#include "app/splash.h"
+#include "ui/splash.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -18,7 +18,7 @@
 #include "ui/page_controls.h"
 #include "ui/twips.h"
 
-namespace varnolt::app {
+namespace varnolt::ui {
 namespace {
 
 constexpr int kExtraHeight = 300;  // twips below the picture, where the check box sits
@@ -27,8 +27,8 @@ constexpr int kLineLength = 10000;  // twips; the window clips the border lines 
 constexpr int kCheckLeft = 120, kCheckTop = 1200, kCheckWidth = 4215, kCheckHeight = 375;
 
 QFrame* makeLine(QWidget* parent, const char* name) {
-  auto* line = ui::MakeControl<QFrame>(parent, name);
-  SetBackgroundColour(line, parent->palette().color(QPalette::WindowText));
+  auto* line = MakeControl<QFrame>(parent, name);
+  app::SetBackgroundColour(line, parent->palette().color(QPalette::WindowText));
   return line;
 }
 
@@ -36,7 +36,8 @@ QFrame* makeLine(QWidget* parent, const char* name) {
 // number counts as 0.
 bool SplashTurnedOff() {
   bool isNumber = false;
-  const double showAgain = ReadSetting(kSettingsApplication, kSettingsSection, "ShowAgain", "0").toDouble(&isNumber);
+  const double showAgain =
+      app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "ShowAgain", "0").toDouble(&isNumber);
   return isNumber && showAgain != 0;
 }
 
@@ -48,14 +49,14 @@ Splash::Splash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
 }
 
 void Splash::buildControls() {
-  SetBackgroundColour(this, Qt::white);
-  Image1 = ui::MakeControl<QLabel>(this, "Image1");
+  app::SetBackgroundColour(this, Qt::white);
+  Image1 = MakeControl<QLabel>(this, "Image1");
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Check1 = ui::MakeControl<QCheckBox>(this, "Check1");
+  Check1 = MakeControl<QCheckBox>(this, "Check1");
   Check1->setText("Hide this at next startup");
-  Check1->setFont(ui::PageFont());
-  SetBackgroundColour(Check1, Qt::white);
-  ui::PlaceInTwips(Check1, kCheckLeft, kCheckTop, kCheckWidth, kCheckHeight);
+  Check1->setFont(PageFont());
+  app::SetBackgroundColour(Check1, Qt::white);
+  PlaceInTwips(Check1, kCheckLeft, kCheckTop, kCheckWidth, kCheckHeight);
   Line1 = makeLine(this, "Line1");
   Line2 = makeLine(this, "Line2");
   Line3 = makeLine(this, "Line3");
@@ -67,19 +68,19 @@ void Splash::setWait(std::function<void(double)> wait) { wait_ = wait ? std::mov
 
 void Splash::SplashShow() {
   if (SplashTurnedOff()) return;
-  const QString folder = applicationPath("Splash") + '/';
+  const QString folder = app::applicationPath("Splash") + '/';
   const QString path = folder + QDir(folder).entryList(QDir::Files).value(0);
-  if (!FileExists(path)) return;
+  if (!app::FileExists(path)) return;
   QImageReader reader(path);
   const QImage picture = reader.read();
   if (picture.isNull()) return;  // not a picture: start-up goes on without a splash
 
   setWindowTitle(core::kApplicationTitle);
   Image1->setPixmap(QPixmap::fromImage(picture));
-  placeControls(QSize(ui::PixelsToTwips(picture.width(), this), ui::PixelsToTwips(picture.height(), this)));
+  placeControls(QSize(PixelsToTwips(picture.width(), this), PixelsToTwips(picture.height(), this)));
   show();
-  CenterOnScreen(this);
-  wait_(IsDevelopmentRun() ? 0.4 : 4.0);
+  app::CenterOnScreen(this);
+  wait_(app::IsDevelopmentRun() ? 0.4 : 4.0);
   hide();
 }
 
@@ -87,19 +88,19 @@ void Splash::SplashShow() {
 void Splash::placeControls(QSize pictureTwips) {
   const int width = pictureTwips.width();
   const int height = pictureTwips.height() + kExtraHeight;
-  ui::PlaceInTwips(Image1, 0, 0, width, height);
-  setFixedSize(ui::TwipsToPixels(width, this), ui::TwipsToPixels(height, this));
-  ui::PlaceInTwips(Check1, kCheckLeft, height - kCheckHeight - 20, kCheckWidth, kCheckHeight);
-  const int lineLength = ui::TwipsToPixels(kLineLength, this);
+  PlaceInTwips(Image1, 0, 0, width, height);
+  setFixedSize(TwipsToPixels(width, this), TwipsToPixels(height, this));
+  PlaceInTwips(Check1, kCheckLeft, height - kCheckHeight - 20, kCheckWidth, kCheckHeight);
+  const int lineLength = TwipsToPixels(kLineLength, this);
   Line1->setGeometry(0, 0, 1, lineLength);
   Line2->setGeometry(0, 0, lineLength, 1);
-  Line3->setGeometry(ui::TwipsToPixels(width - 10, this), 0, 1, lineLength);
-  Line4->setGeometry(0, ui::TwipsToPixels(height - 10, this), lineLength, 1);
+  Line3->setGeometry(TwipsToPixels(width - 10, this), 0, 1, lineLength);
+  Line4->setGeometry(0, TwipsToPixels(height - 10, this), lineLength, 1);
   for (QFrame* line : {Line1, Line2, Line3, Line4}) line->raise();
 }
 
 void Splash::Check1_Click() {
-  WriteSetting(kSettingsApplication, kSettingsSection, "ShowAgain", Check1->isChecked() ? "1" : "0");
+  app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "ShowAgain", Check1->isChecked() ? "1" : "0");
 }
 
 Splash& splash() {
@@ -123,4 +124,4 @@ void WaitSeconds(double seconds) {
   }
 }
 
-}  // namespace varnolt::app
+}  // namespace varnolt::ui

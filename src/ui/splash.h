@@ -7,7 +7,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 
-namespace varnolt::app {
+namespace varnolt::ui {
 
 // The start-up picture: the first file of Splash/ in the program's folder, framed by a
 // thin border, with "Hide this at next startup" at its bottom edge. Created on first
@@ -46,4 +46,4 @@ Splash& splash();
 // Waits for the given seconds on a monotonic clock while the event loop keeps running.
 void WaitSeconds(double seconds);
 
-}  // namespace varnolt::app
+}  // namespace varnolt::ui

@@ -13,12 +13,12 @@
 #include <optional>
 
 #include "app/settings.h"
-#include "app/splash.h"
 #include "app/window_helpers.h"
 #include "support/app_sandbox.h"
+#include "ui/splash.h"
 #include "ui/twips.h"
 
-namespace varnolt::app {
+namespace varnolt::ui {
 namespace {
 
 // What the splash looked like while it waited.
@@ -68,11 +68,11 @@ class SplashTest : public ::testing::Test {
   }
 
   static void storeShowAgain(const QString& text) {
-    WriteSetting(kSettingsApplication, kSettingsSection, "ShowAgain", text);
+    app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "ShowAgain", text);
   }
-  static QString showAgain() { return ReadSetting(kSettingsApplication, kSettingsSection, "ShowAgain"); }
+  static QString showAgain() { return app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "ShowAgain"); }
 
-  int twips(int value) const { return ui::TwipsToPixels(value, &splash); }
+  int twips(int value) const { return TwipsToPixels(value, &splash); }
 
   test::AppSandbox sandbox;
   Splash splash;
@@ -87,7 +87,7 @@ TEST_F(SplashTest, FramesA300By200PicturePlusTheCheckBoxStripCentredForItsTime) 
   ASSERT_TRUE(shown);
   EXPECT_TRUE(shown->visible);
   EXPECT_EQ(shown->title, "Varnolt");
-  EXPECT_EQ(shown->seconds, IsDevelopmentRun() ? 0.4 : 4.0);
+  EXPECT_EQ(shown->seconds, app::IsDevelopmentRun() ? 0.4 : 4.0);
   EXPECT_EQ(shown->size, QSize(twips(4500), twips(3300)));
   EXPECT_EQ(shown->check, QRect(twips(120), twips(2905), twips(4215), twips(375)));
   EXPECT_EQ(shown->lines[0].topLeft(), QPoint(0, 0));
@@ -184,4 +184,4 @@ TEST(WaitSeconds, KeepsTheEventLoopRunningUntilTheTimeIsUp) {
 }
 
 }  // namespace
-}  // namespace varnolt::app
+}  // namespace varnolt::ui
