@@ -28,8 +28,8 @@ class ProcedureTrap {
   using Reporter = std::function<void(int line, const std::string& description)>;
 
   explicit ProcedureTrap(Reporter report) : report_(std::move(report)) {}
-  // Reports in the "Application Error" box; procedure: the page and procedure name, as
-  // in "Form1.PushButton1_Click".
+  // Reports in the "Application Error" box; procedure: the page and procedure name that
+  // the box names.
   ProcedureTrap(Dialogs& dialogs, std::string procedure)
       : report_([&dialogs, procedure = std::move(procedure)](int line, const std::string& description) {
           ReportProcedureFailure(dialogs, procedure, line, description);
