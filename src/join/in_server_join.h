@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "db/odbc_connection.h"
+#include "join/join_report.h"
 #include "join/join_request.h"
+#include "join/join_run.h"
 
 namespace varnolt::join {
 
@@ -52,5 +54,11 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSi
 // and is left alone; after a failed fill no target table remains.
 void RunInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a, const JoinSide& b,
                      const std::function<std::string()>& suffix);
+
+// The join run with the join done by the server: asks for the result's name and whether
+// an existing table may be replaced, as the staging path does, has the server join the
+// tables into a work table, and puts it in place under the name. Nothing passes
+// through the staging file or the program.
+JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report);
 
 }  // namespace varnolt::join

@@ -108,6 +108,16 @@ bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
   });
 }
 
+bool PutResultInPlace(db::OdbcConnection& server, WorkTable& work, const std::string& name, bool replace,
+                      JoinReport& report, core::ProcedureTrap& trap) {
+  if (replace && trap.run(278, [&] { server.execute("DROP TABLE " + oracle::QuoteOracleName(name)); })) {
+    trap.run(280, [&] { report.tableDropped(name); });
+  }
+  if (!trap.run(306, [&] { work.putInPlace(name); })) return false;
+  trap.run(358, [&] { report.tableCreated(name); });
+  return true;
+}
+
 ServerWrite CopyResultToOracle(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield,
                                core::ProcedureTrap& trap, const std::string& name,
                                WorkTable::Clock::time_point runStart) {
@@ -153,16 +163,10 @@ ServerWrite CopyResultToOracle(const JoinRequest& request, JoinReport& report, c
     trap.run(354, [&] { report.progress(0); });
     trap.run(356, [&] { readBack.reset(); });
 
-    if (tally.complete) {
-      if (replace == true && trap.run(278, [&] { server.execute("DROP TABLE " + oracle::QuoteOracleName(name)); })) {
-        trap.run(280, [&] { report.tableDropped(name); });
-      }
-      if (trap.run(306, [&] { work.putInPlace(name); })) {
-        result.written = true;
-        result.rowsWritten = tally.sent - tally.rejected;
-        result.rowsRejected = tally.rejected;
-        trap.run(358, [&] { report.tableCreated(name); });
-      }
+    if (tally.complete && PutResultInPlace(server, work, name, replace == true, report, trap)) {
+      result.written = true;
+      result.rowsWritten = tally.sent - tally.rejected;
+      result.rowsRejected = tally.rejected;
     }
   }
 

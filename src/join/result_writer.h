@@ -6,6 +6,7 @@
 
 #include "core/procedure_trap.h"
 #include "core/yield.h"
+#include "db/odbc_connection.h"
 #include "db/sqlite_connection.h"
 #include "join/join_report.h"
 #include "join/join_request.h"
@@ -21,6 +22,13 @@ namespace varnolt::join {
 bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
                              const std::vector<std::string>& columns, const std::string& joinQuery,
                              core::ProcedureTrap& trap);
+
+// Gives a complete work table the result's name, dropping the table of that name first
+// when it is to be replaced, so that the name is without a complete table for one DDL
+// step at most. Failures are reported by the run's trap; true when the result stands
+// under its name.
+bool PutResultInPlace(db::OdbcConnection& server, WorkTable& work, const std::string& name, bool replace,
+                      JoinReport& report, core::ProcedureTrap& trap);
 
 // What the server write came to.
 struct ServerWrite {

@@ -48,8 +48,7 @@ WorkTable::~WorkTable() {
 }
 
 void WorkTable::create(const std::vector<std::string>& columns) {
-  server_.execute(OracleCreateStatement(name_, columns));
-  created_ = true;
+  createWith([&](const std::string& name) { server_.execute(OracleCreateStatement(name, columns)); });
 }
 
 void WorkTable::putInPlace(const std::string& resultName) {

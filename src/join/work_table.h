@@ -27,6 +27,12 @@ class WorkTable {
 
   // Creates the table with the result's columns, every one VARCHAR(2000).
   void create(const std::vector<std::string>& columns);
+  // Has make create the table under name(), as the in-server join does.
+  template <class Make>
+  void createWith(Make make) {
+    make(name_);
+    created_ = true;
+  }
   // Gives the table the result's name; from then on it is the user's table.
   void putInPlace(const std::string& resultName);
 
