@@ -85,7 +85,8 @@ class JoinSteps {
   void openStaging() {
     trap_.run(134, [&] {
       staging_ = staging::OpenStaging(request_.stagingPath);
-      staging_.setProgressWork([this] { yield_(); });
+      // The engine calls this every few thousand of its steps: yield by the clock alone.
+      staging_.setProgressWork([this] { yield_.due(); });
     });
   }
 

@@ -59,13 +59,14 @@ RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, std::si
       if (more) batch.add(source);
     }
     if (batch.empty()) break;
+    const std::size_t firstRow = tally.sent + 1;
     tally.sent += batch.rows();
     if (rowCount > 0) {
       const double percent =
           std::min(100.0, 100.0 * static_cast<double>(tally.sent) / static_cast<double>(rowCount));
       trap.run(320, [&] { report.progress(percent); });
     }
-    writer.write(batch.take(), yield);
+    writer.write(batch.take(), firstRow, yield);
     reportRejections();
   }
   writer.finish(yield);

@@ -77,11 +77,11 @@ void ServerRowWriter::waitYielding(std::unique_lock<std::mutex>& lock, core::Thr
   }
 }
 
-void ServerRowWriter::write(std::vector<db::Value> values, core::ThrottledYield& yield) {
+void ServerRowWriter::write(std::vector<db::Value> values, std::size_t firstRow, core::ThrottledYield& yield) {
   std::unique_lock lock(mutex_);
   waitYielding(lock, yield, [this] { return pending_.size() < threads_.size(); });
   if (connectionLoss_) return;
-  pending_.push_back(std::move(values));
+  pending_.push_back({std::move(values), firstRow});
   lock.unlock();
   changed_.notify_all();
 }
@@ -126,7 +126,7 @@ void ServerRowWriter::stop() noexcept {
 
 void ServerRowWriter::serve(Session session) {
   for (;;) {
-    std::vector<db::Value> batch;
+    Batch batch;
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [this] { return closing_ || !pending_.empty(); });
@@ -145,8 +145,9 @@ void ServerRowWriter::serve(Session session) {
   }
 }
 
-std::vector<std::string> ServerRowWriter::send(const Session& session, const std::vector<db::Value>& values) {
+std::vector<std::string> ServerRowWriter::send(const Session& session, const Batch& batch) {
   db::OdbcConnection& server = *session.connection;
+  const std::vector<db::Value>& values = batch.values;
   const auto width = static_cast<std::size_t>(columnCount_);
   const auto lose = [this](const db::DbError& error) {
     std::lock_guard lock(mutex_);
@@ -166,6 +167,7 @@ std::vector<std::string> ServerRowWriter::send(const Session& session, const std
   std::vector<std::string> rejected;
   const std::span<const db::Value> all(values);
   for (std::size_t start = 0; start + width <= all.size(); start += width) {
+    const std::string row = "Row " + std::to_string(batch.firstRow + start / width) + " of the result was not written: ";
     try {
       server.executeBatch(insertSql_, columnCount_, all.subspan(start, width));
       if (session.batches) server.commit();
@@ -175,10 +177,10 @@ std::vector<std::string> ServerRowWriter::send(const Session& session, const std
         return rejected;
       }
       if (session.batches) RollBackQuietly(server);
-      rejected.push_back(error.what());
+      rejected.push_back(row + error.what());
     } catch (...) {
       if (session.batches) RollBackQuietly(server);
-      rejected.push_back(core::DescribeFailure(std::current_exception()));
+      rejected.push_back(row + core::DescribeFailure(std::current_exception()));
     }
   }
   return rejected;

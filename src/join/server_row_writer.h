@@ -32,25 +32,31 @@ class ServerRowWriter {
   ServerRowWriter(const ServerRowWriter&) = delete;
   ServerRowWriter& operator=(const ServerRowWriter&) = delete;
 
-  // Hands over one batch, row after row; waits, yielding, while the queue is full.
-  void write(std::vector<db::Value> values, core::ThrottledYield& yield);
+  // Hands over one batch, row after row, whose first row is the firstRow-th of the
+  // result (from 1); waits, yielding, while the queue is full.
+  void write(std::vector<db::Value> values, std::size_t firstRow, core::ThrottledYield& yield);
   // Waits, yielding, until every batch handed over is written; then closes the second
   // session and gives the first one back as it was.
   void finish(core::ThrottledYield& yield);
 
-  // The server's messages for the rows it rejected since the last call, in no set order.
+  // For each row the server rejected since the last call, which row it was and the
+  // server's message; in no set order.
   std::vector<std::string> takeRejections();
   // The server's message about the lost connection, once it is lost.
   std::optional<std::string> connectionLoss();
 
  private:
+  struct Batch {
+    std::vector<db::Value> values;
+    std::size_t firstRow;
+  };
   struct Session {
     db::OdbcConnection* connection;
     bool batches;  // false when the server would not turn autocommit off: rows go one by one
   };
 
   void serve(Session session);
-  std::vector<std::string> send(const Session& session, const std::vector<db::Value>& values);
+  std::vector<std::string> send(const Session& session, const Batch& batch);
   // Waits until done() holds, waking at least once per yield interval to yield.
   template <class Done>
   void waitYielding(std::unique_lock<std::mutex>& lock, core::ThrottledYield& yield, Done done);
@@ -66,7 +72,7 @@ class ServerRowWriter {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::vector<db::Value>> pending_;  // at most one batch per session waits here
+  std::deque<Batch> pending_;  // at most one batch per session waits here
   std::size_t busy_ = 0;
   bool closing_ = false;
   std::vector<std::string> rejections_;

@@ -1,6 +1,5 @@
 #include "join/work_table.h"
 
-#include <cstdio>
 #include <random>
 
 #include "join/result_statements.h"
@@ -10,23 +9,27 @@
 namespace varnolt::join {
 namespace {
 
-constexpr std::string_view kPrefix = "VARNOLT_WORK_";
-constexpr std::size_t kSecondsDigits = 10;
-constexpr std::size_t kRandomDigits = 6;
-constexpr std::size_t kNameBytes = kPrefix.size() + kSecondsDigits + 1 + kRandomDigits;
+constexpr std::string_view kPrefix = "VARNOLT_WRK_";
+constexpr std::size_t kTimeDigits = 13;  // milliseconds since 1970
+constexpr std::size_t kRandomDigits = 4;
+constexpr std::size_t kNameBytes = kPrefix.size() + kTimeDigits + 1 + kRandomDigits;
 static_assert(kNameBytes <= 30, "Oracle names are at most 30 bytes");
 
-long long SecondsOf(WorkTable::Clock::time_point time) {
-  return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+long long MillisecondsOf(WorkTable::Clock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+// Fixed-width digits, leading zeros kept.
+std::string Digits(unsigned long long value, std::size_t width, unsigned base) {
+  std::string digits(width, '0');
+  for (std::size_t i = width; i > 0 && value > 0; --i, value /= base) digits[i - 1] = "0123456789ABCDEF"[value % base];
+  return digits;
 }
 
 std::string NewName(WorkTable::Clock::time_point runStart) {
   std::random_device source;
-  const unsigned random = source() & 0xFFFFFFu;
-  char name[kNameBytes + 1];
-  std::snprintf(name, sizeof name, "%.*s%010lld_%06X", static_cast<int>(kPrefix.size()), kPrefix.data(),
-                SecondsOf(runStart), random);
-  return name;
+  return std::string(kPrefix) + Digits(static_cast<unsigned long long>(MillisecondsOf(runStart)), kTimeDigits, 10) +
+         "_" + Digits(source(), kRandomDigits, 16);
 }
 
 bool AllOf(std::string_view text, std::string_view digits) {
@@ -60,13 +63,16 @@ void WorkTable::putInPlace(const std::string& resultName) {
 bool WorkTable::IsWorkTableName(const std::string& name, Clock::time_point* runStart) {
   const std::string_view text(name);
   if (text.size() != kNameBytes || !text.starts_with(kPrefix)) return false;
-  const std::string_view seconds = text.substr(kPrefix.size(), kSecondsDigits);
-  const std::string_view random = text.substr(kPrefix.size() + kSecondsDigits + 1);
-  if (text[kPrefix.size() + kSecondsDigits] != '_' || !AllOf(seconds, "0123456789") ||
+  const std::string_view time = text.substr(kPrefix.size(), kTimeDigits);
+  const std::string_view random = text.substr(kPrefix.size() + kTimeDigits + 1);
+  if (text[kPrefix.size() + kTimeDigits] != '_' || !AllOf(time, "0123456789") ||
       !AllOf(random, "0123456789ABCDEF")) {
     return false;
   }
-  if (runStart) *runStart = Clock::time_point(std::chrono::seconds(std::stoll(std::string(seconds))));
+  if (runStart) {
+    *runStart = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::milliseconds(std::stoll(std::string(time)))));
+  }
   return true;
 }
 
@@ -74,7 +80,7 @@ void DropLeftoverWorkTables(db::OdbcConnection& server, WorkTable::Clock::time_p
   try {
     for (const std::string& table : oracle::TableNames(server)) {
       WorkTable::Clock::time_point began;
-      if (!WorkTable::IsWorkTableName(table, &began) || SecondsOf(began) >= SecondsOf(runStart)) continue;
+      if (!WorkTable::IsWorkTableName(table, &began) || MillisecondsOf(began) >= MillisecondsOf(runStart)) continue;
       try {
         server.execute("DROP TABLE " + oracle::QuoteOracleName(table));
       } catch (...) {

@@ -10,8 +10,8 @@ namespace varnolt::join {
 
 // The server table a result is written into before it has its name, so that a table
 // appears under the result's name only complete. Its name is the program's own: a fixed
-// prefix, the second its run began and a random part, 30 bytes in all, which no user
-// table is likely to bear and every Oracle accepts.
+// prefix, the millisecond its run began and a random part, 30 bytes in all, which no
+// user table is likely to bear and every Oracle accepts.
 class WorkTable {
  public:
   using Clock = std::chrono::system_clock;
@@ -37,7 +37,7 @@ class WorkTable {
   void putInPlace(const std::string& resultName);
 
   // Whether a table name is one this program gives its work tables, and if so the
-  // second its run began.
+  // moment its run began, to the millisecond.
   static bool IsWorkTableName(const std::string& name, Clock::time_point* runStart = nullptr);
 
  private:

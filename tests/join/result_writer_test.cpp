@@ -124,6 +124,15 @@ TEST_F(ResultWriterTest, RowsTheServerRejectsAreReportedAndEveryOtherRowIsWritte
     EXPECT_NE(box.text.find("value too long"), std::string::npos) << box.text;
     EXPECT_NE(box.text.find("Form2.PushButton2_Click at line 348"), std::string::npos) << box.text;
   }
+  // Each report names its row, counted from 1 in the result; the sessions report in no
+  // set order.
+  for (std::size_t row : rejected) {
+    const std::string named = "Row " + std::to_string(row + 1) + " of the result was not written: ";
+    EXPECT_EQ(std::count_if(dialogs_.boxes.begin(), dialogs_.boxes.end(),
+                            [&](const auto& box) { return box.text.rfind(named, 0) == 0; }),
+              1)
+        << named << ::testing::PrintToString(dialogs_.texts());
+  }
   EXPECT_EQ(test::ServerTableRows(server_, name_), expected);
   EXPECT_EQ(test::ServerTableColumns(server_, name_), (std::vector<std::string>{"K", "V"}));
 
