@@ -73,6 +73,10 @@ int RunStagedJoin(const CommandOptions& options, const core::Login& login, const
 
 int RunJoinCommand(const CommandOptions& options, const std::string& defaultStaging) {
   try {
+    // Parsed and checked already; their runs are not part of this build yet.
+    if (options.preview || options.inServer)
+      throw CommandFailure(kExitUsage, std::string(options.preview ? "--preview" : "--in-server") +
+                                           " is not available in this build");
     const core::Login login = CommandLogin(options, std::cin);
     const auto started = std::chrono::steady_clock::now();
     CheckNotStopped();
