@@ -1,5 +1,7 @@
 #include "cli/command_login.h"
 
+#include <unistd.h>
+
 #include "cli/command_failure.h"
 #include "cli/password_input.h"
 #include "cli/saved_login.h"
@@ -9,16 +11,17 @@ namespace varnolt::cli {
 namespace {
 
 std::string Password(const CommandOptions& options, const core::Login& login, bool savedLogin, std::istream& input) {
-  if (options.passwordStdin) {
+  if (options.passwordStdin && !isatty(STDIN_FILENO)) {
     std::optional<std::string> line = ReadPasswordLine(input);
     if (!line) throw CommandFailure(kExitUsage, "--password-stdin was given, but standard input is empty");
     return *line;
   }
   // The secret store keeps the password of the saved login only; another login's
   // password is never sent in its place.
-  if (savedLogin) {
+  if (savedLogin && !options.passwordStdin) {
     if (std::optional<std::string> stored = StoredPassword()) return *stored;
   }
+  // On a terminal the password is typed without being shown, --password-stdin or not.
   std::optional<std::string> typed =
       PromptPassword("Password for " + login.user + " on " + login.serviceId + ": ", StopRequested);
   if (typed) return *typed;
