@@ -9,6 +9,7 @@
 #include "cli/command_login.h"
 #include "cli/console_report.h"
 #include "cli/preflight.h"
+#include "cli/preview_command.h"
 #include "cli/run_summary.h"
 #include "cli/stop_signal.h"
 #include "join/join_run.h"
@@ -73,14 +74,16 @@ int RunStagedJoin(const CommandOptions& options, const core::Login& login, const
 
 int RunJoinCommand(const CommandOptions& options, const std::string& defaultStaging) {
   try {
-    // Parsed and checked already; their runs are not part of this build yet.
-    if (options.preview || options.inServer)
-      throw CommandFailure(kExitUsage, std::string(options.preview ? "--preview" : "--in-server") +
-                                           " is not available in this build");
+    // Parsed and checked already; the in-server run is not part of this build yet.
+    if (options.inServer) throw CommandFailure(kExitUsage, "--in-server is not available in this build");
     const core::Login login = CommandLogin(options, std::cin);
     const auto started = std::chrono::steady_clock::now();
     CheckNotStopped();
     const std::vector<std::string> tables = CheckTablesAndFields(login, options);
+    if (options.preview) {
+      PrintJoinPreview(login, options, std::cout);
+      return 0;
+    }
     CheckResultMayBeWritten(tables, options);
     const std::string staging = options.stagingPath.value_or(defaultStaging);
     CheckStagingFile(staging);

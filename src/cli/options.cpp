@@ -118,6 +118,8 @@ std::string UsageText() {
                --table-b TABLE --field-b FIELD --result NAME
                [--suffix TEXT] [--overwrite] [--staging PATH]
                [--password-stdin] [--quiet]
+  varnolt-join --table-a TABLE --field-a FIELD --table-b TABLE --field-b FIELD --preview
+               [--sid SID] [--user USER] [--password-stdin]
   varnolt-join --help | --version
 
 Joins two tables of the schema on one field each (a full outer join, duplicate rows
@@ -136,6 +138,9 @@ removed) and writes the result into the schema as the new table NAME, as the win
                           otherwise the password the window keeps in the secret store,
                           otherwise it is asked for on the terminal
   --quiet                 no progress on standard error
+  --preview               write nothing: print what the join would give, counted by the
+                          server (rows of each table, null keys, matched rows, rows of
+                          one side only, result rows, the most rows one key value makes)
 
 Standard output gets one line when the table is written: its name, the rows written,
 the rows rejected and the seconds taken. Errors and progress go to standard error.

@@ -263,6 +263,25 @@ TEST_F(VarnoltJoinTest, TakesTheSavedLoginAndItsStoredPassword) {
   ASSERT_TRUE(app::WriteStoredPassword(""));
 }
 
+TEST_F(VarnoltJoinTest, PreviewPrintsTheServersCountsAndWritesNothing) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  QStringList arguments = joinArguments({"--password-stdin", "--preview"});
+  for (const char* option : {"--result", "--staging"}) arguments.remove(arguments.indexOf(option), 2);
+
+  const ProgramRun done = run(arguments, passwordLine());
+
+  EXPECT_EQ(done.exitStatus, 0) << done.err;
+  // Counted by hand from the two tables: keys 10, 20 and 40 match (2×1, 1×3 and 1×1
+  // pairs), each side has two null keys and two keys of its own.
+  EXPECT_EQ(done.out, "rows in " + a_ + ": 8\n" + "rows in " + b_ + ": 9\n" + "null keys in " + a_ + ": 2\n" +
+                          "null keys in " + b_ + ": 2\n" + "matched rows: 6\n" + "rows only in " + a_ + ": 4\n" +
+                          "rows only in " + b_ + ": 4\n" + "result rows, duplicates removed: 11\n" +
+                          "most rows from one key value: 3\n");
+  EXPECT_EQ(done.err, "");
+  EXPECT_FALSE(serverHasTable(result_));
+  EXPECT_FALSE(QFile::exists(stagingPath()));
+}
+
 // The window's "Start Joining" and varnolt-join share the engine: the same join gives the
 // same server table, column for column and row for row.
 TEST_F(VarnoltJoinTest, WritesTheSameTableAsTheWindow) {
