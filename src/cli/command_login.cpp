@@ -1,0 +1,48 @@
+#include "cli/command_login.h"
+
+#include <unistd.h>
+
+#include "cli/command_failure.h"
+#include "cli/password_input.h"
+#include "cli/saved_login.h"
+#include "cli/stop_signal.h"
+
+namespace varnolt::cli {
+namespace {
+
+std::string Password(const CommandOptions& options, const core::Login& login, bool savedLogin, std::istream& input) {
+  if (options.passwordStdin && !isatty(STDIN_FILENO)) {
+    std::optional<std::string> line = ReadPasswordLine(input);
+    if (!line) throw CommandFailure(kExitUsage, "--password-stdin was given, but standard input is empty");
+    return *line;
+  }
+  // The secret store keeps the password of the saved login only; another login's
+  // password is never sent in its place.
+  if (savedLogin && !options.passwordStdin) {
+    if (std::optional<std::string> stored = StoredPassword()) return *stored;
+  }
+  // On a terminal the password is typed without being shown, --password-stdin or not.
+  std::optional<std::string> typed =
+      PromptPassword("Password for " + login.user + " on " + login.serviceId + ": ", StopRequested);
+  if (typed) return *typed;
+  if (StopRequested()) throw CommandFailure(StopExitStatus(), "stopped before the password was given");
+  throw CommandFailure(kExitUsage,
+                       "no password: give it on standard input with --password-stdin, or run from a terminal");
+}
+
+}  // namespace
+
+core::Login CommandLogin(const CommandOptions& options, std::istream& input) {
+  core::Login login;
+  const std::string savedServiceId = SavedServiceId();
+  const std::string savedUser = SavedUser();
+  login.serviceId = options.serviceId.value_or(savedServiceId);
+  login.user = options.user.value_or(savedUser);
+  if (login.serviceId.empty()) throw CommandFailure(kExitUsage, "--sid is missing, and the window has saved none");
+  if (login.user.empty()) throw CommandFailure(kExitUsage, "--user is missing, and the window has saved none");
+  const bool savedLogin = login.serviceId == savedServiceId && login.user == savedUser;
+  login.password = Password(options, login, savedLogin, input);
+  return login;
+}
+
+}  // namespace varnolt::cli

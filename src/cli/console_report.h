@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "join/join_report.h"
+
+namespace varnolt::cli {
+
+// How progress is shown on standard error.
+enum class ProgressDisplay {
+  None,     // --quiet: failures and rejected rows only
+  Lines,    // not a terminal: one line as each stage ends
+  InPlace,  // a terminal: one line per stage, redrawn as it advances
+};
+
+// The join run's report on standard error: progress per stage, every failed step with
+// its line number and the provider's text, every rejected row with the server's reason.
+class ConsoleReport final : public join::JoinReport {
+ public:
+  // tableA, tableB, result: the names the stage lines speak of. stop: asked between batches.
+  ConsoleReport(std::ostream& out, ProgressDisplay display, std::string tableA, std::string tableB,
+                std::string result, std::function<bool()> stop);
+
+  void busy(bool) override {}
+  void progress(double percent) override;
+  void tableCreated(const std::string&) override {}
+  void tableDropped(const std::string& name) override;
+  void stepFailed(int line, const std::string& text) override;
+  void rowRejected(const std::string& text) override;
+  void stageStarted(join::JoinStage stage) override;
+  void stageEnded(join::JoinStage stage) override;
+  bool stopRequested() override { return stop_(); }
+
+  // Where the run was: "while writing NAME to the server (45%)", or "after joining".
+  std::string howFar() const;
+  // Ends a line still being redrawn.
+  void finish();
+
+ private:
+  std::string label(join::JoinStage stage) const;
+  void message(const std::string& text);
+  void redraw();
+  void clearLine();
+
+  std::ostream& out_;
+  const ProgressDisplay display_;
+  const std::string tableA_, tableB_, result_;
+  const std::function<bool()> stop_;
+
+  std::optional<join::JoinStage> current_;
+  std::optional<join::JoinStage> lastEnded_;
+  std::chrono::steady_clock::time_point stageStart_;
+  int percent_ = -1;  // the whole percent shown, -1 before any
+  bool stageFailed_ = false;
+  bool lineOpen_ = false;
+};
+
+}  // namespace varnolt::cli

@@ -1,0 +1,98 @@
+#include "cli/join_command.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <unistd.h>
+
+#include "cli/command_failure.h"
+#include "cli/command_login.h"
+#include "cli/console_report.h"
+#include "cli/preflight.h"
+#include "cli/preview_command.h"
+#include "cli/run_summary.h"
+#include "cli/stop_signal.h"
+#include "join/join_run.h"
+
+namespace varnolt::cli {
+namespace {
+
+// The command line has no event loop to keep turning.
+struct NoEvents final : core::EventYield {
+  void processEvents() override {}
+};
+
+ProgressDisplay DisplayFor(const CommandOptions& options) {
+  if (options.quiet) return ProgressDisplay::None;
+  return isatty(STDERR_FILENO) ? ProgressDisplay::InPlace : ProgressDisplay::Lines;
+}
+
+void CheckNotStopped() {
+  if (StopRequested()) throw CommandFailure(StopExitStatus(), "stopped before anything was copied");
+}
+
+join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& login, const std::string& staging,
+                             const std::vector<std::string>& tables) {
+  join::JoinRequest request;
+  request.login = login;
+  request.a = {options.tableA, options.fieldA};
+  request.b = {options.tableB, options.fieldB};
+  request.stagingPath = staging;
+  request.resultName = [name = options.result] { return name; };
+  request.suffix = [suffix = options.suffix] { return suffix; };
+  // The catalogue as read before the run, as the window asks its table list.
+  request.resultExists = [tables](const std::string& name) {
+    return std::find(tables.begin(), tables.end(), name) != tables.end();
+  };
+  request.mayReplace = [overwrite = options.overwrite](const std::string&) { return overwrite; };
+  return request;
+}
+
+int RunStagedJoin(const CommandOptions& options, const core::Login& login, const std::string& staging,
+                  const std::vector<std::string>& tables, std::chrono::steady_clock::time_point started) {
+  ConsoleReport report(std::cerr, DisplayFor(options), options.tableA, options.tableB, options.result, StopRequested);
+  NoEvents events;
+  const join::JoinOutcome outcome = join::RunJoin(RequestFor(options, login, staging, tables), report, events);
+  report.finish();
+  if (outcome.stopped) {
+    std::cerr << "varnolt-join: stopped " << report.howFar() << "; nothing was written under the name "
+              << options.result << ".\n";
+    return StopRequested() ? StopExitStatus() : kExitFailed;
+  }
+  if (outcome.written) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << SummaryLine(outcome, seconds) << std::endl;
+  } else if (outcome.refused) {
+    std::cerr << "varnolt-join: a table named " << options.result << " exists; it was kept and nothing was written.\n";
+  } else {
+    std::cerr << "varnolt-join: the table " << options.result << " was not written.\n";
+  }
+  return ExitStatusOf(outcome);
+}
+
+}  // namespace
+
+int RunJoinCommand(const CommandOptions& options, const std::string& defaultStaging) {
+  try {
+    // Parsed and checked already; the in-server run is not part of this build yet.
+    if (options.inServer) throw CommandFailure(kExitUsage, "--in-server is not available in this build");
+    const core::Login login = CommandLogin(options, std::cin);
+    const auto started = std::chrono::steady_clock::now();
+    CheckNotStopped();
+    const std::vector<std::string> tables = CheckTablesAndFields(login, options);
+    if (options.preview) {
+      PrintJoinPreview(login, options, std::cout);
+      return 0;
+    }
+    CheckResultMayBeWritten(tables, options);
+    const std::string staging = options.stagingPath.value_or(defaultStaging);
+    CheckStagingFile(staging);
+    CheckNotStopped();
+    return RunStagedJoin(options, login, staging, tables, started);
+  } catch (const CommandFailure& failure) {
+    std::cerr << "varnolt-join: " << failure.what() << '\n';
+    return failure.exitStatus();
+  }
+}
+
+}  // namespace varnolt::cli

@@ -1,0 +1,160 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace varnolt::cli {
+namespace {
+
+// One option with a value: its name, where the value goes, and whether it may be empty.
+struct ValueOption {
+  const char* name;
+  std::string CommandOptions::*text;
+  std::optional<std::string> CommandOptions::*optionalText;
+  bool mayBeEmpty;
+};
+
+const std::array<ValueOption, 9> kValueOptions{{
+    {"--sid", nullptr, &CommandOptions::serviceId, false},
+    {"--user", nullptr, &CommandOptions::user, false},
+    {"--table-a", &CommandOptions::tableA, nullptr, false},
+    {"--field-a", &CommandOptions::fieldA, nullptr, false},
+    {"--table-b", &CommandOptions::tableB, nullptr, false},
+    {"--field-b", &CommandOptions::fieldB, nullptr, false},
+    {"--result", &CommandOptions::result, nullptr, false},
+    {"--suffix", &CommandOptions::suffix, nullptr, true},
+    {"--staging", nullptr, &CommandOptions::stagingPath, false},
+}};
+
+struct FlagOption {
+  const char* name;
+  bool CommandOptions::*flag;
+};
+
+const std::array<FlagOption, 5> kFlagOptions{{
+    {"--overwrite", &CommandOptions::overwrite},
+    {"--password-stdin", &CommandOptions::passwordStdin},
+    {"--quiet", &CommandOptions::quiet},
+    {"--in-server", &CommandOptions::inServer},
+    {"--preview", &CommandOptions::preview},
+}};
+
+ParsedCommand Parsed(ParsedCommand::Kind kind, CommandOptions options = {}, std::string error = {}) {
+  ParsedCommand parsed;
+  parsed.kind = kind;
+  parsed.options = std::move(options);
+  parsed.error = std::move(error);
+  return parsed;
+}
+
+ParsedCommand UsageError(std::string error) { return Parsed(ParsedCommand::Kind::UsageError, {}, std::move(error)); }
+
+// The options a mode cannot use, with the reason given for them.
+std::string ConflictOf(const std::set<std::string>& given, const CommandOptions& options) {
+  if (options.preview) {
+    for (const char* name : {"--result", "--overwrite", "--suffix", "--staging", "--in-server"})
+      if (given.count(name)) return std::string(name) + " has no use with --preview, which writes nothing";
+  }
+  if (options.inServer && given.count("--staging")) return "--staging has no use with --in-server, which stages nothing";
+  return {};
+}
+
+}  // namespace
+
+ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
+  if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) return Parsed(ParsedCommand::Kind::Help);
+  if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end())
+    return Parsed(ParsedCommand::Kind::Version);
+
+  CommandOptions options;
+  std::set<std::string> given;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument.rfind("--", 0) != 0)
+      return UsageError("argument " + std::to_string(i + 1) + " is not an option; values follow their option");
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    if (given.count(name)) return UsageError(name + " is given twice");
+
+    const auto flag = std::find_if(kFlagOptions.begin(), kFlagOptions.end(),
+                                   [&](const FlagOption& option) { return name == option.name; });
+    if (flag != kFlagOptions.end()) {
+      if (equals != std::string::npos) return UsageError(name + " takes no value");
+      options.*(flag->flag) = true;
+      given.insert(name);
+      continue;
+    }
+    const auto valued = std::find_if(kValueOptions.begin(), kValueOptions.end(),
+                                     [&](const ValueOption& option) { return name == option.name; });
+    if (valued == kValueOptions.end()) return UsageError("unknown option " + name);
+
+    std::string value;
+    if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else {
+      if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0) return UsageError(name + " needs a value");
+      value = arguments[++i];
+    }
+    if (value.empty() && !valued->mayBeEmpty) {
+      if (name == "--result") return UsageError("the result name is empty");
+      return UsageError(name + " needs a value");
+    }
+    if (valued->text) options.*(valued->text) = value;
+    else options.*(valued->optionalText) = value;
+    given.insert(name);
+  }
+
+  for (const char* required : {"--table-a", "--field-a", "--table-b", "--field-b"})
+    if (!given.count(required)) return UsageError(std::string(required) + " is missing");
+  if (!options.preview && !given.count("--result")) return UsageError("--result is missing");
+  if (std::string conflict = ConflictOf(given, options); !conflict.empty()) return UsageError(conflict);
+  return Parsed(ParsedCommand::Kind::Run, std::move(options));
+}
+
+std::string UsageText() {
+  return R"(Usage:
+  varnolt-join --sid SID --user USER --table-a TABLE --field-a FIELD
+               --table-b TABLE --field-b FIELD --result NAME
+               [--suffix TEXT] [--overwrite] [--staging PATH]
+               [--password-stdin] [--quiet]
+  varnolt-join --table-a TABLE --field-a FIELD --table-b TABLE --field-b FIELD --preview
+               [--sid SID] [--user USER] [--password-stdin]
+  varnolt-join --help | --version
+
+Joins two tables of the schema on one field each (a full outer join, duplicate rows
+removed) and writes the result into the schema as the new table NAME, as the window's
+"Start Joining" does.
+
+  --sid SID, --user USER  the login; when left out, the login saved by the window
+  --table-a, --field-a    the first table and its join field, spelled as the server does
+  --table-b, --field-b    the second table and its join field
+  --result NAME           the new table
+  --suffix TEXT           added to a column name that is already taken (default: 1)
+  --overwrite             replace a table named NAME; without it such a table is kept
+                          and nothing is written
+  --staging PATH          the staging file (default: temp.mdb beside the program)
+  --password-stdin        read the password from the first line of standard input;
+                          otherwise the password the window keeps in the secret store,
+                          otherwise it is asked for on the terminal
+  --quiet                 no progress on standard error
+  --preview               write nothing: print what the join would give, counted by the
+                          server (rows of each table, null keys, matched rows, rows of
+                          one side only, result rows, the most rows one key value makes)
+
+Standard output gets one line when the table is written: its name, the rows written,
+the rows rejected and the seconds taken. Errors and progress go to standard error.
+
+Exit status:
+  0    the table was written completely
+  1    the run failed, or the login, a table, a field or the staging file is wrong
+  2    the command line is wrong, or no password was given
+  3    the table was written, but the server rejected some rows (each one is reported)
+  4    a table named NAME exists and --overwrite was not given; nothing was written
+  130  stopped by Ctrl-C (SIGINT); 143 stopped by SIGTERM
+)";
+}
+
+std::string VersionText() { return std::string("varnolt-join ") + VARNOLT_VERSION; }
+
+}  // namespace varnolt::cli

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnolt::cli {
+
+// What varnolt-join was asked to do, as given on its command line.
+struct CommandOptions {
+  // Absent: the saved login of the window.
+  std::optional<std::string> serviceId;
+  std::optional<std::string> user;
+  std::string tableA;
+  std::string fieldA;
+  std::string tableB;
+  std::string fieldB;
+  std::string result;
+  std::string suffix = "1";
+  bool overwrite = false;
+  // Absent: temp.mdb beside the program.
+  std::optional<std::string> stagingPath;
+  bool passwordStdin = false;
+  bool quiet = false;
+  bool inServer = false;
+  bool preview = false;
+};
+
+struct ParsedCommand {
+  enum class Kind { Run, Help, Version, UsageError };
+  Kind kind = Kind::UsageError;
+  CommandOptions options;
+  // For a usage error: what was wrong, in one line.
+  std::string error;
+};
+
+// Reads the arguments after the program name. Options take their value as the next
+// argument or after "=". A password is never accepted here, and an error never
+// repeats a value given with "=".
+ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage and the options, for --help and after a usage error.
+std::string UsageText();
+
+// "varnolt-join 1.0", for --version.
+std::string VersionText();
+
+}  // namespace varnolt::cli

@@ -1,0 +1,66 @@
+#include "cli/preflight.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli/command_failure.h"
+#include "db/sqlite_connection.h"
+#include "oracle/catalogue.h"
+
+namespace varnolt::cli {
+namespace {
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void CheckField(const core::Login& login, const std::string& table, const std::string& field) {
+  std::vector<std::string> columns;
+  try {
+    columns = oracle::TableColumnNames(login, table);
+  } catch (const std::exception& failure) {
+    throw CommandFailure(kExitFailed, "cannot read the fields of " + table + ": " + failure.what());
+  }
+  if (!Contains(columns, field)) throw CommandFailure(kExitFailed, "the table " + table + " has no field " + field);
+}
+
+}  // namespace
+
+std::vector<std::string> CheckTablesAndFields(const core::Login& login, const CommandOptions& options) {
+  std::vector<std::string> tables;
+  try {
+    tables = oracle::TableNames(login);
+  } catch (const std::exception& failure) {
+    throw CommandFailure(kExitFailed, "cannot read the tables of " + login.user + " on " + login.serviceId + ": " +
+                                          failure.what());
+  }
+  for (const std::string* table : {&options.tableA, &options.tableB})
+    if (!Contains(tables, *table))
+      throw CommandFailure(kExitFailed, "the schema of " + login.user + " has no table " + *table);
+  CheckField(login, options.tableA, options.fieldA);
+  CheckField(login, options.tableB, options.fieldB);
+  return tables;
+}
+
+void CheckResultMayBeWritten(const std::vector<std::string>& tables, const CommandOptions& options) {
+  if (!options.overwrite && Contains(tables, options.result))
+    throw CommandFailure(kExitRefused, "a table named " + options.result +
+                                           " exists already; give --overwrite to replace it. Nothing was written.");
+}
+
+void CheckStagingFile(const std::string& path) {
+  try {
+    db::SqliteConnection staging;
+    const bool exists = std::filesystem::exists(path);
+    staging.open(path, exists ? db::SqliteConnection::OpenMode::ReadWriteExisting
+                              : db::SqliteConnection::OpenMode::ReadWriteCreate);
+    // Opening reads nothing, and opens a file it may not write read-only: taking the
+    // write lock finds out whether it is a database that this run can change.
+    staging.execute("BEGIN IMMEDIATE");
+    staging.execute("ROLLBACK");
+  } catch (const std::exception& failure) {
+    throw CommandFailure(kExitFailed, "the staging file " + path + " cannot be opened: " + failure.what());
+  }
+}
+
+}  // namespace varnolt::cli

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "core/login.h"
+
+namespace varnolt::cli {
+
+// Checks the tables and fields against the server's catalogue before anything is copied,
+// so that a misspelt name is reported as such and not as a failed step: the server must
+// answer, both tables must exist and hold their join fields (names compared exactly, as
+// the server spells them). Returns the schema's table names. Throws CommandFailure.
+std::vector<std::string> CheckTablesAndFields(const core::Login& login, const CommandOptions& options);
+
+// Refuses to go on when a table named `result` exists and --overwrite was not given.
+void CheckResultMayBeWritten(const std::vector<std::string>& tables, const CommandOptions& options);
+
+// Checks that the staging file is a database this run can write, or can be created
+// where it is to be.
+void CheckStagingFile(const std::string& path);
+
+}  // namespace varnolt::cli

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <ostream>
+
+#include "cli/options.h"
+#include "core/login.h"
+
+namespace varnolt::cli {
+
+// --preview: has the server count what the join of the two tables would give, and
+// prints the counts, one a line; writes nothing. Throws CommandFailure with the server's
+// text when it cannot.
+void PrintJoinPreview(const core::Login& login, const CommandOptions& options, std::ostream& out);
+
+}  // namespace varnolt::cli

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/options.h"
+#include "cli/password_input.h"
+
+namespace varnolt::cli {
+namespace {
+
+using Arguments = std::vector<std::string>;
+using Kind = ParsedCommand::Kind;
+
+// The four options every join needs, with the given ones after them.
+Arguments JoinArguments(Arguments more = {}) {
+  Arguments arguments{"--table-a", "EMP", "--field-a", "DEPTNO", "--table-b", "DEPT", "--field-b", "DEPTNO"};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
+  const ParsedCommand parsed = ParseCommandLine(JoinArguments(
+      {"--sid=ZEPH", "--user", "scott", "--result", "EMP DEPT", "--suffix=_b", "--overwrite", "--staging", "/tmp/s.mdb",
+       "--password-stdin", "--quiet"}));
+  ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
+  const CommandOptions& options = parsed.options;
+  EXPECT_EQ(options.serviceId, "ZEPH");
+  EXPECT_EQ(options.user, "scott");
+  EXPECT_EQ(options.tableA, "EMP");
+  EXPECT_EQ(options.fieldA, "DEPTNO");
+  EXPECT_EQ(options.tableB, "DEPT");
+  EXPECT_EQ(options.fieldB, "DEPTNO");
+  EXPECT_EQ(options.result, "EMP DEPT");
+  EXPECT_EQ(options.suffix, "_b");
+  EXPECT_TRUE(options.overwrite);
+  EXPECT_EQ(options.stagingPath, "/tmp/s.mdb");
+  EXPECT_TRUE(options.passwordStdin);
+  EXPECT_TRUE(options.quiet);
+  EXPECT_FALSE(options.inServer);
+  EXPECT_FALSE(options.preview);
+}
+
+TEST(CommandLine, LeavesTheLoginAndStagingToTheirDefaults) {
+  const ParsedCommand parsed = ParseCommandLine(JoinArguments({"--result", "R"}));
+  ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
+  EXPECT_EQ(parsed.options.serviceId, std::nullopt);
+  EXPECT_EQ(parsed.options.user, std::nullopt);
+  EXPECT_EQ(parsed.options.stagingPath, std::nullopt);
+  EXPECT_EQ(parsed.options.suffix, "1");
+  EXPECT_FALSE(parsed.options.overwrite);
+  EXPECT_FALSE(parsed.options.passwordStdin);
+}
+
+TEST(CommandLine, TakesValuesThatLookOdd) {
+  // An empty suffix, a value with "=" in it, and one that starts with a single dash.
+  const ParsedCommand parsed = ParseCommandLine(JoinArguments({"--result=a=b", "--suffix", "", "--sid", "-x"}));
+  ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
+  EXPECT_EQ(parsed.options.result, "a=b");
+  EXPECT_EQ(parsed.options.suffix, "");
+  EXPECT_EQ(parsed.options.serviceId, "-x");
+}
+
+TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
+  EXPECT_EQ(ParseCommandLine({"--help"}).kind, Kind::Help);
+  EXPECT_EQ(ParseCommandLine({"--bogus", "--help"}).kind, Kind::Help);
+  EXPECT_EQ(ParseCommandLine(JoinArguments({"--version"})).kind, Kind::Version);
+}
+
+TEST(CommandLine, NamesWhatIsWrongWithACommand) {
+  const struct {
+    Arguments arguments;
+    std::string error;
+  } cases[] = {
+      {{}, "--table-a is missing"},
+      {JoinArguments(), "--result is missing"},
+      {JoinArguments({"--result", "R", "--colour", "red"}), "unknown option --colour"},
+      {JoinArguments({"--result"}), "--result needs a value"},
+      {JoinArguments({"--result", "--quiet"}), "--result needs a value"},
+      {JoinArguments({"--result", ""}), "the result name is empty"},
+      {JoinArguments({"--result="}), "the result name is empty"},
+      {JoinArguments({"--result", "R", "--sid", ""}), "--sid needs a value"},
+      {JoinArguments({"--result", "R", "--result", "S"}), "--result is given twice"},
+      {JoinArguments({"--result", "R", "--quiet=yes"}), "--quiet takes no value"},
+      {JoinArguments({"--result", "R", "stray"}), "argument 11 is not an option; values follow their option"},
+      {JoinArguments({"--preview", "--result", "R"}), "--result has no use with --preview, which writes nothing"},
+      {JoinArguments({"--preview", "--overwrite"}), "--overwrite has no use with --preview, which writes nothing"},
+      {JoinArguments({"--result", "R", "--in-server", "--staging", "s.mdb"}),
+       "--staging has no use with --in-server, which stages nothing"},
+  };
+  for (const auto& example : cases) {
+    const ParsedCommand parsed = ParseCommandLine(example.arguments);
+    EXPECT_EQ(parsed.kind, Kind::UsageError) << testing::PrintToString(example.arguments);
+    EXPECT_EQ(parsed.error, example.error) << testing::PrintToString(example.arguments);
+  }
+}
+
+TEST(CommandLine, NeverTakesOrRepeatsAPassword) {
+  for (const Arguments& arguments : {JoinArguments({"--result", "R", "--password=tiger"}),
+                                     JoinArguments({"--result", "R", "--password", "tiger"})}) {
+    const ParsedCommand parsed = ParseCommandLine(arguments);
+    EXPECT_EQ(parsed.kind, Kind::UsageError);
+    EXPECT_EQ(parsed.error.find("tiger"), std::string::npos) << parsed.error;
+  }
+}
+
+TEST(CommandLine, PreviewNeedsNoResult) {
+  const ParsedCommand parsed = ParseCommandLine(JoinArguments({"--preview"}));
+  ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
+  EXPECT_TRUE(parsed.options.preview);
+}
+
+TEST(PasswordLine, IsTheFirstLineWithoutItsLineEnd) {
+  const struct {
+    std::string input;
+    std::optional<std::string> password;
+  } cases[] = {
+      {"tiger\nsecond line\n", "tiger"},
+      {"tiger\r\n", "tiger"},
+      {"tiger", "tiger"},
+      {" ti ger \n", " ti ger "},
+      {"\n", ""},
+      {"", std::nullopt},
+  };
+  for (const auto& example : cases) {
+    std::istringstream input(example.input);
+    EXPECT_EQ(ReadPasswordLine(input), example.password) << testing::PrintToString(example.input);
+  }
+}
+
+}  // namespace
+}  // namespace varnolt::cli

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <regex>
+
+#include "app/password_store.h"
+#include "join/headless_join_page.h"
+#include "join/join_tables.h"
+#include "oracle/identifier.h"
+#include "support/scripted_dialogs.h"
+#include "support/standin.h"
+
+// varnolt-join as a user runs it: the real program against the stand-in server, with its
+// password on standard input, its exit status and its two output streams.
+namespace varnolt::cli {
+namespace {
+
+using test::DroppedAtEnd;
+using test::Rows;
+using test::UniqueName;
+
+struct ProgramRun {
+  int exitStatus = -1;
+  std::string out;
+  std::string err;
+};
+
+bool HasValueLongerThan(const std::vector<db::Value>& row, std::size_t length) {
+  return std::any_of(row.begin(), row.end(), [&](const db::Value& value) { return value && value->size() > length; });
+}
+
+class VarnoltJoinTest : public ::testing::Test {
+ protected:
+  VarnoltJoinTest() {
+    // A settings folder of its own: no login saved by the window unless a test saves one.
+    environment_.insert("XDG_CONFIG_HOME", config_.path());
+  }
+
+  // The options of a join of a_ and b_ on DEPTNO into result_, with the stand-in's login.
+  QStringList joinArguments(const QStringList& more = {}) const {
+    const core::Login login = test::StandinLogin();
+    QStringList arguments{"--sid", QString::fromStdString(login.serviceId), "--user",
+                          QString::fromStdString(login.user), "--table-a", QString::fromStdString(a_),
+                          "--field-a", "DEPTNO", "--table-b", QString::fromStdString(b_),
+                          "--field-b", "DEPTNO", "--result", QString::fromStdString(result_),
+                          "--staging", stagingPath()};
+    return arguments + more;
+  }
+
+  static QByteArray passwordLine() { return QByteArray::fromStdString(test::StandinLogin().password) + "\n"; }
+
+  QString stagingPath() const { return folder_.filePath("temp.mdb"); }
+
+  // Runs the program to its end with the given standard input, which is then closed.
+  ProgramRun run(const QStringList& arguments, const QByteArray& input = {},
+                 const QString& program = VARNOLT_JOIN_PROGRAM) {
+    QProcess process;
+    process.setProcessEnvironment(environment_);
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForStarted()) << program.toStdString();
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(300000)) << "varnolt-join hung";
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+  }
+
+  bool serverHasTable(const std::string& name) {
+    const std::vector<db::Value> parameters{name};
+    return server_.query("SELECT 1 FROM user_tables WHERE table_name = ?", parameters)->next();
+  }
+
+  QTemporaryDir folder_, config_;
+  QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
+  db::OdbcConnection server_ = test::StandinConnection();
+  std::string a_ = UniqueName("DEPT"), b_ = UniqueName("LOC"), result_ = UniqueName("JOINED");
+  DroppedAtEnd dropA_{a_}, dropB_{b_}, dropResult_{result_};
+};
+
+TEST_F(VarnoltJoinTest, WritesTheJoinAndPrintsOneSummaryLine) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+
+  const ProgramRun done = run(joinArguments({"--password-stdin"}), passwordLine());
+
+  EXPECT_EQ(done.exitStatus, 0) << done.err;
+  EXPECT_TRUE(std::regex_match(done.out, std::regex(result_ + ": 11 rows written, 0 rejected, [0-9]+\\.[0-9]{2} s\n")))
+      << done.out;
+  const Rows expected = test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO");
+  EXPECT_EQ(test::ServerTableRows(server_, result_), expected);
+  EXPECT_EQ(test::ServerTableColumns(server_, result_),
+            (std::vector<std::string>{"DEPTNO", "Id", "NAME", "NOTE", "DEPTNO1", "ID1", "LOC"}));
+  // Not on a terminal: one line as each stage ends, and nothing else.
+  const std::regex stageLine("[^\n]*: done in [0-9]+\\.[0-9] s\n");
+  EXPECT_EQ(std::distance(std::sregex_iterator(done.err.begin(), done.err.end(), stageLine), std::sregex_iterator()),
+            6)
+      << done.err;
+  EXPECT_EQ(std::regex_replace(done.err, stageLine, ""), "") << done.err;
+
+  // Run again into a new name, quietly and with another suffix: nothing on standard error.
+  const std::string again = UniqueName("JOINED");
+  DroppedAtEnd dropAgain(again);
+  QStringList arguments = joinArguments({"--password-stdin", "--quiet", "--suffix", "_b"});
+  arguments[arguments.indexOf("--result") + 1] = QString::fromStdString(again);
+  const ProgramRun quiet = run(arguments, passwordLine());
+  EXPECT_EQ(quiet.exitStatus, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(test::ServerTableRows(server_, again), expected);
+  EXPECT_EQ(test::ServerTableColumns(server_, again),
+            (std::vector<std::string>{"DEPTNO", "Id", "NAME", "NOTE", "DEPTNO_b", "ID_b", "LOC"}));
+}
+
+TEST_F(VarnoltJoinTest, StagesBesideTheProgramUnlessToldOtherwise) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  QTemporaryDir programFolder;
+  const QString program = programFolder.filePath("varnolt-join");
+  ASSERT_TRUE(QFile::copy(VARNOLT_JOIN_PROGRAM, program));
+  QStringList arguments = joinArguments({"--password-stdin"});
+  arguments.erase(arguments.begin() + arguments.indexOf("--staging"), arguments.begin() + arguments.indexOf("--staging") + 2);
+
+  const ProgramRun done = run(arguments, passwordLine(), program);
+
+  EXPECT_EQ(done.exitStatus, 0) << done.err;
+  EXPECT_TRUE(QFile::exists(programFolder.filePath("temp.mdb")));
+  EXPECT_FALSE(QFile::exists(stagingPath()));
+}
+
+TEST_F(VarnoltJoinTest, ReportsEachRejectedRowAndExitsThree) {
+  const Rows rowsA = {{"1", std::string(2001, 'x')}, {"2", "two"}, {"3", "three"}};
+  const Rows rowsB = {{"1", "one"}, {"2", "deux"}, {"4", "quatre"}};
+  test::CreateServerTable(server_, a_, R"("DEPTNO" text, "V" text)", rowsA);
+  test::CreateServerTable(server_, b_, R"("DEPTNO" text, "W" text)", rowsB);
+
+  const ProgramRun done = run(joinArguments({"--password-stdin", "--quiet"}), passwordLine());
+
+  EXPECT_EQ(done.exitStatus, 3) << done.err;
+  EXPECT_TRUE(std::regex_match(done.out, std::regex(result_ + ": 3 rows written, 1 rejected, [0-9.]+ s\n"))) << done.out;
+  // The server's own reason, once, for the one row.
+  EXPECT_EQ(done.err.rfind("varnolt-join: row rejected: ", 0), 0u) << done.err;
+  EXPECT_EQ(done.err.find("row rejected", 15), std::string::npos) << done.err;
+  EXPECT_NE(done.err.find("value too long"), std::string::npos) << done.err;
+  Rows written;
+  for (const auto& row : test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"))
+    if (!HasValueLongerThan(row, 2000)) written.push_back(row);
+  EXPECT_EQ(test::ServerTableRows(server_, result_), written);
+}
+
+TEST_F(VarnoltJoinTest, ExitsOneWithTheReasonWhenAnInputIsWrong) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  QFile notADatabase(folder_.filePath("not-a-database.mdb"));
+  ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+  notADatabase.write(QByteArray(4096, 'x'));
+  notADatabase.close();
+
+  const struct {
+    const char* label;
+    QStringList changes;  // option, new value
+    QByteArray password;
+    std::string error;
+  } cases[] = {
+      {"unknown table", {"--table-b", "NO_SUCH_TABLE"}, passwordLine(),
+       "varnolt-join: the schema of scott has no table NO_SUCH_TABLE\n"},
+      {"table spelt in another case", {"--table-a", QString::fromStdString(a_).toLower()}, passwordLine(),
+       "varnolt-join: the schema of scott has no table " + QString::fromStdString(a_).toLower().toStdString() + "\n"},
+      {"unknown field", {"--field-a", "deptno"}, passwordLine(),
+       "varnolt-join: the table " + a_ + " has no field deptno\n"},
+      {"wrong password", {}, "not-the-password\n", "varnolt-join: cannot read the tables of scott on "},
+      {"unreachable server", {"--sid", "127.0.0.2"}, passwordLine(), "varnolt-join: cannot read the tables of scott on 127.0.0.2: "},
+      {"staging file that is no database", {"--staging", notADatabase.fileName()}, passwordLine(),
+       "varnolt-join: the staging file " + notADatabase.fileName().toStdString() + " cannot be opened: "},
+      {"staging folder that does not exist", {"--staging", folder_.filePath("missing/temp.mdb")}, passwordLine(),
+       "varnolt-join: the staging file " + folder_.filePath("missing/temp.mdb").toStdString() + " cannot be opened: "},
+  };
+  for (const auto& example : cases) {
+    QStringList arguments = joinArguments({"--password-stdin"});
+    for (qsizetype i = 0; i + 1 < example.changes.size(); i += 2)
+      arguments[arguments.indexOf(example.changes[i]) + 1] = example.changes[i + 1];
+
+    const ProgramRun failed = run(arguments, example.password);
+
+    EXPECT_EQ(failed.exitStatus, 1) << example.label << "\n" << failed.err;
+    EXPECT_EQ(failed.err.rfind(example.error, 0), 0u) << example.label << "\n" << failed.err;
+    EXPECT_EQ(failed.out, "") << example.label;
+    EXPECT_EQ(failed.err.find(test::StandinLogin().password), std::string::npos) << example.label;
+    EXPECT_FALSE(serverHasTable(result_)) << example.label;
+  }
+}
+
+TEST_F(VarnoltJoinTest, ExitsTwoWithTheUsageWhenTheCommandIsWrong) {
+  const struct {
+    QStringList arguments;
+    std::string error;
+  } cases[] = {
+      {joinArguments({"--colour", "red"}), "varnolt-join: unknown option --colour\n\nUsage:"},
+      {joinArguments({"--suffix"}), "varnolt-join: --suffix needs a value\n\nUsage:"},
+      {joinArguments({"--result", ""}), "varnolt-join: --result is given twice\n\nUsage:"},
+      {{"--table-a", "A", "--field-a", "F", "--table-b", "B", "--field-b", "F", "--result", ""},
+       "varnolt-join: the result name is empty\n\nUsage:"},
+  };
+  for (const auto& example : cases) {
+    const ProgramRun wrong = run(example.arguments, passwordLine());
+    EXPECT_EQ(wrong.exitStatus, 2) << wrong.err;
+    EXPECT_EQ(wrong.err.rfind(example.error, 0), 0u) << wrong.err;
+    EXPECT_EQ(wrong.out, "");
+  }
+
+  // With no password on standard input, none saved and no terminal to ask on.
+  const ProgramRun noPassword = run(joinArguments());
+  EXPECT_EQ(noPassword.exitStatus, 2) << noPassword.err;
+  EXPECT_EQ(noPassword.err,
+            "varnolt-join: no password: give it on standard input with --password-stdin, or run from a terminal\n");
+
+  const ProgramRun help = run({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.out.rfind("Usage:\n  varnolt-join --sid SID --user USER", 0), 0u) << help.out;
+  EXPECT_EQ(run({"--version"}).out, "varnolt-join 1.0\n");
+}
+
+TEST_F(VarnoltJoinTest, KeepsAnExistingTableWithoutOverwriteAndExitsFour) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  test::CreateServerTable(server_, result_, R"("KEEP" text)", {{"mine"}});
+
+  const ProgramRun refused = run(joinArguments({"--password-stdin"}), passwordLine());
+
+  EXPECT_EQ(refused.exitStatus, 4) << refused.err;
+  EXPECT_EQ(refused.err, "varnolt-join: a table named " + result_ +
+                             " exists already; give --overwrite to replace it. Nothing was written.\n");
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(test::ServerTableRows(server_, result_), (Rows{{"mine"}}));
+  EXPECT_FALSE(QFile::exists(stagingPath())) << "nothing is copied before the check";
+
+  const ProgramRun replaced = run(joinArguments({"--password-stdin", "--overwrite"}), passwordLine());
+
+  EXPECT_EQ(replaced.exitStatus, 0) << replaced.err;
+  EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
+}
+
+TEST_F(VarnoltJoinTest, TakesTheSavedLoginAndItsStoredPassword) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  const core::Login login = test::StandinLogin();
+  QDir(config_.path()).mkpath(".");
+  QFile settings(config_.filePath("Pellamor.conf"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write(QByteArray("[Varnolt]\nOracleSID=") + login.serviceId.c_str() + "\nOracleUser=" + login.user.c_str() +
+                 "\n");
+  settings.close();
+  ASSERT_TRUE(app::WriteStoredPassword(QString::fromStdString(login.password)));
+  QStringList arguments = joinArguments();
+  for (const char* option : {"--sid", "--user"}) arguments.remove(arguments.indexOf(option), 2);
+
+  const ProgramRun done = run(arguments);
+
+  EXPECT_EQ(done.exitStatus, 0) << done.err;
+  EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
+
+  // The stored password is the saved login's: another user is not sent it.
+  arguments << "--user" << "someone_else";
+  const ProgramRun otherUser = run(arguments);
+  EXPECT_EQ(otherUser.exitStatus, 2) << otherUser.err;
+  ASSERT_TRUE(app::WriteStoredPassword(""));
+}
+
+TEST_F(VarnoltJoinTest, PreviewPrintsTheServersCountsAndWritesNothing) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  QStringList arguments = joinArguments({"--password-stdin", "--preview"});
+  for (const char* option : {"--result", "--staging"}) arguments.remove(arguments.indexOf(option), 2);
+
+  const ProgramRun done = run(arguments, passwordLine());
+
+  EXPECT_EQ(done.exitStatus, 0) << done.err;
+  // Counted by hand from the two tables: keys 10, 20 and 40 match (2×1, 1×3 and 1×1
+  // pairs), each side has two null keys and two keys of its own.
+  EXPECT_EQ(done.out, "rows in " + a_ + ": 8\n" + "rows in " + b_ + ": 9\n" + "null keys in " + a_ + ": 2\n" +
+                          "null keys in " + b_ + ": 2\n" + "matched rows: 6\n" + "rows only in " + a_ + ": 4\n" +
+                          "rows only in " + b_ + ": 4\n" + "result rows, duplicates removed: 11\n" +
+                          "most rows from one key value: 3\n");
+  EXPECT_EQ(done.err, "");
+  EXPECT_FALSE(serverHasTable(result_));
+  EXPECT_FALSE(QFile::exists(stagingPath()));
+}
+
+// The window's "Start Joining" and varnolt-join share the engine: the same join gives the
+// same server table, column for column and row for row.
+TEST_F(VarnoltJoinTest, WritesTheSameTableAsTheWindow) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  const std::string byWindow = UniqueName("WINDOW");
+  DroppedAtEnd dropByWindow(byWindow);
+  test::HeadlessJoinPage page;
+  page.choose(a_, "DEPTNO", b_, "DEPTNO");
+  test::ScriptedDialogs dialogs;
+  dialogs.textAnswers = {byWindow};
+  test::RunHeadless(page, dialogs, folder_.filePath("window.mdb").toStdString());
+  ASSERT_EQ(dialogs.boxes.size(), 1u) << testing::PrintToString(dialogs.texts());
+
+  const ProgramRun done = run(joinArguments({"--password-stdin"}), passwordLine());
+
+  ASSERT_EQ(done.exitStatus, 0) << done.err;
+  EXPECT_EQ(test::ServerTableColumns(server_, result_), test::ServerTableColumns(server_, byWindow));
+  const Rows rows = test::ServerTableRows(server_, result_);
+  EXPECT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows, test::ServerTableRows(server_, byWindow));
+}
+
+// Ctrl-C or SIGTERM stops the run at its next batch, says how far it got, and exits as
+// a shell reports a program the signal ended.
+TEST_F(VarnoltJoinTest, StopsOnSigintOrSigtermAndSaysHowFarItGot) {
+  for (const std::string& table : {a_, b_})
+    server_.execute("CREATE TABLE " + oracle::QuoteOracleName(table) +
+                    " AS SELECT g AS \"DEPTNO\", repeat('v', 40) || g AS \"V\" FROM generate_series(1, 200000) g");
+  const struct {
+    int signal;
+    std::string sendAfter;  // the stage line after which the signal is sent
+    int exitStatus;
+    std::string stopped;
+  } cases[] = {
+      {SIGTERM, "Copying " + a_ + " into staging: done", 143, "varnolt-join: stopped while copying " + b_},
+      {SIGINT, "Storing the result in staging: done", 130, "varnolt-join: stopped while writing " + result_},
+  };
+  for (const auto& example : cases) {
+    QProcess process;
+    process.setProcessEnvironment(environment_);
+    process.setReadChannel(QProcess::StandardError);
+    process.start(VARNOLT_JOIN_PROGRAM, joinArguments({"--password-stdin"}));
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(passwordLine());
+    process.closeWriteChannel();
+    std::string err;
+    while (err.find(example.sendAfter) == std::string::npos && process.state() == QProcess::Running) {
+      process.waitForReadyRead(1000);
+      err += process.readAllStandardError().toStdString();
+    }
+    ASSERT_NE(err.find(example.sendAfter), std::string::npos) << err;
+    ::kill(static_cast<pid_t>(process.processId()), example.signal);
+
+    ASSERT_TRUE(process.waitForFinished(60000));
+    err += process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), example.exitStatus) << err;
+    EXPECT_NE(err.find(example.stopped), std::string::npos) << err;
+    EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+    EXPECT_FALSE(serverHasTable(result_)) << err;
+  }
+}
+
+}  // namespace
+}  // namespace varnolt::cli
