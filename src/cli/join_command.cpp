@@ -12,6 +12,7 @@
 #include "cli/preview_command.h"
 #include "cli/run_summary.h"
 #include "cli/stop_signal.h"
+#include "join/in_server_join.h"
 #include "join/join_run.h"
 
 namespace varnolt::cli {
@@ -48,11 +49,14 @@ join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& l
   return request;
 }
 
-int RunStagedJoin(const CommandOptions& options, const core::Login& login, const std::string& staging,
-                  const std::vector<std::string>& tables, std::chrono::steady_clock::time_point started) {
+// Runs the join through the staging file, or in the server with --in-server.
+int RunJoin(const CommandOptions& options, const core::Login& login, const std::string& staging,
+            const std::vector<std::string>& tables, std::chrono::steady_clock::time_point started) {
   ConsoleReport report(std::cerr, DisplayFor(options), options.tableA, options.tableB, options.result, StopRequested);
   NoEvents events;
-  const join::JoinOutcome outcome = join::RunJoin(RequestFor(options, login, staging, tables), report, events);
+  const join::JoinRequest request = RequestFor(options, login, staging, tables);
+  const join::JoinOutcome outcome =
+      options.inServer ? join::RunJoinInServer(request, report) : join::RunJoin(request, report, events);
   report.finish();
   if (outcome.stopped) {
     std::cerr << "varnolt-join: stopped " << report.howFar() << "; nothing was written under the name "
@@ -74,8 +78,6 @@ int RunStagedJoin(const CommandOptions& options, const core::Login& login, const
 
 int RunJoinCommand(const CommandOptions& options, const std::string& defaultStaging) {
   try {
-    // Parsed and checked already; the in-server run is not part of this build yet.
-    if (options.inServer) throw CommandFailure(kExitUsage, "--in-server is not available in this build");
     const core::Login login = CommandLogin(options, std::cin);
     const auto started = std::chrono::steady_clock::now();
     CheckNotStopped();
@@ -85,10 +87,10 @@ int RunJoinCommand(const CommandOptions& options, const std::string& defaultStag
       return 0;
     }
     CheckResultMayBeWritten(tables, options);
-    const std::string staging = options.stagingPath.value_or(defaultStaging);
-    CheckStagingFile(staging);
+    const std::string staging = options.inServer ? std::string() : options.stagingPath.value_or(defaultStaging);
+    if (!options.inServer) CheckStagingFile(staging);
     CheckNotStopped();
-    return RunStagedJoin(options, login, staging, tables, started);
+    return RunJoin(options, login, staging, tables, started);
   } catch (const CommandFailure& failure) {
     std::cerr << "varnolt-join: " << failure.what() << '\n';
     return failure.exitStatus();

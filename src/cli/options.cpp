@@ -116,7 +116,7 @@ std::string UsageText() {
   return R"(Usage:
   varnolt-join --sid SID --user USER --table-a TABLE --field-a FIELD
                --table-b TABLE --field-b FIELD --result NAME
-               [--suffix TEXT] [--overwrite] [--staging PATH]
+               [--suffix TEXT] [--overwrite] [--staging PATH | --in-server]
                [--password-stdin] [--quiet]
   varnolt-join --table-a TABLE --field-a FIELD --table-b TABLE --field-b FIELD --preview
                [--sid SID] [--user USER] [--password-stdin]
@@ -138,6 +138,19 @@ removed) and writes the result into the schema as the new table NAME, as the win
                           otherwise the password the window keeps in the secret store,
                           otherwise it is asked for on the terminal
   --quiet                 no progress on standard error
+  --in-server             have the server join the tables itself: nothing is copied to
+                          the staging file and no row travels to this machine. The
+                          server then turns values into text where the normal path has
+                          the ODBC driver do it: text columns come out the same, but
+                          numbers, dates and times are written in the session's NLS
+                          formats (NLS_DATE_FORMAT, NLS_TIMESTAMP_FORMAT,
+                          NLS_NUMERIC_CHARACTERS: '02-JAN-24', '.5') where the driver
+                          writes its own ('2024-01-02 00:00:00', '0.5'), and since keys
+                          are compared as text, a number or date key joined with a text
+                          key may pair other rows. A value longer than the result's
+                          2000-character columns makes the whole join fail and write
+                          nothing, where the normal path reports each such row and
+                          writes the others.
   --preview               write nothing: print what the join would give, counted by the
                           server (rows of each table, null keys, matched rows, rows of
                           one side only, result rows, the most rows one key value makes)

@@ -304,6 +304,29 @@ TEST_F(VarnoltJoinTest, WritesTheSameTableAsTheWindow) {
   EXPECT_EQ(rows, test::ServerTableRows(server_, byWindow));
 }
 
+// With --in-server the server joins the tables itself into the same table, stages
+// nothing, and replaces an existing table only with --overwrite.
+TEST_F(VarnoltJoinTest, InServerWritesTheSameTableWithoutStaging) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  test::CreateServerTable(server_, result_, R"("KEEP" text)", {{"mine"}});
+  QStringList arguments = joinArguments({"--password-stdin", "--in-server"});
+  arguments.remove(arguments.indexOf("--staging"), 2);
+
+  const ProgramRun refused = run(arguments, passwordLine());
+  EXPECT_EQ(refused.exitStatus, 4) << refused.err;
+  EXPECT_EQ(test::ServerTableRows(server_, result_), (Rows{{"mine"}}));
+
+  const ProgramRun done = run(arguments + QStringList{"--overwrite"}, passwordLine());
+
+  EXPECT_EQ(done.exitStatus, 0) << done.err;
+  EXPECT_TRUE(std::regex_match(done.out, std::regex(result_ + ": 11 rows written, 0 rejected, [0-9]+\\.[0-9]{2} s\n")))
+      << done.out;
+  EXPECT_EQ(test::ServerTableColumns(server_, result_),
+            (std::vector<std::string>{"DEPTNO", "Id", "NAME", "NOTE", "DEPTNO1", "ID1", "LOC"}));
+  EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
+  EXPECT_FALSE(QFile::exists(stagingPath()));
+}
+
 // Ctrl-C or SIGTERM stops the run at its next batch, says how far it got, and exits as
 // a shell reports a program the signal ended.
 TEST_F(VarnoltJoinTest, StopsOnSigintOrSigtermAndSaysHowFarItGot) {

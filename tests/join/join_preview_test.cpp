@@ -10,17 +10,19 @@
 #include "oracle/identifier.h"
 
 namespace varnolt::join {
-namespace {
 
-using test::DroppedAtEnd;
-using test::Rows;
-using test::UniqueName;
-
+// Found by GoogleTest beside the type, so that a failing comparison shows the counts.
 void PrintTo(const JoinPreview& p, std::ostream* out) {
   *out << "{rowsA " << p.rowsA << ", rowsB " << p.rowsB << ", nullKeysA " << p.nullKeysA << ", nullKeysB "
        << p.nullKeysB << ", matched " << p.matchedRows << ", onlyA " << p.onlyA << ", onlyB " << p.onlyB
        << ", resultRows " << p.resultRows << ", largestKeyRows " << p.largestKeyRows << "}";
 }
+
+namespace {
+
+using test::DroppedAtEnd;
+using test::Rows;
+using test::UniqueName;
 
 // The preview of joining rowsA with rowsB on their first columns, counted here row by
 // row: a key that is null or empty matches nothing, and a result row keeps an empty
