@@ -150,6 +150,7 @@ JoinOutcome RunJoin(const JoinRequest& request, JoinReport& report, core::EventY
     JoinSteps(request, report, yield, outcome).run();
   } catch (const core::WorkStopped&) {
     outcome.stopped = true;
+    report.progress(0);
     report.busy(false);
   }
   return outcome;

@@ -60,7 +60,7 @@ void WorkTable::putInPlace(const std::string& resultName) {
   created_ = false;
 }
 
-bool WorkTable::IsWorkTableName(const std::string& name, Clock::time_point* runStart) {
+bool WorkTable::IsWorkTableName(const std::string& name, long long* runStartMilliseconds) {
   const std::string_view text(name);
   if (text.size() != kNameBytes || !text.starts_with(kPrefix)) return false;
   const std::string_view time = text.substr(kPrefix.size(), kTimeDigits);
@@ -69,18 +69,15 @@ bool WorkTable::IsWorkTableName(const std::string& name, Clock::time_point* runS
       !AllOf(random, "0123456789ABCDEF")) {
     return false;
   }
-  if (runStart) {
-    *runStart = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-        std::chrono::milliseconds(std::stoll(std::string(time)))));
-  }
+  if (runStartMilliseconds) *runStartMilliseconds = std::stoll(std::string(time));
   return true;
 }
 
 void DropLeftoverWorkTables(db::OdbcConnection& server, WorkTable::Clock::time_point runStart) noexcept {
   try {
     for (const std::string& table : oracle::TableNames(server)) {
-      WorkTable::Clock::time_point began;
-      if (!WorkTable::IsWorkTableName(table, &began) || MillisecondsOf(began) >= MillisecondsOf(runStart)) continue;
+      long long began = 0;
+      if (!WorkTable::IsWorkTableName(table, &began) || began >= MillisecondsOf(runStart)) continue;
       try {
         server.execute("DROP TABLE " + oracle::QuoteOracleName(table));
       } catch (...) {

@@ -36,9 +36,9 @@ class WorkTable {
   // Gives the table the result's name; from then on it is the user's table.
   void putInPlace(const std::string& resultName);
 
-  // Whether a table name is one this program gives its work tables, and if so the
-  // moment its run began, to the millisecond.
-  static bool IsWorkTableName(const std::string& name, Clock::time_point* runStart = nullptr);
+  // Whether a table name is one this program gives its work tables, and if so when its
+  // run began, in milliseconds since 1970.
+  static bool IsWorkTableName(const std::string& name, long long* runStartMilliseconds = nullptr);
 
  private:
   db::OdbcConnection& server_;

@@ -56,6 +56,7 @@ class HeadlessJoinPage final : public ui::JoinPage {
   void setProgress(double percent) override { progress.push_back(percent); }
   void setPointer(ui::Pointer pointer) override { pointers.push_back(pointer); }
   core::Login login() override { return StandinLogin(); }
+  bool closing() const override { return closed; }
 
   // Chooses a table and its join field in both panes.
   void choose(const std::string& tableA, const std::string& fieldA, const std::string& tableB,
@@ -70,6 +71,7 @@ class HeadlessJoinPage final : public ui::JoinPage {
   mutable std::deque<std::string> suffixes;
   std::vector<double> progress;
   std::vector<ui::Pointer> pointers;
+  bool closed = false;  // the user has closed the page
 };
 
 // Runs "Start Joining" on the page with a yield that lets no window events run.

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
 #include <optional>
 #include <regex>
 
 #include "db/sqlite_connection.h"
 #include "join/headless_join_page.h"
+#include "join/work_table.h"
+#include "oracle/catalogue.h"
 #include "join/join_tables.h"
 #include "support/scripted_dialogs.h"
 
@@ -96,12 +99,29 @@ class ServerLossTest : public ::testing::Test {
     return text;
   }
 
-  // Runs the join with the server stopped part-way, then again once it is back, on the
-  // same page, as the user would. Returns the lines reported by the first run.
-  std::vector<int> joinThroughLoss(std::optional<JoinStage> after, int turn) {
+  // The server's tables that are work tables of this program.
+  static std::vector<std::string> workTables() {
+    db::OdbcConnection server = test::StandinConnection();
+    std::vector<std::string> found;
+    for (const std::string& table : oracle::TableNames(server)) {
+      if (WorkTable::IsWorkTableName(table)) found.push_back(table);
+    }
+    return found;
+  }
+
+  static bool serverHasTable(const std::string& name) {
+    db::OdbcConnection server = test::StandinConnection();
+    const std::vector<db::Value> parameters{name};
+    return server.query("SELECT 1 FROM user_tables WHERE table_name = ?", parameters)->next();
+  }
+
+  // Runs the join with the server stopped part-way, as a crash would, and starts the
+  // server again. Returns the lines reported.
+  std::vector<int> joinThroughLoss(std::optional<JoinStage> after, int turn, bool overwrite = false) {
     page_.choose(a_, "K", b_, "K");
     ScriptedDialogs dialogs;
     dialogs.textAnswers = {result_};
+    if (overwrite) dialogs.yesNoAnswers = {true};
     ServerStopper stopper(after, turn);
     ui::StartJoining(page_, dialogs, stopper, stagingPath(), [&](JoinStage stage) { stopper.stageEnded(stage); },
                      std::chrono::milliseconds(0));
@@ -112,20 +132,27 @@ class ServerLossTest : public ::testing::Test {
     EXPECT_EQ(page_.pointers.back(), ui::Pointer::Default);
     EXPECT_EQ(integrityCheck(), "ok");
     stopper.resume();
+    return lines;
+  }
 
-    // The same page, the same name: a table that the lost run left is replaced.
+  // Runs the join again on the same page once the server is back, as the user would:
+  // the whole join is written and nothing of the lost run is left on the server.
+  void joinAgain() {
     ScriptedDialogs again;
     again.textAnswers = {result_};
     again.yesNoAnswers = {true};
-    ui::StartJoining(page_, again, stopper, stagingPath(), {}, std::chrono::milliseconds(0));
+    ui::StartJoining(page_, again, events_, stagingPath());
     EXPECT_TRUE(ReportedLines(again).empty()) << ::testing::PrintToString(again.texts());
     db::OdbcConnection server = test::StandinConnection();
     EXPECT_EQ(test::ServerTableRows(server, result_), test::ServerOwnJoin(server, a_, "K", b_, "K"));
     EXPECT_EQ(std::count(page_.tables1.entries.begin(), page_.tables1.entries.end(), result_), 1);
+    EXPECT_EQ(workTables(), std::vector<std::string>{});
     EXPECT_EQ(integrityCheck(), "ok");
-    return lines;
   }
 
+  struct NoEvents final : core::EventYield {
+    void processEvents() override {}
+  } events_;
   QTemporaryDir folder_;
   test::HeadlessJoinPage page_;
   std::string a_ = UniqueName("LOSS_A"), b_ = UniqueName("LOSS_B"), result_ = UniqueName("LOSS_R");
@@ -136,14 +163,110 @@ TEST_F(ServerLossTest, DuringTheCopyIntoStaging) {
   const std::vector<int> lines = joinThroughLoss(std::nullopt, 20);
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines.front() == 124 || lines.front() == 126) << lines.front();
+  joinAgain();
 }
 
-TEST_F(ServerLossTest, DuringTheWritingOfTheResultTable) {
+// The loss is one report, and no table appears under the new name: the rows went into a
+// work table, which the next run that reaches the server removes.
+TEST_F(ServerLossTest, WhileANewTableIsWrittenNothingAppearsUnderItsName) {
   const std::vector<int> lines = joinThroughLoss(JoinStage::StagingResultTable, 16);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_GE(lines.front(), 258);
-  // The loss is reported, with the rows it kept out, not once per row.
-  EXPECT_LE(std::count(lines.begin(), lines.end(), 348), 2) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines, std::vector<int>{348});
+  EXPECT_FALSE(serverHasTable(result_));
+  EXPECT_EQ(std::count(page_.tables1.entries.begin(), page_.tables1.entries.end(), result_), 0);
+  // The server went away before the work table could be dropped: the next run does it.
+  EXPECT_EQ(workTables().size(), 1u);
+  joinAgain();
+}
+
+// "Yes" to overwrite, then the server goes away while the new rows are written: the old
+// table keeps exactly its rows, and the lists still show it.
+TEST_F(ServerLossTest, WhileATableIsReplacedTheOldOneKeepsItsRows) {
+  {
+    db::OdbcConnection server = test::StandinConnection();
+    test::CreateServerTable(server, result_, R"("OLD" text)", {{"kept"}, {"too"}});
+  }
+  page_.tables1.entries = {result_};
+  page_.tables2.entries = {result_};
+
+  const std::vector<int> lines = joinThroughLoss(JoinStage::StagingResultTable, 16, true);
+
+  EXPECT_EQ(lines, std::vector<int>{348});
+  db::OdbcConnection server = test::StandinConnection();
+  EXPECT_EQ(test::ServerTableRows(server, result_), (Rows{{"kept"}, {"too"}}));
+  EXPECT_EQ(std::count(page_.tables1.entries.begin(), page_.tables1.entries.end(), result_), 1);
+  EXPECT_EQ(std::count(page_.tables2.entries.begin(), page_.tables2.entries.end(), result_), 1);
+  joinAgain();
+}
+
+// Closes the page at the first turn of the event loop once the condition holds, as the
+// user's click on the close box would.
+class ClosingPage final : public core::EventYield {
+ public:
+  ClosingPage(test::HeadlessJoinPage& page, std::function<bool()> when) : page_(page), when_(std::move(when)) {}
+  void processEvents() override {
+    if (when_()) page_.closed = true;
+  }
+
+ private:
+  test::HeadlessJoinPage& page_;
+  std::function<bool()> when_;
+};
+
+// The window's close box while the rows go to the server: the run stops at its next
+// batch, says nothing, and leaves no table under the result's name and no work table.
+TEST_F(ServerLossTest, ClosingThePageWhileTheTableIsWrittenLeavesNothingUnderItsName) {
+  page_.choose(a_, "K", b_, "K");
+  ScriptedDialogs dialogs;
+  dialogs.textAnswers = {result_};
+  ClosingPage closer(page_, [&] { return !page_.progress.empty(); });
+
+  const join::JoinOutcome outcome = ui::StartJoining(page_, dialogs, closer, stagingPath(), {}, std::chrono::milliseconds(0));
+
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_FALSE(outcome.written);
+  EXPECT_EQ(dialogs.boxes.size(), 1u) << ::testing::PrintToString(dialogs.texts());  // the name prompt alone
+  EXPECT_FALSE(serverHasTable(result_));
+  EXPECT_EQ(workTables(), std::vector<std::string>{});
+  EXPECT_EQ(std::count(page_.tables1.entries.begin(), page_.tables1.entries.end(), result_), 0);
+  EXPECT_EQ(page_.pointers.back(), ui::Pointer::Default);
+  EXPECT_EQ(page_.progress.back(), 0.0);
+}
+
+// Closed while the join is stored in the staging file: the staging file keeps the result
+// table of the earlier run, whole, and nothing of the stopped one.
+TEST_F(ServerLossTest, ClosingThePageWhileTheJoinIsStoredKeepsTheEarlierStagingResult) {
+  page_.choose(a_, "K", b_, "K");
+  ScriptedDialogs first;
+  first.textAnswers = {result_};
+  ui::StartJoining(page_, first, events_, stagingPath());
+  const auto stagedRows = [&] {
+    db::SqliteConnection staging;
+    staging.open(stagingPath());
+    auto rows = staging.query("SELECT * FROM `" + result_ + "`");
+    return test::SortedRows(*rows);
+  };
+  const Rows before = stagedRows();
+  ASSERT_FALSE(before.empty());
+
+  // The second run joins other fields, so its result would differ from the first.
+  page_.choose(a_, "V", b_, "X");
+  ScriptedDialogs second;
+  second.textAnswers = {result_};
+  second.yesNoAnswers = {true};
+  bool storing = false;
+  ClosingPage closer(page_, [&] { return storing; });
+  const join::JoinOutcome outcome =
+      ui::StartJoining(page_, second, closer, stagingPath(),
+                       [&](JoinStage stage) { storing = storing || stage == JoinStage::JoinQuery; },
+                       std::chrono::milliseconds(0));
+
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(stagedRows(), before);
+  db::SqliteConnection staging;
+  staging.open(stagingPath());
+  auto tables = staging.query("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+  EXPECT_EQ(test::SortedRows(*tables), (Rows{{result_}, {"Table1"}, {"Table2"}}));
+  EXPECT_EQ(integrityCheck(), "ok");
 }
 
 }  // namespace
