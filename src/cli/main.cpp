@@ -2,6 +2,7 @@
 #include <QDir>
 #include <iostream>
 
+#include "app/staging_location.h"
 #include "cli/command_failure.h"
 #include "cli/join_command.h"
 #include "cli/options.h"
@@ -28,6 +29,6 @@ int main(int argc, char* argv[]) {
     case ParsedCommand::Kind::Run:
       break;
   }
-  const QString staging = QDir(QCoreApplication::applicationDirPath()).filePath("temp.mdb");
+  const QString staging = varnolt::app::StagingFilePath(QCoreApplication::applicationDirPath());
   return varnolt::cli::RunJoinCommand(command.options, QDir::toNativeSeparators(staging).toStdString());
 }

@@ -133,7 +133,9 @@ removed) and writes the result into the schema as the new table NAME, as the win
   --suffix TEXT           added to a column name that is already taken (default: 1)
   --overwrite             replace a table named NAME; without it such a table is kept
                           and nothing is written
-  --staging PATH          the staging file (default: temp.mdb beside the program)
+  --staging PATH          the staging file (default: temp.mdb beside the program, or in
+                          ~/.local/share/Varnolt when the program's folder is not yours
+                          to write, as for an installed program)
   --password-stdin        read the password from the first line of standard input;
                           otherwise the password the window keeps in the secret store,
                           otherwise it is asked for on the terminal

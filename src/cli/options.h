@@ -18,7 +18,8 @@ struct CommandOptions {
   std::string result;
   std::string suffix = "1";
   bool overwrite = false;
-  // Absent: temp.mdb beside the program.
+  // Absent: temp.mdb beside the program, or in the user's data folder when the
+  // program's folder is not the user's to write.
   std::optional<std::string> stagingPath;
   bool passwordStdin = false;
   bool quiet = false;

@@ -11,6 +11,7 @@
 
 #include "app/application.h"
 #include "app/context.h"
+#include "app/staging_location.h"
 #include "app/window_helpers.h"
 #include "core/procedure_trap.h"
 #include "oracle/catalogue.h"
@@ -140,7 +141,8 @@ void Form2::PushButton2_Click() {
   const QScopedValueRollback<bool> running(joining_, true);
   closing_ = false;
   JoinPageAdapter page({this, List1, List2, List3, List4, Text1, ProgressBar1, &closing_});
-  StartJoining(page, app::dialogs(), app::eventYield(), app::applicationPath("temp.mdb").toStdString());
+  StartJoining(page, app::dialogs(), app::eventYield(),
+               app::StagingFilePath(app::applicationFolder()).toStdString());
 }
 
 void Form2::PushButton5_Click() {
