@@ -68,10 +68,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
   report.stageStarted(JoinStage::ServerTable);
   db::OdbcConnection server;
   trap.run(260, [&] { server = oracle::OpenOracle(request.login, {kLongStatementSeconds, kLongStatementSeconds}); });
-  bool exists = false;
-  trap.run(270, [&] { exists = request.resultExists && request.resultExists(name); });
-  std::optional<bool> replace;
-  if (exists) trap.run(272, [&] { replace = request.mayReplace && request.mayReplace(name); });
+  const std::optional<bool> replace = AskToReplace(request, name, trap);
   outcome.refused = replace == false;
   if (!outcome.refused && !report.stopRequested()) {
     DropLeftoverWorkTables(server, runStart);

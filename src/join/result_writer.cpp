@@ -80,6 +80,38 @@ std::size_t StagingRowCount(db::SqliteConnection& staging, const std::string& na
   return count->next() ? std::stoull(std::string(count->text(0))) : 0;
 }
 
+// Creates the work table with the staging result table's columns and writes every row
+// of that table into it. A lost connection is reported here, once.
+RowTally WriteWorkTable(WorkTable& work, db::OdbcConnection& server, db::SqliteConnection& staging,
+                        const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield,
+                        core::ProcedureTrap& trap, const std::string& name) {
+  std::unique_ptr<db::Recordset> readBack;
+  trap.run(286, [&] { readBack = staging.query("SELECT * FROM " + staging::QuoteStagingName(name)); });
+  std::vector<std::string> columns;
+  trap.run(288, [&] { columns = Opened(readBack).columnNames(); });
+  const bool created = trap.run(306, [&] {
+    if (columns.empty()) throw db::DbError("The staging result table " + name + " has no columns to copy");
+    work.create(columns);
+  });
+  // A created work table means the read-back is open, since its columns came from it.
+  RowTally tally{.complete = false};
+  if (created) {
+    std::size_t rowCount = 0;
+    trap.run(316, [&] { rowCount = StagingRowCount(staging, name); });
+    ServerRowWriter writer(server, request.login, ServerInsertStatement(work.name(), columns.size()),
+                           static_cast<int>(columns.size()));
+    tally = WriteServerRows(writer, *readBack, columns.size(), rowCount, report, yield, trap);
+    if (const std::optional<std::string> loss = writer.connectionLoss()) {
+      trap.run(348, [&] {
+        throw db::DbError(*loss + "\r\nThe connection to the server was lost: " + name + " was not written.");
+      });
+    }
+  }
+  trap.run(354, [&] { report.progress(0); });
+  trap.run(356, [&] { readBack.reset(); });
+  return tally;
+}
+
 }  // namespace
 
 bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
@@ -119,51 +151,29 @@ bool PutResultInPlace(db::OdbcConnection& server, WorkTable& work, const std::st
   return true;
 }
 
+std::optional<bool> AskToReplace(const JoinRequest& request, const std::string& name, core::ProcedureTrap& trap) {
+  bool exists = false;
+  trap.run(270, [&] { exists = request.resultExists && request.resultExists(name); });
+  std::optional<bool> replace;
+  if (exists) trap.run(272, [&] { replace = request.mayReplace && request.mayReplace(name); });
+  return replace;
+}
+
 ServerWrite CopyResultToOracle(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield,
                                core::ProcedureTrap& trap, const std::string& name,
                                WorkTable::Clock::time_point runStart) {
   ServerWrite result;
   db::OdbcConnection server;
   db::SqliteConnection staging;
-  std::unique_ptr<db::Recordset> readBack;
-
   trap.run(260, [&] { server = oracle::OpenOracle(request.login); });
   trap.run(266, [&] { staging = staging::OpenStaging(request.stagingPath); });
 
-  bool exists = false;
-  trap.run(270, [&] { exists = request.resultExists && request.resultExists(name); });
-  std::optional<bool> replace;
-  if (exists) trap.run(272, [&] { replace = request.mayReplace && request.mayReplace(name); });
+  const std::optional<bool> replace = AskToReplace(request, name, trap);
   result.refused = replace == false;
-
   if (!result.refused) {
     DropLeftoverWorkTables(server, runStart);
-    trap.run(286, [&] { readBack = staging.query("SELECT * FROM " + staging::QuoteStagingName(name)); });
-    std::vector<std::string> columns;
-    trap.run(288, [&] { columns = Opened(readBack).columnNames(); });
-
     WorkTable work(server, runStart);
-    const bool created = trap.run(306, [&] {
-      if (columns.empty()) throw db::DbError("The staging result table " + name + " has no columns to copy");
-      work.create(columns);
-    });
-    // A created work table means the read-back is open, since its columns came from it.
-    RowTally tally{.complete = false};
-    if (created) {
-      std::size_t rowCount = 0;
-      trap.run(316, [&] { rowCount = StagingRowCount(staging, name); });
-      ServerRowWriter writer(server, request.login, ServerInsertStatement(work.name(), columns.size()),
-                             static_cast<int>(columns.size()));
-      tally = WriteServerRows(writer, *readBack, columns.size(), rowCount, report, yield, trap);
-      if (const std::optional<std::string> loss = writer.connectionLoss()) {
-        trap.run(348, [&] {
-          throw db::DbError(*loss + "\r\nThe connection to the server was lost: " + name + " was not written.");
-        });
-      }
-    }
-    trap.run(354, [&] { report.progress(0); });
-    trap.run(356, [&] { readBack.reset(); });
-
+    const RowTally tally = WriteWorkTable(work, server, staging, request, report, yield, trap, name);
     if (tally.complete && PutResultInPlace(server, work, name, replace == true, report, trap)) {
       result.written = true;
       result.rowsWritten = tally.sent - tally.rejected;

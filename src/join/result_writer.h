@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
 // under its name.
 bool PutResultInPlace(db::OdbcConnection& server, WorkTable& work, const std::string& name, bool replace,
                       JoinReport& report, core::ProcedureTrap& trap);
+
+// Whether a table of that name may be replaced: nullopt when none is known, else the
+// front end's answer.
+std::optional<bool> AskToReplace(const JoinRequest& request, const std::string& name, core::ProcedureTrap& trap);
 
 // What the server write came to.
 struct ServerWrite {
