@@ -23,7 +23,7 @@ TEST(WorkTable, NamesAreTheProgramsOwnAndFitOracle) {
     ASSERT_TRUE(WorkTable::IsWorkTableName(work->name(), &began)) << work->name();
     EXPECT_EQ(began, std::chrono::duration_cast<std::chrono::milliseconds>(start.time_since_epoch()).count());
   }
-  for (const std::string& other : {"VARNOLT_WRK_", "VARNOLT_WRK_1765600000000_ABCD_", "VARNOLT_WRK_1765600000000_abcd",
+  for (const char* other : {"VARNOLT_WRK_", "VARNOLT_WRK_1765600000000_ABCD_", "VARNOLT_WRK_1765600000000_abcd",
                                    "VARNOLT_WRK_176560000000X_ABCD", "varnolt_wrk_1765600000000_ABCD",
                                    "VARNOLT_WRK_1765600000000-ABCD", "EMP"}) {
     EXPECT_FALSE(WorkTable::IsWorkTableName(other)) << other;
