@@ -191,7 +191,7 @@ void Form1::Form_Load() {
   if (advance && form2().isVisible()) {
     hide();
   } else {
-    show();
+    ShowPage(*this);
   }
 }
 

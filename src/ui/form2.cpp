@@ -148,7 +148,7 @@ void Form2::PushButton2_Click() {
 void Form2::PushButton5_Click() {
   if (joining_) return;
   core::ProcedureTrap trap(app::dialogs(), "Form2.PushButton5_Click");
-  trap.run(100, [] { form1().show(); });
+  trap.run(100, [] { ShowPage(form1()); });
   trap.run(102, [this] { hide(); });
 }
 

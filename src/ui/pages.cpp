@@ -21,19 +21,25 @@ Form2& form2() {
   return *joinPage;
 }
 
+void ShowPage(QWidget& page) {
+  page.show();
+  page.raise();
+  page.activateWindow();
+}
+
 void ShowJoinPage() {
   Form2& page = form2();
   if (page.isLoaded()) {
-    page.show();
+    ShowPage(page);
     return;
   }
   try {
     page.Form_Load();
   } catch (...) {
-    page.show();
+    ShowPage(page);
     throw;
   }
-  page.show();
+  ShowPage(page);
 }
 
 void DestroyPages() {
