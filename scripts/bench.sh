@@ -22,11 +22,6 @@ install_packages
 build_project build-bench -DCMAKE_BUILD_TYPE=Release >/tmp/varnolt-bench-build.log 2>&1 \
   || { cat /tmp/varnolt-bench-build.log >&2; exit 1; }
 standin_start
-# With its default 4 MB, the server's hash full join puts every row with a NULL key into
-# its first batch, which then never fits: at 10,000,000 rows per table (103,000 NULL keys)
-# it keeps doubling its batches until their file buffers take all memory and the server
-# is killed. 64 MB holds them; every join the benchmark times runs with it.
-standin_psql -q -c "ALTER DATABASE $STANDIN_DB SET work_mem = '64MB'"
 
 # The median of the values of one field over the lines given on standard input.
 median() {
@@ -51,6 +46,13 @@ printf ' %9s' "${HEADERS[@]}"
 printf '\n'
 for n in "${SIZES[@]}"; do
   stem=bench_$$_$n
+  # With its default 4 MB of work memory, the server's hash full join puts every row with
+  # a NULL key into its first batch, which then never fits: at 10,000,000 rows per table
+  # (103,000 NULL keys) it keeps doubling its batches until their file buffers take all
+  # memory and the server is killed. 64 MB holds them. Up to 1,000,000 rows the defaults
+  # stay: more memory makes the server's own join slower there (bench/RESULTS.md).
+  if [ "$n" -gt 1000000 ]; then work_mem=64MB; else work_mem=4MB; fi
+  standin_psql -q -c "ALTER DATABASE $STANDIN_DB SET work_mem = '$work_mem'"
   "$BENCH" tables "$n" "$stem"
   lines=
   for _ in $(seq 1 "$RUNS"); do
