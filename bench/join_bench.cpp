@@ -1,18 +1,33 @@
-// Times the join run on two generated tables of N rows each in the stand-in server,
-// stage by stage, and the server's own join of the same tables.
-// Prints one line of name=value pairs; scripts/bench.sh runs it and takes medians.
+// Times one way of joining two generated tables of N rows each in the stand-in server.
+// Each way runs in a process of its own, so that its peak memory is its own:
+//
+//   varnolt_bench tables N STEM   creates STEM_a and STEM_b
+//   varnolt_bench server STEM     the server's own CREATE TABLE … AS SELECT DISTINCT … FULL OUTER JOIN
+//   varnolt_bench staging STEM    the join run through the staging file, stage by stage
+//   varnolt_bench in-server STEM  the join run with the join done by the server
+//   varnolt_bench preview STEM    the server's counts of the join
+//   varnolt_bench drop STEM       drops every table of STEM
+//
+// staging, in-server and preview need the server's own join of the same run, and check
+// their result against it. Each prints one line of name=value pairs; scripts/bench.sh
+// runs them and takes medians.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/yield.h"
+#include "join/in_server_join.h"
+#include "join/join_preview.h"
 #include "join/join_run.h"
+#include "join/server_join_sql.h"
+#include "oracle/catalogue.h"
 #include "oracle/identifier.h"
 #include "support/standin.h"
 
@@ -20,8 +35,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using varnolt::join::JoinStage;
+using varnolt::oracle::QuoteOracleName;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
 
 // The benchmark has no window: yielding costs only the throttle's own check.
 class NoEvents final : public varnolt::core::EventYield {
@@ -51,6 +73,12 @@ class StageClock final : public varnolt::join::JoinReport {
   Clock::time_point started_;
 };
 
+struct Names {
+  explicit Names(const std::string& stem)
+      : a(stem + "_a"), b(stem + "_b"), server(stem + "_server"), result(stem + "_result"), renamed(stem + "_renamed") {}
+  std::string a, b, server, result, renamed;
+};
+
 // Table a: keys 1..N with every 50th repeated and every 97th null. Table b: keys shifted
 // by 30% of N, so about 70% of keys match. Five text columns of 10 to 20 characters each.
 void createTable(varnolt::db::OdbcConnection& server, const std::string& name, const std::string& key,
@@ -63,7 +91,7 @@ void createTable(varnolt::db::OdbcConnection& server, const std::string& name, c
     values += ", substr(md5(g::text || '" + prefix + std::to_string(i) + "'), 1, 10 + (g * " + std::to_string(i) +
               ") % 11)";
   }
-  const std::string quoted = varnolt::oracle::QuoteOracleName(name);
+  const std::string quoted = QuoteOracleName(name);
   server.execute("CREATE TABLE " + quoted + " (" + columns + ")");
   server.execute("INSERT INTO " + quoted + " SELECT " + values + " FROM generate_series(1, " + std::to_string(rows) +
                  ") AS g");
@@ -71,57 +99,153 @@ void createTable(varnolt::db::OdbcConnection& server, const std::string& name, c
 }
 
 long countRows(varnolt::db::OdbcConnection& server, const std::string& table) {
-  auto rows = server.query("SELECT count(*) FROM " + varnolt::oracle::QuoteOracleName(table));
+  auto rows = server.query("SELECT count(*) FROM " + QuoteOracleName(table));
   rows->next();
   return std::stol(std::string(rows->text(0)));
+}
+
+// Rows of the server's own join that the table lacks, its values taken as text with the
+// empty text as NULL, as both join paths write them. With as many rows as the server's
+// own join, none missing means the two hold the same rows.
+long missingRows(varnolt::db::OdbcConnection& server, const std::string& serverJoin, const std::string& table) {
+  std::string columns;
+  for (const std::string& column : varnolt::oracle::TableColumnNames(server, serverJoin)) {
+    if (!columns.empty()) columns += ", ";
+    columns += varnolt::join::ServerTextForm("s", column);
+  }
+  auto rows = server.query("SELECT count(*) FROM (SELECT " + columns + " FROM " + QuoteOracleName(serverJoin) +
+                           " s EXCEPT SELECT * FROM " + QuoteOracleName(table) + ") d");
+  rows->next();
+  return std::stol(std::string(rows->text(0)));
+}
+
+// Checks the written table against the server's own join; true when they agree.
+bool sameAsServerJoin(varnolt::db::OdbcConnection& server, const Names& names, const std::string& table,
+                      long* written) {
+  const long expected = countRows(server, names.server);
+  *written = countRows(server, table);
+  const long missing = missingRows(server, names.server, table);
+  if (*written != expected || missing != 0) {
+    std::fprintf(stderr, "%s: %ld rows, %ld of the server's own %ld rows missing\n", table.c_str(), *written, missing,
+                 expected);
+    return false;
+  }
+  return true;
+}
+
+varnolt::join::JoinRequest joinRequest(const Names& names, const std::string& stagingPath) {
+  varnolt::join::JoinRequest request;
+  request.login = varnolt::test::StandinLogin();
+  request.a = {names.a, "k"};
+  request.b = {names.b, "bk"};
+  request.stagingPath = stagingPath;
+  request.resultName = [result = names.result] { return result; };
+  request.suffix = [] { return "1"; };
+  return request;
+}
+
+int tables(long n, const Names& names) {
+  varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
+  createTable(server, names.a, "k", "a", n, 0);
+  createTable(server, names.b, "bk", "b", n, n * 3 / 10);
+  return 0;
+}
+
+int serverJoin(const Names& names) {
+  varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
+  server.execute("DROP TABLE IF EXISTS " + QuoteOracleName(names.server));
+  const auto start = Clock::now();
+  server.execute("CREATE TABLE " + QuoteOracleName(names.server) + " AS SELECT DISTINCT * FROM " +
+                 QuoteOracleName(names.a) + " FULL OUTER JOIN " + QuoteOracleName(names.b) + " ON k = bk");
+  const double time = seconds(Clock::now() - start);
+  std::printf("server_join=%.3f server_rows=%ld\n", time, countRows(server, names.server));
+  return 0;
+}
+
+int staging(const Names& names) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / (names.result + "_staging");
+  std::filesystem::create_directories(folder);
+  const varnolt::join::JoinRequest request = joinRequest(names, (folder / "temp.mdb").string());
+  NoEvents noEvents;
+  StageClock stages;
+  varnolt::test::DroppedAtEnd dropResult(names.result), dropRenamed(names.renamed);
+
+  const auto start = Clock::now();
+  varnolt::join::RunJoin(request, stages, noEvents);
+  const double total = seconds(Clock::now() - start);
+  const double peak = peakMegabytes();
+  std::filesystem::remove_all(folder);
+
+  varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
+  long written = 0;
+  const bool same = sameAsServerJoin(server, names, names.result, &written);
+  // What putting the finished work table in place under the result's name costs: the
+  // same statement on a table of the same size.
+  const auto renameStart = Clock::now();
+  server.execute("ALTER TABLE " + QuoteOracleName(names.result) + " RENAME TO " + QuoteOracleName(names.renamed));
+  const double rename = seconds(Clock::now() - renameStart);
+  std::printf(
+      "copy1=%.3f copy2=%.3f retypes=%.3f join=%.3f staging_table=%.3f server_table=%.3f total=%.3f peak_mb=%.0f "
+      "rename=%.4f result_rows=%ld\n",
+      stages.times[0], stages.times[1], stages.times[2], stages.times[3], stages.times[4], stages.times[5], total, peak,
+      rename, written);
+  return same && stages.failures == 0 ? 0 : 1;
+}
+
+int inServer(const Names& names) {
+  const varnolt::join::JoinRequest request = joinRequest(names, "");
+  StageClock stages;
+  varnolt::test::DroppedAtEnd dropResult(names.result);
+  const auto start = Clock::now();
+  const varnolt::join::JoinOutcome outcome = varnolt::join::RunJoinInServer(request, stages);
+  const double total = seconds(Clock::now() - start);
+  const double peak = peakMegabytes();
+
+  varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
+  long written = 0;
+  const bool same = sameAsServerJoin(server, names, names.result, &written);
+  std::printf("in_server=%.3f in_server_mb=%.0f in_server_rows=%ld\n", total, peak, written);
+  return same && outcome.written && stages.failures == 0 ? 0 : 1;
+}
+
+int preview(const Names& names) {
+  varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
+  const auto start = Clock::now();
+  const varnolt::join::JoinPreview counts = varnolt::join::PreviewJoin(server, {names.a, "k"}, {names.b, "bk"});
+  const double time = seconds(Clock::now() - start);
+  const long expected = countRows(server, names.server);
+  std::printf("preview=%.3f preview_rows=%lld\n", time, static_cast<long long>(counts.resultRows));
+  if (counts.resultRows != expected) {
+    std::fprintf(stderr, "preview: %lld result rows, the server's own join has %ld\n",
+                 static_cast<long long>(counts.resultRows), expected);
+    return 1;
+  }
+  return 0;
+}
+
+int dropAll(const Names& names) {
+  varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
+  for (const std::string& table : {names.a, names.b, names.server, names.result, names.renamed}) {
+    server.execute("DROP TABLE IF EXISTS " + QuoteOracleName(table));
+  }
+  return 0;
+}
+
+int usage(const char* program) {
+  std::fprintf(stderr, "usage: %s tables N STEM | server|staging|in-server|preview|drop STEM\n", program);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s ROWS\n", argv[0]);
-    return 2;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 3 && args[0] == "tables") return tables(std::atol(args[1].c_str()), Names(args[2]));
+  if (args.size() != 2) return usage(argv[0]);
+  const std::vector<std::pair<std::string, std::function<int(const Names&)>>> modes = {
+      {"server", serverJoin}, {"staging", staging}, {"in-server", inServer}, {"preview", preview}, {"drop", dropAll}};
+  for (const auto& [mode, run] : modes) {
+    if (args[0] == mode) return run(Names(args[1]));
   }
-  const long n = std::atol(argv[1]);
-  const std::string stem = "bench_" + std::to_string(getpid());
-  const std::string a = stem + "_a", b = stem + "_b", serverResult = stem + "_server", result = stem + "_varnolt";
-  varnolt::test::DroppedAtEnd dropA(a), dropB(b), dropServer(serverResult), dropResult(result);
-
-  varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
-  createTable(server, a, "k", "a", n, 0);
-  createTable(server, b, "bk", "b", n, n * 3 / 10);
-
-  auto start = Clock::now();
-  server.execute("CREATE TABLE " + varnolt::oracle::QuoteOracleName(serverResult) + " AS SELECT DISTINCT * FROM " +
-                 varnolt::oracle::QuoteOracleName(a) + " FULL OUTER JOIN " + varnolt::oracle::QuoteOracleName(b) +
-                 " ON k = bk");
-  const double serverJoin = seconds(Clock::now() - start);
-
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / stem;
-  std::filesystem::create_directories(folder);
-  varnolt::join::JoinRequest request;
-  request.login = varnolt::test::StandinLogin();
-  request.a = {a, "k"};
-  request.b = {b, "bk"};
-  request.stagingPath = (folder / "temp.mdb").string();
-  request.resultName = [&] { return result; };
-  request.suffix = [] { return "1"; };
-  NoEvents noEvents;
-  StageClock stages;
-
-  start = Clock::now();
-  varnolt::join::RunJoin(request, stages, noEvents);
-  const double total = seconds(Clock::now() - start);
-  std::filesystem::remove_all(folder);
-
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const long expected = countRows(server, serverResult), written = countRows(server, result);
-  std::printf(
-      "rows=%ld copy1=%.3f copy2=%.3f retypes=%.3f join=%.3f staging_table=%.3f server_table=%.3f "
-      "total=%.3f server_join=%.3f ratio=%.2f peak_mb=%.0f result_rows=%ld server_rows=%ld\n",
-      n, stages.times[0], stages.times[1], stages.times[2], stages.times[3], stages.times[4], stages.times[5], total,
-      serverJoin, total / serverJoin, usage.ru_maxrss / 1024.0, written, expected);
-  return written == expected && stages.failures == 0 ? 0 : 1;
+  return usage(argv[0]);
 }

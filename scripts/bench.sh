@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Benchmarks the join run end to end against the stand-in server's own join of the same
-# tables: N = 10,000, 100,000 and 1,000,000 rows per table (or the sizes given as
-# arguments), three runs each, and prints the medians as one table.
+# Benchmarks the join run against the stand-in server's own join of the same tables:
+# N = 10,000, 100,000 and 1,000,000 rows per table (or the sizes given as arguments),
+# BENCH_RUNS runs each (3 unless set), and prints the medians as one table. Each run
+# times the server's own join, then the staging path, the in-server path and the
+# preview, each in a process of its own so that its peak memory is its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +16,7 @@ trap standin_stop EXIT
 SIZES=("$@")
 [ ${#SIZES[@]} -gt 0 ] || SIZES=(10000 100000 1000000)
 RUNS=${BENCH_RUNS:-3}
+BENCH=build-bench/bench/varnolt_bench
 
 install_packages
 build_project build-bench -DCMAKE_BUILD_TYPE=Release >/tmp/varnolt-bench-build.log 2>&1 \
@@ -25,20 +28,53 @@ median() {
   sed -n "s/.*\\b$1=\\([0-9.]*\\).*/\\1/p" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-FIELDS=(copy1 copy2 retypes join staging_table server_table total server_join ratio peak_mb)
+# The value of one field in one line.
+field() {
+  sed -n "s/.*\\b$1=\\([0-9.]*\\).*/\\1/p" <<<"$2"
+}
+
+ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'
+}
+
+FIELDS=(server_join copy1 copy2 retypes join staging_table server_table total ratio peak_mb
+        in_server in_server_ratio in_server_mb preview preview_ratio rename)
+HEADERS=(server_join copy1 copy2 retypes join stg_table srv_table total ratio peak_mb
+         in_server is_ratio is_mb preview pv_ratio rename)
 printf '%-9s' rows
-printf ' %13s' "${FIELDS[@]}"
+printf ' %9s' "${HEADERS[@]}"
 printf '\n'
 for n in "${SIZES[@]}"; do
+  stem=bench_$$_$n
+  # With its default 4 MB of work memory, the server's hash full join puts every row with
+  # a NULL key into its first batch, which then never fits: at 10,000,000 rows per table
+  # (103,000 NULL keys) it keeps doubling its batches until their file buffers take all
+  # memory and the server is killed. 64 MB holds them. Up to 1,000,000 rows the defaults
+  # stay: more memory makes the server's own join slower there (bench/RESULTS.md).
+  if [ "$n" -gt 1000000 ]; then work_mem=64MB; else work_mem=4MB; fi
+  standin_psql -q -c "ALTER DATABASE $STANDIN_DB SET work_mem = '$work_mem'"
+  "$BENCH" tables "$n" "$stem"
   lines=
   for _ in $(seq 1 "$RUNS"); do
-    line=$(build-bench/bench/varnolt_bench "$n")
-    lines+="$line"$'\n'
+    server=$("$BENCH" server "$stem")
+    staging=$("$BENCH" staging "$stem")
+    in_server=$("$BENCH" in-server "$stem")
+    preview=$("$BENCH" preview "$stem")
+    own=$(field server_join "$server")
+    lines+="$server $staging $in_server $preview"
+    lines+=" ratio=$(ratio "$(field total "$staging")" "$own")"
+    lines+=" in_server_ratio=$(ratio "$(field in_server "$in_server")" "$own")"
+    lines+=" preview_ratio=$(ratio "$(field preview "$preview")" "$own")"$'\n'
   done
+  "$BENCH" drop "$stem"
   printf '%-9s' "$n"
-  for field in "${FIELDS[@]}"; do
-    printf ' %13s' "$(printf '%s' "$lines" | median "$field")"
+  for name in "${FIELDS[@]}"; do
+    printf ' %9s' "$(printf '%s' "$lines" | median "$name")"
   done
   printf '\n'
+  printf '%s' "$lines" >>"${BENCH_LOG:-/dev/null}"
 done
-echo "(seconds, medians of $RUNS runs; ratio = total / server_join; peak_mb = peak resident memory of the process)"
+echo "(seconds, medians of $RUNS runs. server_join: the server's own CREATE TABLE … AS SELECT DISTINCT … FULL"
+echo " OUTER JOIN. copy1 … total, ratio, peak_mb: the staging path, its stages, whole run, whole run / server_join"
+echo " and peak resident memory of its process in MB. in_server, is_ratio, is_mb: the same for the in-server path."
+echo " preview, pv_ratio: the preview's query. rename: ALTER TABLE … RENAME of the staging path's result.)"

@@ -71,10 +71,18 @@ INSERT INTO oracle_compat.dual VALUES ('X');
 ALTER DATABASE $STANDIN_DB SET search_path = public, oracle_compat;
 SQL
 
+  # The driver reads a query through a server cursor, 1000 rows a fetch, as Oracle's
+  # driver does; by default it would hold a whole result in the client's memory before
+  # handing over its first row. It looks these options up under the Driver value exactly
+  # as the connection string spells it, braces included, hence the second section.
   cat >"$STANDIN_DIR/odbc/odbcinst.ini" <<INI
 [Microsoft ODBC for Oracle]
 Description=PostgreSQL standing in for Oracle
 Driver=$(ls /usr/lib/*/odbc/psqlodbcw.so | head -n 1)
+
+[{Microsoft ODBC for Oracle}]
+UseDeclareFetch=1
+Fetch=1000
 INI
   : >"$STANDIN_DIR/odbc/odbc.ini"
   export ODBCSYSINI=$STANDIN_DIR/odbc ODBCINI=$STANDIN_DIR/odbc/odbc.ini

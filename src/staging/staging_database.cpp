@@ -25,9 +25,11 @@ db::SqliteConnection OpenStaging(const std::string& path) {
   db::SqliteConnection connection;
   connection.open(path, db::SqliteConnection::OpenMode::ReadWriteExisting);
   // The staging file is scratch that every run rebuilds: it needs no flush to disk at
-  // each commit, and the join's sorting and large copies run faster in memory.
+  // each commit. The page cache is bounded (128 MB); the join's duplicate removal and the
+  // index builds spill to temporary files beyond it, since held in memory they grow with
+  // the tables (390 MB at 1,000,000 rows per table, bench/RESULTS.md).
   connection.execute("PRAGMA synchronous = OFF");
-  connection.execute("PRAGMA temp_store = MEMORY");
+  connection.execute("PRAGMA temp_store = FILE");
   connection.execute("PRAGMA cache_size = -131072");
   return connection;
 }
