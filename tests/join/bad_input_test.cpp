@@ -184,28 +184,9 @@ TEST_F(BadInputTest, AwkwardNamesOfTablesColumnsAndResultAreKeptExactly) {
 
 // One join carries every awkward value, matched and unmatched, on both sides.
 TEST_F(BadInputTest, AwkwardValuesArriveWhole) {
-  const std::vector<db::Value> values = {
-      "'", "\"", "`", "O'Brien \"q\" `b`", "|mysepz123|", "a|mysepz123|b|mysepz123|", "NULL", "null", "'NULL'",
-      "True", "False", "'True'", "", std::nullopt, "   ", " lead", "trail ", "\n", "line\nbreak\r\n", "\t", "tab\tbed",
-      "Grüße 日本 ÄÖÜ", "😀🎉 emoji", "?", "{fn now()}", "--", "/*", "\\", std::string(1999, 'x'),
-      std::string(2000, 'y'), [] {
-        std::string text;
-        for (int i = 0; i < 2000; ++i) text += "ü";
-        return text;
-      }(),
-      [] {
-        std::string text;
-        for (int i = 0; i < 2000; ++i) text += "😀";
-        return text;
-      }(),
-  };
+  const std::vector<db::Value> values = test::AwkwardValues();
   Rows rowsA, rowsB;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string key = std::to_string(i);
-    rowsA.push_back({key, values[i]});
-    if (i % 2 == 0) rowsB.push_back({key, values[values.size() - 1 - i]});  // matched
-    if (i % 3 == 0) rowsB.push_back({"b" + key, values[i]});                // unmatched
-  }
+  test::AwkwardValueRows(values, rowsA, rowsB);
   const std::string a = UniqueName("VALUES_A"), b = UniqueName("VALUES_B"), result = UniqueName("VALUES_R");
   create(a, R"("K" varchar(10), "V" text)", rowsA);
   create(b, R"("K" varchar(10), "W" text)", rowsB);

@@ -154,23 +154,8 @@ TEST_F(InServerJoinTest, AwkwardValuesDuplicatesAndNullKeysGiveTheStagingPathsTa
   // The same table on both sides, joined on a text key; suffixes read one per duplicate.
   EXPECT_EQ(expectSameTableBothWays({dept, "Id"}, {dept, "Id"}, {"_a", "_b", "_c", "_d"}).size(), 6u);
 
-  const std::vector<db::Value> values = {
-      "'", "\"", "`", "|mysepz123|", "NULL", "null", "True", "", std::nullopt, "   ", " lead", "trail ", "\n",
-      "line\nbreak\r\n", "\t", "Grüße 日本 ÄÖÜ", "😀🎉 emoji", "?", "{fn now()}", "--", "/*", "\\",
-      std::string(2000, 'y'),
-      [] {
-        std::string text;
-        for (int i = 0; i < 2000; ++i) text += "😀";
-        return text;
-      }(),
-  };
   Rows rowsA, rowsB;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string key = std::to_string(i);
-    rowsA.push_back({key, values[i]});
-    if (i % 2 == 0) rowsB.push_back({key, values[values.size() - 1 - i]});
-    if (i % 3 == 0) rowsB.push_back({"b" + key, values[i]});
-  }
+  test::AwkwardValueRows(test::AwkwardValues(), rowsA, rowsB);
   const std::string a = UniqueName("VALUES_A"), b = UniqueName("VALUES_B");
   create(a, R"("K" varchar(10), "V" text)", rowsA);
   create(b, R"("K" varchar(10), "W" text)", rowsB);

@@ -90,4 +90,29 @@ inline void CreateDeptAndLocation(db::OdbcConnection& server, const std::string&
   CreateServerTable(server, location, R"("DEPTNO" integer, "ID" varchar(20), "LOC" varchar(3000))", LocationRows());
 }
 
+// Values a join must carry whole: quotes, separators, texts that look like nulls,
+// booleans or SQL, blanks, line ends, letters beyond ASCII, and values of the result's
+// full width (2,000 characters, some of them wider than one byte).
+inline std::vector<db::Value> AwkwardValues() {
+  const auto repeated = [](const char* piece) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += piece;
+    return text;
+  };
+  return {"'", "\"", "`", "O'Brien \"q\" `b`", "|mysepz123|", "a|mysepz123|b|mysepz123|", "NULL", "null", "'NULL'",
+          "True", "False", "'True'", "", std::nullopt, "   ", " lead", "trail ", "\n", "line\nbreak\r\n", "\t",
+          "tab\tbed", "Grüße 日本 ÄÖÜ", "😀🎉 emoji", "?", "{fn now()}", "--", "/*", "\\", std::string(1999, 'x'),
+          std::string(2000, 'y'), repeated("ü"), repeated("😀")};
+}
+
+// Two tables of key and value that carry the values matched and unmatched on both sides.
+inline void AwkwardValueRows(const std::vector<db::Value>& values, Rows& rowsA, Rows& rowsB) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string key = std::to_string(i);
+    rowsA.push_back({key, values[i]});
+    if (i % 2 == 0) rowsB.push_back({key, values[values.size() - 1 - i]});  // matched
+    if (i % 3 == 0) rowsB.push_back({"b" + key, values[i]});                // unmatched
+  }
+}
+
 }  // namespace varnolt::test
