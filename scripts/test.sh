@@ -85,7 +85,9 @@ packaging_pass() {
 sanitized_pass() {
   export ASAN_OPTIONS=detect_leaks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  suite_pass build-asan -DVARNOLT_SANITIZE=ON
+  # Light optimisation and line tables only: the sanitizers need neither more to find a
+  # fault nor more to say where, and the build takes a good deal less time.
+  suite_pass build-asan -DVARNOLT_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 }
 
 fuzz_pass() {
