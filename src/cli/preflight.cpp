@@ -6,6 +6,7 @@
 #include "cli/command_failure.h"
 #include "db/sqlite_connection.h"
 #include "oracle/catalogue.h"
+#include "oracle/oracle_connection.h"
 
 namespace varnolt::cli {
 namespace {
@@ -14,10 +15,10 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-void CheckField(const core::Login& login, const std::string& table, const std::string& field) {
+void CheckField(db::OdbcConnection& server, const std::string& table, const std::string& field) {
   std::vector<std::string> columns;
   try {
-    columns = oracle::TableColumnNames(login, table);
+    columns = oracle::TableColumnNames(server, table);
   } catch (const std::exception& failure) {
     throw CommandFailure(kExitFailed, "cannot read the fields of " + table + ": " + failure.what());
   }
@@ -27,9 +28,12 @@ void CheckField(const core::Login& login, const std::string& table, const std::s
 }  // namespace
 
 std::vector<std::string> CheckTablesAndFields(const core::Login& login, const CommandOptions& options) {
+  // One session for every check: each new one is another login at the server.
+  db::OdbcConnection server;
   std::vector<std::string> tables;
   try {
-    tables = oracle::TableNames(login);
+    server = oracle::OpenOracle(login);
+    tables = oracle::TableNames(server);
   } catch (const std::exception& failure) {
     throw CommandFailure(kExitFailed, "cannot read the tables of " + login.user + " on " + login.serviceId + ": " +
                                           failure.what());
@@ -37,8 +41,8 @@ std::vector<std::string> CheckTablesAndFields(const core::Login& login, const Co
   for (const std::string* table : {&options.tableA, &options.tableB})
     if (!Contains(tables, *table))
       throw CommandFailure(kExitFailed, "the schema of " + login.user + " has no table " + *table);
-  CheckField(login, options.tableA, options.fieldA);
-  CheckField(login, options.tableB, options.fieldB);
+  CheckField(server, options.tableA, options.fieldA);
+  CheckField(server, options.tableB, options.fieldB);
   return tables;
 }
 
