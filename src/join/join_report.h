@@ -41,6 +41,9 @@ class JoinReport {
   // Asked between batches of work; true stops the run there, and nothing of it is left
   // under the result's name.
   virtual bool stopRequested() { return false; }
+  // The same question, safe to ask from any thread: a watcher thread asks it to cancel a
+  // long server statement that the run's own thread is blocked in.
+  virtual bool stopSignalled() const { return false; }
 };
 
 }  // namespace varnolt::join
