@@ -58,7 +58,7 @@ standin_start() {
   export PGPORT=$STANDIN_PORT PGDATABASE=postgres
   standin_psql -q -v ON_ERROR_STOP=1 -c "CREATE DATABASE $STANDIN_DB" >/dev/null || return 1
   export PGDATABASE=$STANDIN_DB
-  # Oracle's catalogue view and its one-row DUAL table live in a schema of their own,
+  # Oracle's catalogue views and its one-row DUAL table live in a schema of their own,
   # so that neither shows up among the user's tables.
   standin_psql -q -v ON_ERROR_STOP=1 >/dev/null <<SQL || return 1
 CREATE SCHEMA oracle_compat;
@@ -66,6 +66,11 @@ CREATE VIEW oracle_compat.user_tables AS
   SELECT table_name::varchar AS table_name
   FROM information_schema.tables
   WHERE table_schema = 'public' AND table_type = 'BASE TABLE';
+CREATE VIEW oracle_compat.user_tab_comments AS
+  SELECT c.relname::varchar AS table_name, 'TABLE'::varchar AS table_type,
+         obj_description(c.oid, 'pg_class')::varchar AS comments
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p');
 CREATE TABLE oracle_compat.dual (dummy varchar(1));
 INSERT INTO oracle_compat.dual VALUES ('X');
 ALTER DATABASE $STANDIN_DB SET search_path = public, oracle_compat;

@@ -32,6 +32,7 @@ void ProcedureTrap::fail(std::exception_ptr failure) {
     return;
   }
   report_(line_, DescribeFailure(failure));
+  if (after_ == AfterFailure::EndCommand) throw CommandEnded();
 }
 
 }  // namespace varnolt::core

@@ -16,9 +16,19 @@ void ReportProcedureFailure(Dialogs& dialogs, const std::string& procedure, int 
 // The message text of that box.
 std::string ProcedureFailureText(const std::string& procedure, int line, const std::string& description);
 
+// Thrown by a trap that ends its command at the first failure, once it has reported it.
+class CommandEnded : public std::runtime_error {
+ public:
+  CommandEnded() : std::runtime_error("The command ended at a failed step") {}
+};
+
 // The failure trap of a user command whose steps carry line numbers. Each step runs;
 // a failure in it, or in anything it calls, is reported with the step's line and the
 // command goes on with its next step. The trap stays armed for the whole command.
+//
+// A command whose later steps would do harm after a failed one (the join run: a table
+// written from a half copy) ends there instead: after reporting, the trap throws
+// CommandEnded, which the command catches at its top.
 //
 // After redirectToRecovery(), a failure is not reported: it is kept pending and the
 // remaining steps are skipped, so that the command can run its own recovery.
@@ -26,8 +36,10 @@ class ProcedureTrap {
  public:
   // Reports a failure with the line of its step and its text.
   using Reporter = std::function<void(int line, const std::string& description)>;
+  enum class AfterFailure { GoOn, EndCommand };
 
-  explicit ProcedureTrap(Reporter report) : report_(std::move(report)) {}
+  explicit ProcedureTrap(Reporter report, AfterFailure after = AfterFailure::GoOn)
+      : report_(std::move(report)), after_(after) {}
   // Reports in the "Application Error" box; procedure: the page and procedure name that
   // the box names.
   ProcedureTrap(Dialogs& dialogs, std::string procedure)
@@ -35,16 +47,19 @@ class ProcedureTrap {
           ReportProcedureFailure(dialogs, procedure, line, description);
         }) {}
 
-  // Runs one numbered step; true when it completed.
-  template <class Step>
-  bool run(int line, Step&& step) {
+  // Runs one numbered step; true when it completed. line: a number, or an enumerator of
+  // a command's named list of lines.
+  template <class Line, class Step>
+  bool run(Line line, Step&& step) {
     if (pending_) return false;
-    line_ = line;
+    line_ = static_cast<int>(line);
     try {
       std::forward<Step>(step)();
       return true;
     } catch (const WorkStopped&) {
       throw;  // a stop ends the whole command, not one step
+    } catch (const CommandEnded&) {
+      throw;  // reported already, by the step this one called
     } catch (...) {
       fail(std::current_exception());
       return false;
@@ -61,6 +76,7 @@ class ProcedureTrap {
   void fail(std::exception_ptr failure);
 
   Reporter report_;
+  AfterFailure after_;
   int line_ = 0;
   bool redirected_ = false;
   bool pending_ = false;

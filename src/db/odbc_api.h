@@ -30,8 +30,10 @@ inline bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCC
 // Throws DbError with every diagnostic record of the handle unless rc is a success.
 void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle);
 
-// The diagnostic records of a handle, one per line; the first SQLSTATE goes to sqlState.
-std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, std::string* sqlState = nullptr);
+// The diagnostic records of a handle, one per line; the first record's SQLSTATE goes to
+// sqlState and its native error number to nativeError.
+std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, std::string* sqlState = nullptr,
+                        long* nativeError = nullptr);
 
 inline SQLWCHAR* wide(Utf16String& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
 

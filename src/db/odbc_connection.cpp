@@ -154,8 +154,11 @@ void OdbcConnection::close() noexcept {
 
 bool OdbcConnection::isOpen() const noexcept { return impl_ && impl_->connected; }
 
-void OdbcConnection::execute(const std::string& sql, std::span<const Value> parameters) {
-  impl_->run(sql, parameters.size(), parameters);
+long long OdbcConnection::execute(const std::string& sql, std::span<const Value> parameters) {
+  Handle stmt = impl_->run(sql, parameters.size(), parameters);
+  SQLLEN rows = -1;
+  if (!odbc::succeeded(SQLRowCount(stmt.get(), &rows))) rows = -1;
+  return rows;
 }
 
 void OdbcConnection::executeBatch(const std::string& sql, int parameterCount, std::span<const Value> values) {
@@ -181,6 +184,26 @@ void OdbcConnection::commit() {
 void OdbcConnection::rollback() {
   if (!isOpen()) throw DbError("The connection is not open");
   impl_->connection.check(SQLEndTran(SQL_HANDLE_DBC, impl_->connection.get(), SQL_ROLLBACK));
+}
+
+OdbcTransaction::OdbcTransaction(OdbcConnection& connection) : connection_(connection) {
+  connection_.setAutoCommit(false);
+}
+
+OdbcTransaction::~OdbcTransaction() {
+  if (!open_) return;
+  try {
+    connection_.rollback();
+    connection_.setAutoCommit(true);
+  } catch (...) {
+    // A session that lost its server fails its next statement, which is reported.
+  }
+}
+
+void OdbcTransaction::commit() {
+  connection_.commit();
+  open_ = false;
+  connection_.setAutoCommit(true);
 }
 
 }  // namespace varnolt::db

@@ -34,7 +34,8 @@ class OdbcConnection {
   bool isOpen() const noexcept;
 
   // Runs one statement; every value is a bound parameter (the statement's "?" in order).
-  void execute(const std::string& sql, std::span<const Value> parameters = {});
+  // Returns the rows it changed, as the driver counts them: -1 when it does not say.
+  long long execute(const std::string& sql, std::span<const Value> parameters = {});
 
   // Runs one statement once per row of parameters with parameter arrays: values holds
   // rows × parameterCount entries, row after row. Throws on the first failing row.
@@ -50,6 +51,23 @@ class OdbcConnection {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// A transaction on a connection that otherwise commits each statement: autocommit is off
+// while it lives; unless committed, it is rolled back when it ends. Either way the
+// connection commits each statement again afterwards.
+class OdbcTransaction {
+ public:
+  explicit OdbcTransaction(OdbcConnection& connection);
+  ~OdbcTransaction();
+  OdbcTransaction(const OdbcTransaction&) = delete;
+  OdbcTransaction& operator=(const OdbcTransaction&) = delete;
+
+  void commit();
+
+ private:
+  OdbcConnection& connection_;
+  bool open_ = true;
 };
 
 }  // namespace varnolt::db

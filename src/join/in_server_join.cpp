@@ -1,16 +1,13 @@
 #include "join/in_server_join.h"
 
-#include <optional>
-
 #include "core/procedure_trap.h"
 #include "join/result_columns.h"
 #include "join/result_statements.h"
-#include "join/result_writer.h"
+#include "join/join_lines.h"
+#include "join/result_placement.h"
 #include "join/server_join_sql.h"
-#include "join/work_table.h"
 #include "oracle/catalogue.h"
 #include "oracle/identifier.h"
-#include "oracle/oracle_connection.h"
 
 namespace varnolt::join {
 namespace {
@@ -34,6 +31,14 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSi
   return statements;
 }
 
+long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSide& a, const JoinSide& b,
+                       const std::function<std::string()>& suffix) {
+  const InServerJoinStatements statements = BuildInServerJoin(
+      work.name(), a, b, oracle::TableColumnNames(server, a.table), oracle::TableColumnNames(server, b.table), suffix);
+  work.createWith([&](const std::string&) { server.execute(statements.create); });
+  return server.execute(statements.fill);
+}
+
 void RunInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a, const JoinSide& b,
                      const std::function<std::string()>& suffix) {
   const InServerJoinStatements statements = BuildInServerJoin(
@@ -53,42 +58,37 @@ void RunInServerJoin(db::OdbcConnection& server, const std::string& target, cons
 
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
   JoinOutcome outcome;
-  core::ProcedureTrap trap([&](int line, const std::string& text) {
-    outcome.failed = true;
-    report.stepFailed(line, text);
-  });
-  const auto runStart = WorkTable::Clock::now();
-  trap.run(122, [&] { report.busy(true); });
-  trap.run(140, [&] { outcome.resultName = request.resultName(); });
-  if (outcome.resultName.empty()) {
-    trap.run(374, [&] { report.busy(false); });
-    return outcome;
-  }
-  const std::string& name = outcome.resultName;
-  report.stageStarted(JoinStage::ServerTable);
-  db::OdbcConnection server;
-  trap.run(260, [&] { server = oracle::OpenOracle(request.login, {kLongStatementSeconds, kLongStatementSeconds}); });
-  const std::optional<bool> replace = AskToReplace(request, name, trap);
-  outcome.refused = replace == false;
-  if (!outcome.refused && !report.stopRequested()) {
-    DropLeftoverWorkTables(server, runStart);
-    WorkTable work(server, runStart);
-    std::size_t rows = 0;
-    const bool joined = trap.run(306, [&] {
-      work.createWith([&](const std::string& target) { RunInServerJoin(server, target, request.a, request.b, request.suffix); });
-      auto count = server.query("SELECT count(*) FROM " + oracle::QuoteOracleName(work.name()));
-      if (count->next()) rows = std::stoull(std::string(count->text(0)));
-    });
-    if (joined && !report.stopRequested() &&
-        PutResultInPlace(server, work, name, replace == true, report, trap)) {
-      outcome.written = true;
-      outcome.rowsWritten = rows;
+  core::ProcedureTrap trap(
+      [&](int line, const std::string& text) {
+        outcome.failed = true;
+        report.stepFailed(line, text);
+      },
+      core::ProcedureTrap::AfterFailure::EndCommand);
+  try {
+    trap.run(JoinLine::BusyPointer, [&] { report.busy(true); });
+    trap.run(JoinLine::AskName, [&] { outcome.resultName = request.resultName(); });
+    if (!outcome.resultName.empty()) {
+      report.stageStarted(JoinStage::ServerTable);
+      const ServerWrite write =
+          PlaceResult(request, report, trap, outcome.resultName, {kLongStatementSeconds, kLongStatementSeconds},
+                      [&](db::OdbcConnection& server, WorkTable& work) {
+                        WorkTableFill filled;
+                        trap.run(JoinLine::WorkTable, [&] {
+                          filled.rows = FillInServer(server, work, request.a, request.b, request.suffix);
+                        });
+                        return filled;
+                      });
+      report.stageEnded(JoinStage::ServerTable);
+      outcome.refused = write.refused;
+      outcome.written = write.written;
+      outcome.rowsWritten = write.rowsWritten;
     }
-    outcome.stopped = report.stopRequested() && !outcome.written;
+  } catch (const core::WorkStopped&) {
+    outcome.stopped = true;
+  } catch (const core::CommandEnded&) {
+    // Reported by the trap.
   }
-  report.stageEnded(JoinStage::ServerTable);
-  trap.run(368, [&] { report.busy(false); });
-  trap.run(372, [&] { server.close(); });
+  report.busy(false);
   return outcome;
 }
 

@@ -8,6 +8,7 @@
 #include "join/join_report.h"
 #include "join/join_request.h"
 #include "join/join_run.h"
+#include "join/work_table.h"
 
 namespace varnolt::join {
 
@@ -49,16 +50,21 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSi
                                          const std::vector<std::string>& columnsB,
                                          const std::function<std::string()>& suffix);
 
-// Reads both tables' columns and runs the statements on the connection, which must be in
-// auto-commit mode and allow a long statement. A target that exists already is an error
-// and is left alone; after a failed fill no target table remains.
+// Reads both tables' columns, creates the work table with them and fills it with the
+// join; returns the rows the fill wrote. The connection must be in auto-commit mode and
+// allow a long statement.
+long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSide& a, const JoinSide& b,
+                       const std::function<std::string()>& suffix);
+
+// The same into a table of the caller's: a target that exists already is an error and
+// is left alone; after a failed fill no target table remains.
 void RunInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a, const JoinSide& b,
                      const std::function<std::string()>& suffix);
 
-// The join run with the join done by the server: asks for the result's name and whether
-// an existing table may be replaced, as the staging path does, has the server join the
-// tables into a work table, and puts it in place under the name. Nothing passes
-// through the staging file or the program.
+// The join run with the join done by the server: asks for the result's name, has the
+// server join the tables into a work table and puts it in place as the staging path
+// does (PlaceResult). Nothing passes through the staging file or the program. The first
+// failing step is reported and ends the run.
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report);
 
 }  // namespace varnolt::join

@@ -7,8 +7,8 @@
 #include "core/procedure_trap.h"
 #include "db/sqlite_connection.h"
 #include "join/result_columns.h"
+#include "join/join_lines.h"
 #include "join/result_writer.h"
-#include "join/work_table.h"
 #include "oracle/table_copy.h"
 #include "staging/outer_join_query.h"
 #include "staging/staging_database.h"
@@ -34,42 +34,38 @@ class JoinSteps {
         report_(report),
         yield_(yield),
         outcome_(outcome),
-        trap_([this](int line, const std::string& text) {
-          outcome_.failed = true;
-          report_.stepFailed(line, text);
-        }) {}
+        trap_(
+            [this](int line, const std::string& text) {
+              outcome_.failed = true;
+              report_.stepFailed(line, text);
+            },
+            core::ProcedureTrap::AfterFailure::EndCommand) {}
 
+  // Each phase feeds the next: the first failed step is reported and ends the run, so
+  // that nothing is joined from a half copy or written from a half-stored result.
   void run() {
-    const auto runStart = WorkTable::Clock::now();
-    trap_.run(122, [&] { report_.busy(true); });
+    trap_.run(JoinLine::BusyPointer, [&] { report_.busy(true); });
     copyBothTables();
     retypeJoinFields();
     openStaging();
     prepareJoin();
-    trap_.run(140, [&] { outcome_.resultName = request_.resultName(); });
-    if (outcome_.resultName.empty()) {
-      trap_.run(374, [&] { report_.busy(false); });
-      return;
-    }
-    const bool stored = storeJoin();
-    trap_.run(256, [&] { staging_.close(); });
-    // The server gets the result only as this run stored it. A staging table of that
-    // name that the run could not write holds an earlier result and must not replace
-    // the user's table.
-    if (stored) writeServerTable(runStart);
-    trap_.run(374, [&] { report_.busy(false); });
+    trap_.run(JoinLine::AskName, [&] { outcome_.resultName = request_.resultName(); });
+    if (outcome_.resultName.empty()) return;
+    storeJoin();
+    trap_.run(JoinLine::CloseStaging, [&] { staging_.close(); });
+    writeServerTable();
   }
 
  private:
   void copyBothTables() {
     stage(JoinStage::FirstCopy, [&] {
-      trap_.run(124, [&] {
+      trap_.run(JoinLine::CopyFirst, [&] {
         EnsureStagingFile(request_.stagingPath);
         oracle::CopyTableToStaging(request_.login, request_.a.table, kFirstTable, request_.stagingPath, yield_);
       });
     });
     stage(JoinStage::SecondCopy, [&] {
-      trap_.run(126, [&] {
+      trap_.run(JoinLine::CopySecond, [&] {
         oracle::CopyTableToStaging(request_.login, request_.b.table, kSecondTable, request_.stagingPath, yield_);
       });
     });
@@ -77,13 +73,13 @@ class JoinSteps {
 
   void retypeJoinFields() {
     stage(JoinStage::Retypes, [&] {
-      trap_.run(128, [&] { staging::AlterStagingColumn(kFirstTable, request_.a.field, request_.stagingPath); });
-      trap_.run(130, [&] { staging::AlterStagingColumn(kSecondTable, request_.b.field, request_.stagingPath); });
+      trap_.run(JoinLine::RetypeFirst, [&] { staging::AlterStagingColumn(kFirstTable, request_.a.field, request_.stagingPath); });
+      trap_.run(JoinLine::RetypeSecond, [&] { staging::AlterStagingColumn(kSecondTable, request_.b.field, request_.stagingPath); });
     });
   }
 
   void openStaging() {
-    trap_.run(134, [&] {
+    trap_.run(JoinLine::OpenStaging, [&] {
       staging_ = staging::OpenStaging(request_.stagingPath);
       // The engine calls this every few thousand of its steps: yield by the clock alone.
       staging_.setProgressWork([this] { yield_.due(); });
@@ -93,29 +89,25 @@ class JoinSteps {
   // Compiles the join, which names a missing table or column, and reads its columns.
   void prepareJoin() {
     stage(JoinStage::JoinQuery, [&] {
-      trap_.run(136, [&] { query_ = staging::BuildOuterJoinQuery(kFirstTable, request_.a.field, kSecondTable, request_.b.field); });
-      trap_.run(138, [&] {
+      trap_.run(JoinLine::BuildQuery, [&] { query_ = staging::BuildOuterJoinQuery(kFirstTable, request_.a.field, kSecondTable, request_.b.field); });
+      trap_.run(JoinLine::PrepareJoin, [&] {
         db::SqliteStatement join = staging_.prepare(query_);
         for (int i = 0; i < join.columnCount(); ++i) joinColumns_.push_back(join.columnName(i));
       });
     });
   }
 
-  bool storeJoin() {
-    bool stored = false;
+  void storeJoin() {
     stage(JoinStage::StagingResultTable, [&] {
       std::vector<std::string> columns;
-      if (!trap_.run(148, [&] { columns = ResultColumnNames(joinColumns_, request_.suffix); })) return;
-      // A join that did not compile has no columns: there is nothing to store.
-      if (columns.empty()) return;
-      stored = WriteStagingResultTable(staging_, outcome_.resultName, columns, query_, trap_);
+      trap_.run(JoinLine::ColumnNames, [&] { columns = ResultColumnNames(joinColumns_, request_.suffix); });
+      WriteStagingResultTable(staging_, outcome_.resultName, columns, query_, trap_);
     });
-    return stored;
   }
 
-  void writeServerTable(WorkTable::Clock::time_point runStart) {
+  void writeServerTable() {
     stage(JoinStage::ServerTable, [&] {
-      const ServerWrite write = CopyResultToOracle(request_, report_, yield_, trap_, outcome_.resultName, runStart);
+      const ServerWrite write = CopyResultToOracle(request_, report_, yield_, trap_, outcome_.resultName);
       outcome_.refused = write.refused;
       outcome_.written = write.written;
       outcome_.rowsWritten = write.rowsWritten;
@@ -151,8 +143,10 @@ JoinOutcome RunJoin(const JoinRequest& request, JoinReport& report, core::EventY
   } catch (const core::WorkStopped&) {
     outcome.stopped = true;
     report.progress(0);
-    report.busy(false);
+  } catch (const core::CommandEnded&) {
+    report.progress(0);
   }
+  report.busy(false);
   return outcome;
 }
 

@@ -13,7 +13,7 @@ namespace varnolt::join {
 // How a join run ended.
 struct JoinOutcome {
   std::string resultName;  // empty when none was given
-  bool failed = false;     // some step failed and was reported
+  bool failed = false;     // a step failed, was reported and ended the run
   bool refused = false;    // an existing table was not to be replaced
   bool stopped = false;    // the front end asked the run to stop
   bool written = false;    // the result stands complete on the server under its name
@@ -23,9 +23,9 @@ struct JoinOutcome {
 
 // Copies the two tables into the staging file, joins them there, asks for the new
 // table's name, stores the join as a staging table of that name and writes it to the
-// server as a table of that name. Each failing step is reported and the run goes on
-// with its next step. Pending events run at most once per yieldInterval, and each time
-// the run asks the report whether to stop.
+// server as a table of that name. The first failing step is reported and ends the run:
+// nothing is written to the server after it. Pending events run at most once per
+// yieldInterval, and each time the run asks the report whether to stop.
 JoinOutcome RunJoin(const JoinRequest& request, JoinReport& report, core::EventYield& events,
                     std::chrono::milliseconds yieldInterval = core::ThrottledYield::kInterval);
 

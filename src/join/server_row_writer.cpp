@@ -12,6 +12,7 @@
 #include "core/procedure_trap.h"
 #include "db/db_error.h"
 #include "oracle/oracle_connection.h"
+#include "oracle/server_error.h"
 
 namespace varnolt::join {
 namespace {
@@ -24,9 +25,6 @@ bool TurnAutoCommitOff(db::OdbcConnection& connection) {
     return false;
   }
 }
-
-// SQLSTATE class 08: the connection itself failed, so no later row can succeed.
-bool IsConnectionLoss(const db::DbError& error) { return error.sqlState().rfind("08", 0) == 0; }
 
 void RollBackQuietly(db::OdbcConnection& connection) {
   try {
@@ -80,7 +78,7 @@ void ServerRowWriter::waitYielding(std::unique_lock<std::mutex>& lock, core::Thr
 void ServerRowWriter::write(std::vector<db::Value> values, std::size_t firstRow, core::ThrottledYield& yield) {
   std::unique_lock lock(mutex_);
   waitYielding(lock, yield, [this] { return pending_.size() < threads_.size(); });
-  if (connectionLoss_) return;
+  if (failure_) return;
   pending_.push_back({std::move(values), firstRow});
   lock.unlock();
   changed_.notify_all();
@@ -99,9 +97,9 @@ std::vector<std::string> ServerRowWriter::takeRejections() {
   return std::exchange(rejections_, {});
 }
 
-std::optional<std::string> ServerRowWriter::connectionLoss() {
+std::optional<ServerRowWriter::Failure> ServerRowWriter::failure() {
   std::lock_guard lock(mutex_);
-  return connectionLoss_;
+  return failure_;
 }
 
 void ServerRowWriter::stop() noexcept {
@@ -149,12 +147,12 @@ std::vector<std::string> ServerRowWriter::send(const Session& session, const Bat
   db::OdbcConnection& server = *session.connection;
   const std::vector<db::Value>& values = batch.values;
   const auto width = static_cast<std::size_t>(columnCount_);
-  const auto lose = [this](const db::DbError& error) {
+  const auto fail = [this](const std::string& text, bool connectionLost) {
     std::lock_guard lock(mutex_);
-    if (!connectionLoss_) connectionLoss_ = error.what();
+    if (!failure_) failure_ = Failure{text, connectionLost};
     pending_.clear();
   };
-  if (connectionLoss()) return {};
+  if (failure()) return {};
   if (session.batches) {
     try {
       server.executeBatch(insertSql_, columnCount_, values);
@@ -167,20 +165,21 @@ std::vector<std::string> ServerRowWriter::send(const Session& session, const Bat
   std::vector<std::string> rejected;
   const std::span<const db::Value> all(values);
   for (std::size_t start = 0; start + width <= all.size(); start += width) {
-    const std::string row = "Row " + std::to_string(batch.firstRow + start / width) + " of the result was not written: ";
     try {
       server.executeBatch(insertSql_, columnCount_, all.subspan(start, width));
       if (session.batches) server.commit();
     } catch (const db::DbError& error) {
-      if (IsConnectionLoss(error)) {
-        lose(error);
+      const oracle::ServerErrorKind kind = oracle::KindOf(error);
+      if (kind != oracle::ServerErrorKind::RowData) {
+        fail(error.what(), kind == oracle::ServerErrorKind::ConnectionLost);
         return rejected;
       }
       if (session.batches) RollBackQuietly(server);
-      rejected.push_back(row + error.what());
+      rejected.push_back("Row " + std::to_string(batch.firstRow + start / width) + " of the result was not written: " +
+                         error.what());
     } catch (...) {
-      if (session.batches) RollBackQuietly(server);
-      rejected.push_back(row + core::DescribeFailure(std::current_exception()));
+      fail(core::DescribeFailure(std::current_exception()), false);
+      return rejected;
     }
   }
   return rejected;

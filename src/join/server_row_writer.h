@@ -20,8 +20,9 @@ namespace varnolt::join {
 // Writes batches of rows into one server table: each batch is one execution with
 // parameter arrays and one commit. A batch the server refuses is undone and its rows go
 // one at a time, so that each rejected row is known and every other row is written.
-// When the connection to the server is lost, the writer stops sending and keeps the
-// server's first message about it.
+// Only a row's own values make a rejected row; any other error (the table gone, a
+// privilege taken away, a full tablespace, the connection lost) fails the whole write:
+// the writer stops sending and keeps the server's first message about it.
 class ServerRowWriter {
  public:
   // first: the run's own connection, used by the writer until finish() returns or the
@@ -42,8 +43,12 @@ class ServerRowWriter {
   // For each row the server rejected since the last call, which row it was and the
   // server's message; in no set order.
   std::vector<std::string> takeRejections();
-  // The server's message about the lost connection, once it is lost.
-  std::optional<std::string> connectionLoss();
+  // Why the write failed as a whole, once it has.
+  struct Failure {
+    std::string text;  // the server's message
+    bool connectionLost;
+  };
+  std::optional<Failure> failure();
 
  private:
   struct Batch {
@@ -76,7 +81,7 @@ class ServerRowWriter {
   std::size_t busy_ = 0;
   bool closing_ = false;
   std::vector<std::string> rejections_;
-  std::optional<std::string> connectionLoss_;
+  std::optional<Failure> failure_;
 };
 
 }  // namespace varnolt::join

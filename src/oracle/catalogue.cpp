@@ -27,4 +27,16 @@ std::vector<std::string> TableColumnNames(db::OdbcConnection& connection, const 
   return columns->columnNames();
 }
 
+bool TableExists(db::OdbcConnection& connection, const std::string& table) {
+  const std::vector<db::Value> parameters{table};
+  return connection.query("SELECT 1 FROM user_tables WHERE table_name = ?", parameters)->next();
+}
+
+std::vector<TableComment> TableComments(db::OdbcConnection& connection) {
+  std::vector<TableComment> comments;
+  auto rows = connection.query("SELECT table_name, comments FROM user_tab_comments WHERE comments IS NOT NULL");
+  while (rows->next()) comments.push_back({std::string(rows->text(0)), std::string(rows->text(1))});
+  return comments;
+}
+
 }  // namespace varnolt::oracle

@@ -16,4 +16,14 @@ std::vector<std::string> TableNames(db::OdbcConnection& connection);
 std::vector<std::string> TableColumnNames(const core::Login& login, const std::string& table);
 std::vector<std::string> TableColumnNames(db::OdbcConnection& connection, const std::string& table);
 
+// Whether the schema has a table of exactly that name.
+bool TableExists(db::OdbcConnection& connection, const std::string& table);
+
+// The schema's tables that carry a comment, with it.
+struct TableComment {
+  std::string table;
+  std::string comment;
+};
+std::vector<TableComment> TableComments(db::OdbcConnection& connection);
+
 }  // namespace varnolt::oracle

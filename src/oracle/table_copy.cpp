@@ -44,31 +44,20 @@ void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, core::ThrottledY
 
 void CopyTableToStaging(const core::Login& login, const std::string& oracleTable, const std::string& stagingTable,
                         const std::string& path, core::ThrottledYield& yield) {
-  // The earlier copy goes first: were it kept when the server cannot be reached, the join
-  // would go on with the table of an earlier run.
   db::SqliteConnection target = staging::OpenStaging(path);
-  if (staging::StagingTableExists(path, stagingTable)) {
-    target.execute("DROP TABLE " + staging::QuoteStagingName(stagingTable));
-  }
   db::OdbcConnection source = OpenOracle(login, {kCopyTimeoutSeconds, kCopyTimeoutSeconds});
   auto rows = source.query("SELECT * FROM " + QuoteOracleName(oracleTable));
-  target.execute(CreateStatement(stagingTable, *rows, yield));
-
-  db::SqliteStatement insert = target.prepare(staging::StagingInsertStatement(stagingTable, static_cast<std::size_t>(rows->columnCount())));
-  // One transaction for all rows spares a disk sync per row.
+  // All or nothing: the earlier copy goes and the new one comes in one transaction, so
+  // that a copy cut short leaves no half table (and spares a disk sync per row).
   db::SqliteTransaction transaction(target);
-  try {
-    CopyRows(*rows, insert, yield);
-  } catch (...) {
-    // The rows copied before the failure stay, as they would without a transaction.
-    try {
-      insert.reset();
-      transaction.commit();
-    } catch (const db::DbError&) {
-      // The engine rolled back itself; the first failure is the one to report.
-    }
-    throw;
+  if (staging::StagingTableExists(target, stagingTable)) {
+    target.execute("DROP TABLE " + staging::QuoteStagingName(stagingTable));
   }
+  target.execute(CreateStatement(stagingTable, *rows, yield));
+  db::SqliteStatement insert =
+      target.prepare(staging::StagingInsertStatement(stagingTable, static_cast<std::size_t>(rows->columnCount())));
+  CopyRows(*rows, insert, yield);
+  insert.reset();
   transaction.commit();
 }
 

@@ -3,13 +3,12 @@
 #include <optional>
 
 #include "core/procedure_trap.h"
+#include "join/join_lines.h"
 
 namespace varnolt::ui {
 namespace {
 
 constexpr const char* kProcedure = "Form2.PushButton2_Click";
-// The line under which the error report shows a row the server rejected.
-constexpr int kRowInsertLine = 348;
 
 // Whether each of the four lists has a selected entry.
 bool EverySelected(JoinPage& page) {
@@ -43,7 +42,7 @@ void PageReport::stepFailed(int line, const std::string& text) {
   core::ReportProcedureFailure(dialogs_, kProcedure, line, text);
 }
 
-void PageReport::rowRejected(const std::string& text) { stepFailed(kRowInsertLine, text); }
+void PageReport::rowRejected(const std::string& text) { stepFailed(static_cast<int>(join::JoinLine::WriteRows), text); }
 
 void PageReport::stageEnded(join::JoinStage stage) {
   if (stageEnded_) stageEnded_(stage);
@@ -77,9 +76,9 @@ join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::Eve
                                std::chrono::milliseconds yieldInterval) {
   core::ProcedureTrap trap(dialogs, kProcedure);
   bool selected = false;
-  trap.run(120, [&] { selected = EverySelected(page); });
+  trap.run(join::JoinLine::Validate, [&] { selected = EverySelected(page); });
   if (!selected) {
-    trap.run(376, [&] { dialogs.showMessage("Please select a table and field from each database."); });
+    trap.run(join::JoinLine::SelectionMissing, [&] { dialogs.showMessage("Please select a table and field from each database."); });
     return {};
   }
   const join::JoinRequest request = PageRequest(page, dialogs, stagingPath);

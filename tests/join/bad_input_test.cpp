@@ -339,8 +339,9 @@ TEST_F(BadInputTest, NamesAndValuesThatLookLikeSqlRunNothing) {
   const auto boxes = join(a, keyA, b, keyB, result);
 
   EXPECT_TRUE(boxes.empty()) << texts(boxes);
-  // The result's work table and its rename to the result's name, and nothing else.
-  EXPECT_EQ(ddl.tags(), (std::vector<std::string>{"CREATE TABLE", "ALTER TABLE"}));
+  // The result's work table, its mark, its rename to the result's name and the mark taken
+  // off again, and nothing else.
+  EXPECT_EQ(ddl.tags(), (std::vector<std::string>{"CREATE TABLE", "COMMENT", "ALTER TABLE", "COMMENT"}));
   EXPECT_EQ(test::ServerTableRows(server_, sentinel), (Rows{{"1"}, {"2"}}));
   const Rows expected = test::ServerOwnJoin(server_, a, keyA, b, keyB);
   EXPECT_EQ(expected.size(), 4u);

@@ -164,8 +164,8 @@ TEST_F(JoinRunTest, WithoutASelectionInEveryListOnlyTheMessageIsShown) {
   EXPECT_FALSE(std::filesystem::exists(stagingPath()));
 }
 
-// A table the run cannot copy is reported with the step that failed; the run goes on
-// and each later step that needs it fails in turn, as the error report promises.
+// A table the run cannot copy is reported once, with the step that failed, and the run
+// ends there: no name is asked and nothing is written.
 TEST_F(JoinRunTest, AFailingCopyIsReportedWithItsLine) {
   createDeptAndLocation();
   page_.choose(a_, "DEPTNO", UniqueName("MISSING"), "DEPTNO");
@@ -173,11 +173,12 @@ TEST_F(JoinRunTest, AFailingCopyIsReportedWithItsLine) {
   RunHeadless(page_, dialogs_, stagingPath());
 
   const auto texts = dialogs_.texts();
-  ASSERT_GE(texts.size(), 2u);
+  ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
   EXPECT_NE(texts[0].find("does not exist"), std::string::npos) << texts[0];
   EXPECT_NE(texts[0].find("in Kestrune11/7/2013.Form2.PushButton2_Click at line 126"), std::string::npos) << texts[0];
   EXPECT_EQ(dialogs_.boxes[0].title, "Application Error");
   EXPECT_EQ(page_.pointers.back(), ui::Pointer::Default);
+  EXPECT_EQ(dialogs_.textAnswers.size(), 1u);  // the name was never asked
 }
 
 }  // namespace

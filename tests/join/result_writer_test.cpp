@@ -10,6 +10,7 @@
 #include "join/result_statements.h"
 #include "join/result_writer.h"
 #include "join/server_batch.h"
+#include "oracle/catalogue.h"
 #include "staging/staging_database.h"
 #include "support/scripted_dialogs.h"
 
@@ -57,9 +58,13 @@ class ResultWriterTest : public ::testing::Test {
   // The server write as "Start Joining" runs it, reported as the page reports it.
   void copyToServer() {
     ui::PageReport report(page_, dialogs_);
-    core::ProcedureTrap trap([&](int line, const std::string& text) { report.stepFailed(line, text); });
-    CopyResultToOracle(ui::PageRequest(page_, dialogs_, stagingPath()), report, yield_, trap, name_,
-                       WorkTable::Clock::now());
+    core::ProcedureTrap trap([&](int line, const std::string& text) { report.stepFailed(line, text); },
+                             core::ProcedureTrap::AfterFailure::EndCommand);
+    try {
+      CopyResultToOracle(ui::PageRequest(page_, dialogs_, stagingPath()), report, yield_, trap, name_);
+    } catch (const core::CommandEnded&) {
+      // Reported by the trap.
+    }
   }
 
   struct NoEvents final : core::EventYield {
@@ -144,7 +149,6 @@ TEST_F(ResultWriterTest, RowsTheServerRejectsAreReportedAndEveryOtherRowIsWritte
   EXPECT_EQ(page_.progress.back(), 0.0);
   EXPECT_EQ(page_.tables1.entries, std::vector<std::string>{name_});
   EXPECT_EQ(page_.tables2.entries, std::vector<std::string>{name_});
-  EXPECT_EQ(page_.pointers, std::vector<ui::Pointer>{ui::Pointer::Default});
 }
 
 // A server table of that name that the lists do not show is someone else's: its creation
@@ -161,11 +165,10 @@ TEST_F(ResultWriterTest, AnUnlistedServerTableOfThatNameIsLeftAsItWas) {
   EXPECT_EQ(test::ServerTableRows(server_, name_), (Rows{{"theirs", "kept"}}));
   EXPECT_TRUE(page_.tables1.entries.empty());  // not listed as this run's table
   EXPECT_TRUE(page_.tables2.entries.empty());
-  EXPECT_EQ(page_.pointers, std::vector<ui::Pointer>{ui::Pointer::Default});
 }
 
-// The question is asked when the lists show the name in any case; the drop and the list
-// removals then use the name exactly as typed.
+// The question is asked when the lists show the name in any case; the replacement then
+// uses the name exactly as typed, finds no table of that name, and ends the write.
 TEST_F(ResultWriterTest, TheOverwriteQuestionMatchesIgnoringCaseButTheRemovalIsExact) {
   std::string upper = name_;
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -187,9 +190,9 @@ TEST_F(ResultWriterTest, TheOverwriteQuestionMatchesIgnoringCaseButTheRemovalIsE
   EXPECT_EQ(dialogs_.boxes[0].title, "Overwrite?");
   EXPECT_NE(dialogs_.boxes[1].text.find("at line 278"), std::string::npos) << dialogs_.boxes[1].text;
   EXPECT_EQ(test::ServerTableRows(server_, upper), (Rows{{"old"}}));
-  EXPECT_EQ(test::ServerTableRows(server_, lower), (Rows{{"1", "a"}}));
-  EXPECT_EQ(page_.tables1.entries, (std::vector<std::string>{upper, lower}));
-  EXPECT_EQ(page_.tables2.entries, (std::vector<std::string>{upper, lower}));
+  EXPECT_FALSE(oracle::TableExists(server_, lower));
+  EXPECT_EQ(page_.tables1.entries, (std::vector<std::string>{upper}));
+  EXPECT_EQ(page_.tables2.entries, (std::vector<std::string>{upper}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include "db/sqlite_connection.h"
 #include "join/headless_join_page.h"
@@ -136,8 +137,10 @@ class ServerLossTest : public ::testing::Test {
   }
 
   // Runs the join again on the same page once the server is back, as the user would:
-  // the whole join is written and nothing of the lost run is left on the server.
+  // the whole join is written and nothing of the lost run is left on the server. A work
+  // table is swept only once it is a few seconds old, so the run waits for that first.
   void joinAgain() {
+    if (!workTables().empty()) std::this_thread::sleep_for(std::chrono::seconds(6));
     ScriptedDialogs again;
     again.textAnswers = {result_};
     again.yesNoAnswers = {true};
