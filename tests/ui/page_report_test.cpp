@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "join/headless_join_page.h"
+#include "support/scripted_dialogs.h"
+#include "ui/start_joining.h"
+
+// What the join run reports, as the join page shows it: one row per report.
+namespace varnolt::ui {
+namespace {
+
+using test::ScriptedDialogs;
+
+TEST(PageReport, EachReportBecomesWhatThePageShows) {
+  struct Case {
+    const char* report;
+    std::function<void(PageReport&)> tell;
+    std::function<void(const test::HeadlessJoinPage&, const ScriptedDialogs&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"busy", [](PageReport& r) { r.busy(true); r.busy(false); },
+       [](const auto& page, const auto&) {
+         EXPECT_EQ(page.pointers, (std::vector<Pointer>{Pointer::Hourglass, Pointer::Default}));
+       }},
+      {"progress", [](PageReport& r) { r.progress(25); r.progress(100); r.progress(0); },
+       [](const auto& page, const auto&) { EXPECT_EQ(page.progress, (std::vector<double>{25, 100, 0})); }},
+      {"table created", [](PageReport& r) { r.tableCreated("EMP_DEPT"); },
+       [](const auto& page, const auto&) {
+         EXPECT_EQ(page.tables1.entries, (std::vector<std::string>{"EMP", "EMP_DEPT", "emp_dept", "EMP_DEPT"}));
+         EXPECT_EQ(page.tables2.entries, (std::vector<std::string>{"EMP_DEPT", "EMP_DEPT"}));
+       }},
+      {"table dropped: exact entries only", [](PageReport& r) { r.tableDropped("EMP_DEPT"); },
+       [](const auto& page, const auto&) {
+         EXPECT_EQ(page.tables1.entries, (std::vector<std::string>{"EMP", "emp_dept"}));
+         EXPECT_TRUE(page.tables2.entries.empty());
+       }},
+      {"step failed", [](PageReport& r) { r.stepFailed(126, "relation does not exist"); },
+       [](const auto&, const auto& dialogs) {
+         ASSERT_EQ(dialogs.boxes.size(), 1u);
+         EXPECT_EQ(dialogs.boxes[0].title, "Application Error");
+         EXPECT_EQ(dialogs.boxes[0].icon, core::MessageIcon::Exclamation);
+         EXPECT_EQ(dialogs.boxes[0].text.rfind("relation does not exist\r\nin Kestrune11/7/2013.Form2.PushButton2_Click at line 126\r\r", 0), 0u)
+             << dialogs.boxes[0].text;
+       }},
+      {"row rejected: line 348", [](PageReport& r) { r.rowRejected("Row 3 of the result was not written: too long"); },
+       [](const auto&, const auto& dialogs) {
+         ASSERT_EQ(dialogs.boxes.size(), 1u);
+         EXPECT_NE(dialogs.boxes[0].text.find("too long\r\nin Kestrune11/7/2013.Form2.PushButton2_Click at line 348"),
+                   std::string::npos)
+             << dialogs.boxes[0].text;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    test::HeadlessJoinPage page;
+    page.tables1.entries = {"EMP", "EMP_DEPT", "emp_dept"};
+    page.tables2.entries = {"EMP_DEPT"};
+    ScriptedDialogs dialogs;
+    PageReport report(page, dialogs);
+    c.tell(report);
+    c.check(page, dialogs);
+  }
+}
+
+TEST(PageReport, AStopIsAskedOfThePagesCloseBox) {
+  test::HeadlessJoinPage page;
+  ScriptedDialogs dialogs;
+  PageReport report(page, dialogs);
+  EXPECT_FALSE(report.stopRequested());
+  page.closed = true;
+  EXPECT_TRUE(report.stopRequested());
+}
+
+}  // namespace
+}  // namespace varnolt::ui
