@@ -31,17 +31,27 @@ struct RowTally {
   std::size_t rejected = 0;
 };
 
-// Reads the staging result table and hands its rows to the server writer in batches,
-// moving the progress once per batch; reports each row the server rejected. A write
-// that failed as a whole is reported once, and ends the run.
+// Reads the staging result table and hands its rows to the server writer in batches.
+// As the server confirms rows, in the order of the rows, the progress moves and each
+// row the server rejected is reported. A write that failed as a whole is reported once,
+// and ends the run.
 RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, std::size_t width, std::size_t rowCount,
                          const std::string& name, JoinReport& report, core::ThrottledYield& yield,
                          core::ProcedureTrap& trap) {
   RowTally tally;
-  const auto reportRejections = [&] {
-    for (const std::string& message : writer.takeRejections()) {
-      ++tally.rejected;
-      report.rowRejected(message);
+  std::size_t confirmed = 0;
+  const auto takeDone = [&] {
+    for (const ServerRowWriter::Done& done : writer.takeDone()) {
+      confirmed += done.rows;
+      if (rowCount > 0) {
+        const double percent =
+            std::min(100.0, 100.0 * static_cast<double>(confirmed) / static_cast<double>(rowCount));
+        trap.run(JoinLine::Progress, [&] { report.progress(percent); });
+      }
+      for (const std::string& message : done.rejections) {
+        ++tally.rejected;
+        report.rowRejected(message);
+      }
     }
   };
   const auto endIfFailed = [&] {
@@ -53,7 +63,7 @@ RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, std::si
       });
     }
   };
-  ServerBatch batch(width);
+  ServerBatch batch(width, rowCount);
   bool more = true;
   while (more) {
     while (more && !batch.full()) {
@@ -62,20 +72,15 @@ RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, std::si
       if (more) batch.add(source);
     }
     if (batch.empty()) break;
-    const std::size_t firstRow = tally.sent + 1;
     tally.sent += batch.rows();
-    if (rowCount > 0) {
-      const double percent =
-          std::min(100.0, 100.0 * static_cast<double>(tally.sent) / static_cast<double>(rowCount));
-      trap.run(JoinLine::Progress, [&] { report.progress(percent); });
-    }
-    writer.write(batch.take(), firstRow, yield);
-    reportRejections();
+    writer.write(batch.take(), yield);
+    takeDone();
     endIfFailed();
   }
-  writer.finish(yield);
-  reportRejections();
+  while (writer.waitForAnyDone(yield)) takeDone();
+  takeDone();
   endIfFailed();
+  writer.finish();
   return tally;
 }
 

@@ -8,7 +8,7 @@
 namespace varnolt::join {
 
 void ServerBatch::add(const db::Recordset& row) {
-  if (values_.empty()) values_.reserve(kMaxRows * width_);
+  if (values_.empty()) values_.reserve(maxRows_ * width_);
   for (std::size_t c = 0; c < width_; ++c) {
     const int column = static_cast<int>(c);
     if (row.isNull(column) || row.text(column).empty()) {
@@ -22,7 +22,7 @@ void ServerBatch::add(const db::Recordset& row) {
 }
 
 bool ServerBatch::full() const {
-  if (rows_ >= kMaxRows) return true;
+  if (rows_ >= maxRows_) return true;
   std::size_t rowBytes = 0;
   for (std::size_t longest : longest_) rowBytes += (longest + 1) * 2;
   return (rows_ + 1) * rowBytes > db::OdbcConnection::kParameterArrayBytes / 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -9,14 +10,17 @@
 namespace varnolt::join {
 
 // The rows of one execution with parameter arrays, row after row. The one place that
-// decides how many rows go to the server at once: a batch is full at kMaxRows rows, or
-// sooner when long values would fill half the driver's parameter buffer, since each
-// column is sent at the length of its longest value.
+// decides how many rows go to the server at once: a batch is full at kMaxRows rows, at
+// a hundredth of the result's rows (so that the progress moves by at most 1% a step; a
+// small result goes row by row), or sooner when long values would fill half the
+// driver's parameter buffer, since each column is sent at the length of its longest
+// value.
 class ServerBatch {
  public:
   static constexpr std::size_t kMaxRows = 1000;
 
-  explicit ServerBatch(std::size_t width) : width_(width), longest_(width, 0) {}
+  ServerBatch(std::size_t width, std::size_t resultRows)
+      : width_(width), maxRows_(std::clamp<std::size_t>(resultRows / 100, 1, kMaxRows)), longest_(width, 0) {}
 
   // Adds the current row of the recordset, which must have width() columns. The server
   // table keeps no empty text: empty and null both go in as null.
@@ -32,6 +36,7 @@ class ServerBatch {
 
  private:
   std::size_t width_;
+  std::size_t maxRows_;
   std::size_t rows_ = 0;
   std::vector<std::size_t> longest_;
   std::vector<db::Value> values_;

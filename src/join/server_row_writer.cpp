@@ -65,9 +65,9 @@ ServerRowWriter::~ServerRowWriter() {
   stop();
 }
 
-template <class Done>
-void ServerRowWriter::waitYielding(std::unique_lock<std::mutex>& lock, core::ThrottledYield& yield, Done done) {
-  while (!done()) {
+template <class Ready>
+void ServerRowWriter::waitYielding(std::unique_lock<std::mutex>& lock, core::ThrottledYield& yield, Ready ready) {
+  while (!ready()) {
     changed_.wait_for(lock, core::ThrottledYield::kInterval);
     lock.unlock();
     yield.due();
@@ -75,26 +75,36 @@ void ServerRowWriter::waitYielding(std::unique_lock<std::mutex>& lock, core::Thr
   }
 }
 
-void ServerRowWriter::write(std::vector<db::Value> values, std::size_t firstRow, core::ThrottledYield& yield) {
+void ServerRowWriter::write(std::vector<db::Value> values, core::ThrottledYield& yield) {
   std::unique_lock lock(mutex_);
   waitYielding(lock, yield, [this] { return pending_.size() < threads_.size(); });
   if (failure_) return;
+  const std::size_t firstRow = nextRow_;
+  nextRow_ += values.size() / static_cast<std::size_t>(columnCount_);
   pending_.push_back({std::move(values), firstRow});
   lock.unlock();
   changed_.notify_all();
 }
 
-void ServerRowWriter::finish(core::ThrottledYield& yield) {
-  {
-    std::unique_lock lock(mutex_);
-    waitYielding(lock, yield, [this] { return pending_.empty() && busy_ == 0; });
-  }
-  stop();
+bool ServerRowWriter::waitForAnyDone(core::ThrottledYield& yield) {
+  std::unique_lock lock(mutex_);
+  if (failure_ || (pending_.empty() && busy_ == 0)) return false;
+  const std::size_t doneBefore = done_.size();
+  waitYielding(lock, yield, [&] { return failure_ || done_.size() != doneBefore || (pending_.empty() && busy_ == 0); });
+  return true;
 }
 
-std::vector<std::string> ServerRowWriter::takeRejections() {
+void ServerRowWriter::finish() { stop(); }
+
+std::vector<ServerRowWriter::Done> ServerRowWriter::takeDone() {
   std::lock_guard lock(mutex_);
-  return std::exchange(rejections_, {});
+  std::vector<Done> taken;
+  for (auto next = done_.find(confirmedRow_); next != done_.end(); next = done_.find(confirmedRow_)) {
+    confirmedRow_ += next->second.rows;
+    taken.push_back(std::move(next->second));
+    done_.erase(next);
+  }
+  return taken;
 }
 
 std::optional<ServerRowWriter::Failure> ServerRowWriter::failure() {
@@ -137,7 +147,10 @@ void ServerRowWriter::serve(Session session) {
     {
       std::lock_guard lock(mutex_);
       --busy_;
-      rejections_.insert(rejections_.end(), rejected.begin(), rejected.end());
+      // A failed write confirms nothing more: its rows did not all reach the server.
+      if (!failure_) {
+        done_[batch.firstRow] = {batch.values.size() / static_cast<std::size_t>(columnCount_), std::move(rejected)};
+      }
     }
     changed_.notify_all();
   }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,16 +34,23 @@ class ServerRowWriter {
   ServerRowWriter(const ServerRowWriter&) = delete;
   ServerRowWriter& operator=(const ServerRowWriter&) = delete;
 
-  // Hands over one batch, row after row, whose first row is the firstRow-th of the
-  // result (from 1); waits, yielding, while the queue is full.
-  void write(std::vector<db::Value> values, std::size_t firstRow, core::ThrottledYield& yield);
-  // Waits, yielding, until every batch handed over is written; then closes the second
-  // session and gives the first one back as it was.
-  void finish(core::ThrottledYield& yield);
+  // Hands over the next batch, row after row; waits, yielding, while the queue is full.
+  void write(std::vector<db::Value> values, core::ThrottledYield& yield);
+  // Waits, yielding, until a batch handed over is done or the write has failed; false
+  // when none is left to wait for.
+  bool waitForAnyDone(core::ThrottledYield& yield);
+  // Closes the second session and gives the first one back as it was; batches not yet
+  // done are dropped.
+  void finish();
 
-  // For each row the server rejected since the last call, which row it was and the
-  // server's message; in no set order.
-  std::vector<std::string> takeRejections();
+  // What the server did with one batch.
+  struct Done {
+    std::size_t rows = 0;                 // rows written or rejected
+    std::vector<std::string> rejections;  // which row and the server's message, row by row
+  };
+  // The batches done since the last call, in the order of their rows, up to the first
+  // batch not done yet.
+  std::vector<Done> takeDone();
   // Why the write failed as a whole, once it has.
   struct Failure {
     std::string text;  // the server's message
@@ -53,7 +61,7 @@ class ServerRowWriter {
  private:
   struct Batch {
     std::vector<db::Value> values;
-    std::size_t firstRow;
+    std::size_t firstRow;  // from 1
   };
   struct Session {
     db::OdbcConnection* connection;
@@ -62,9 +70,9 @@ class ServerRowWriter {
 
   void serve(Session session);
   std::vector<std::string> send(const Session& session, const Batch& batch);
-  // Waits until done() holds, waking at least once per yield interval to yield.
-  template <class Done>
-  void waitYielding(std::unique_lock<std::mutex>& lock, core::ThrottledYield& yield, Done done);
+  // Waits until ready() holds, waking at least once per yield interval to yield.
+  template <class Ready>
+  void waitYielding(std::unique_lock<std::mutex>& lock, core::ThrottledYield& yield, Ready ready);
   void stop() noexcept;
 
   db::OdbcConnection& first_;
@@ -80,7 +88,9 @@ class ServerRowWriter {
   std::deque<Batch> pending_;  // at most one batch per session waits here
   std::size_t busy_ = 0;
   bool closing_ = false;
-  std::vector<std::string> rejections_;
+  std::size_t nextRow_ = 1;      // the first row of the next batch handed over
+  std::size_t confirmedRow_ = 1;  // the first row not yet taken as done
+  std::map<std::size_t, Done> done_;  // batches done, by first row
   std::optional<Failure> failure_;
 };
 

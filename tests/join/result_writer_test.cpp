@@ -129,14 +129,11 @@ TEST_F(ResultWriterTest, RowsTheServerRejectsAreReportedAndEveryOtherRowIsWritte
     EXPECT_NE(box.text.find("value too long"), std::string::npos) << box.text;
     EXPECT_NE(box.text.find("Form2.PushButton2_Click at line 348"), std::string::npos) << box.text;
   }
-  // Each report names its row, counted from 1 in the result; the sessions report in no
-  // set order.
-  for (std::size_t row : rejected) {
-    const std::string named = "Row " + std::to_string(row + 1) + " of the result was not written: ";
-    EXPECT_EQ(std::count_if(dialogs_.boxes.begin(), dialogs_.boxes.end(),
-                            [&](const auto& box) { return box.text.rfind(named, 0) == 0; }),
-              1)
-        << named << ::testing::PrintToString(dialogs_.texts());
+  // Each report names its row, counted from 1 in the result, in the order of the rows
+  // whichever session wrote them.
+  for (std::size_t i = 0; i < rejected.size(); ++i) {
+    const std::string named = "Row " + std::to_string(rejected[i] + 1) + " of the result was not written: ";
+    EXPECT_EQ(dialogs_.boxes[i].text.rfind(named, 0), 0u) << named << ::testing::PrintToString(dialogs_.texts());
   }
   EXPECT_EQ(test::ServerTableRows(server_, name_), expected);
   EXPECT_EQ(test::ServerTableColumns(server_, name_), (std::vector<std::string>{"K", "V"}));
@@ -149,6 +146,16 @@ TEST_F(ResultWriterTest, RowsTheServerRejectsAreReportedAndEveryOtherRowIsWritte
   EXPECT_EQ(page_.progress.back(), 0.0);
   EXPECT_EQ(page_.tables1.entries, std::vector<std::string>{name_});
   EXPECT_EQ(page_.tables2.entries, std::vector<std::string>{name_});
+}
+
+// The bar counts rows the server confirmed: four rows step it by a quarter each.
+TEST_F(ResultWriterTest, TheBarStepsByTheRowsWritten) {
+  stageResult({{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}});
+
+  copyToServer();
+
+  EXPECT_TRUE(dialogs_.boxes.empty()) << ::testing::PrintToString(dialogs_.texts());
+  EXPECT_EQ(page_.progress, (std::vector<double>{25, 50, 75, 100, 0}));
 }
 
 // A server table of that name that the lists do not show is someone else's: its creation
