@@ -1,6 +1,5 @@
 #include "join/join_run.h"
 
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -12,19 +11,13 @@
 #include "oracle/table_copy.h"
 #include "staging/outer_join_query.h"
 #include "staging/staging_database.h"
+#include "staging/staging_lock.h"
 
 namespace varnolt::join {
 namespace {
 
 constexpr const char* kFirstTable = "Table1";
 constexpr const char* kSecondTable = "Table2";
-
-// A missing staging file is created empty, so the copies have somewhere to go.
-void EnsureStagingFile(const std::string& path) {
-  if (std::filesystem::exists(path)) return;
-  db::SqliteConnection file;
-  file.open(path, db::SqliteConnection::OpenMode::ReadWriteCreate);
-}
 
 // The steps of one run, each numbered as the window's error report numbers it.
 class JoinSteps {
@@ -43,6 +36,10 @@ class JoinSteps {
     const auto runStart = WorkTable::Clock::now();
     trap_.run(122, [&] { report_.busy(true); });
     copyBothTables();
+    if (!lock_) {
+      trap_.run(374, [&] { report_.busy(false); });
+      return;
+    }
     retypeJoinFields();
     openStaging();
     prepareJoin();
@@ -64,10 +61,13 @@ class JoinSteps {
   void copyBothTables() {
     stage(JoinStage::FirstCopy, [&] {
       trap_.run(124, [&] {
-        EnsureStagingFile(request_.stagingPath);
+        lock_.emplace(request_.stagingPath);
+        staging::MakeStagingFilePrivate(request_.stagingPath);
         oracle::CopyTableToStaging(request_.login, request_.a.table, kFirstTable, request_.stagingPath, yield_);
       });
     });
+    // Without the staging file to itself the run ends here, leaving the file alone.
+    if (!lock_) return;
     stage(JoinStage::SecondCopy, [&] {
       trap_.run(126, [&] {
         oracle::CopyTableToStaging(request_.login, request_.b.table, kSecondTable, request_.stagingPath, yield_);
@@ -135,6 +135,7 @@ class JoinSteps {
   core::ThrottledYield& yield_;
   JoinOutcome& outcome_;
   core::ProcedureTrap trap_;
+  std::optional<staging::StagingLock> lock_;  // held to the end of the run
   db::SqliteConnection staging_;
   std::string query_;
   std::vector<std::string> joinColumns_;
