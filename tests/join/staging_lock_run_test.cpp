@@ -113,7 +113,7 @@ TEST_F(StagingLockRunTest, ARunWhileAnotherHoldsTheFileFailsAtTheFirstCopyAndTou
     EXPECT_FALSE(serverHasTable(second));
     ASSERT_EQ(std::filesystem::exists(path_), existed);
     if (existed) {
-      EXPECT_EQ(FileBytes(path_), before);
+      EXPECT_TRUE(FileBytes(path_) == before) << "the staging file was changed";
       EXPECT_EQ(std::filesystem::last_write_time(path_), modified);
     }
   }
