@@ -1,12 +1,12 @@
 #include "cli/preflight.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "cli/command_failure.h"
 #include "db/sqlite_connection.h"
 #include "oracle/catalogue.h"
 #include "oracle/oracle_connection.h"
+#include "staging/staging_lock.h"
 
 namespace varnolt::cli {
 namespace {
@@ -54,10 +54,9 @@ void CheckResultMayBeWritten(const std::vector<std::string>& tables, const Comma
 
 void CheckStagingFile(const std::string& path) {
   try {
+    staging::MakeStagingFilePrivate(path);
     db::SqliteConnection staging;
-    const bool exists = std::filesystem::exists(path);
-    staging.open(path, exists ? db::SqliteConnection::OpenMode::ReadWriteExisting
-                              : db::SqliteConnection::OpenMode::ReadWriteCreate);
+    staging.open(path, db::SqliteConnection::OpenMode::ReadWriteExisting);
     // Opening reads nothing, and opens a file it may not write read-only: taking the
     // write lock finds out whether it is a database that this run can change.
     staging.execute("BEGIN IMMEDIATE");

@@ -1,6 +1,5 @@
 #include "join/join_run.h"
 
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -12,19 +11,13 @@
 #include "oracle/table_copy.h"
 #include "staging/outer_join_query.h"
 #include "staging/staging_database.h"
+#include "staging/staging_lock.h"
 
 namespace varnolt::join {
 namespace {
 
 constexpr const char* kFirstTable = "Table1";
 constexpr const char* kSecondTable = "Table2";
-
-// A missing staging file is created empty, so the copies have somewhere to go.
-void EnsureStagingFile(const std::string& path) {
-  if (std::filesystem::exists(path)) return;
-  db::SqliteConnection file;
-  file.open(path, db::SqliteConnection::OpenMode::ReadWriteCreate);
-}
 
 // The steps of one run, each numbered as the window's error report numbers it.
 class JoinSteps {
@@ -60,7 +53,8 @@ class JoinSteps {
   void copyBothTables() {
     stage(JoinStage::FirstCopy, [&] {
       trap_.run(JoinLine::CopyFirst, [&] {
-        EnsureStagingFile(request_.stagingPath);
+        lock_.emplace(request_.stagingPath);
+        staging::MakeStagingFilePrivate(request_.stagingPath);
         oracle::CopyTableToStaging(request_.login, request_.a.table, kFirstTable, request_.stagingPath, yield_);
       });
     });
@@ -127,6 +121,7 @@ class JoinSteps {
   core::ThrottledYield& yield_;
   JoinOutcome& outcome_;
   core::ProcedureTrap trap_;
+  std::optional<staging::StagingLock> lock_;  // held to the end of the run
   db::SqliteConnection staging_;
   std::string query_;
   std::vector<std::string> joinColumns_;

@@ -5,12 +5,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <filesystem>
+#include <optional>
 #include <regex>
+#include <sys/stat.h>
 
 #include "app/password_store.h"
 #include "join/headless_join_page.h"
 #include "join/join_tables.h"
 #include "oracle/identifier.h"
+#include "staging/staging_lock.h"
 #include "support/scripted_dialogs.h"
 #include "support/standin.h"
 
@@ -236,6 +240,34 @@ TEST_F(VarnoltJoinTest, KeepsAnExistingTableWithoutOverwriteAndExitsFour) {
 
   EXPECT_EQ(replaced.exitStatus, 0) << replaced.err;
   EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
+}
+
+// Another run (here this test) holds the staging file: the program says so and stops.
+TEST_F(VarnoltJoinTest, ExitsOneWhileAnotherRunHoldsTheStagingFile) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  const std::string path = stagingPath().toStdString();
+  const mode_t savedUmask = ::umask(022);
+  std::optional<staging::StagingLock> other(std::in_place, path);
+
+  const ProgramRun refused = run(joinArguments({"--password-stdin"}), passwordLine());
+
+  EXPECT_EQ(refused.exitStatus, 1) << refused.err;
+  EXPECT_NE(refused.err.find("varnolt-join: failed at line 124: " + path + " is in use by another Varnolt run\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_FALSE(serverHasTable(result_));
+  // Made by the checks before the run, empty, and the user's alone.
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  EXPECT_EQ(static_cast<int>(std::filesystem::status(path).permissions()), 0600);
+
+  other.reset();
+  const ProgramRun done = run(joinArguments({"--password-stdin", "--quiet"}), passwordLine());
+  ::umask(savedUmask);
+
+  EXPECT_EQ(done.exitStatus, 0) << done.err;
+  EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
+  EXPECT_EQ(static_cast<int>(std::filesystem::status(path).permissions()), 0600);
 }
 
 TEST_F(VarnoltJoinTest, TakesTheSavedLoginAndItsStoredPassword) {

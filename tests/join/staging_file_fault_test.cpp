@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <random>
 
 #include "db/sqlite_connection.h"
 #include "join/headless_join_page.h"
 #include "join/join_tables.h"
+#include "staging/holding_process.h"
 #include "support/scripted_dialogs.h"
 
 // A staging file the run cannot use: each failing step is reported with the engine's own
@@ -29,34 +27,6 @@ std::string FileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
-
-// Holds an exclusive lock on an SQLite file from another process until released.
-class LockingProcess {
- public:
-  explicit LockingProcess(const std::string& path) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kLockHolder, QString::fromStdString(path));
-    child_.setProcessEnvironment(environment);
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    child_.start(QCoreApplication::applicationFilePath(),
-                 {QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-    while (!output_.contains("holding the lock\n") && child_.waitForReadyRead(30000)) output_ += child_.readAll();
-  }
-  ~LockingProcess() { release(); }
-  LockingProcess(const LockingProcess&) = delete;
-  LockingProcess& operator=(const LockingProcess&) = delete;
-
-  bool holding() const { return output_.contains("holding the lock\n"); }
-  void release() {
-    if (child_.state() == QProcess::NotRunning) return;
-    child_.closeWriteChannel();
-    child_.waitForFinished(30000);
-  }
-
- private:
-  QProcess child_;
-  QByteArray output_;
-};
 
 class StagingFileFaultTest : public ::testing::Test {
  protected:
@@ -159,17 +129,14 @@ TEST_F(StagingFileFaultTest, AFileLockedByAnotherProcess) {
     db::SqliteConnection holder;
     holder.open(path);
     holder.execute("BEGIN EXCLUSIVE");
-    std::cout << "holding the lock" << std::endl;
-    std::string line;
-    while (std::getline(std::cin, line)) {
-    }
+    test::HoldingProcess::holdUntilReleased();
     holder.execute("ROLLBACK");
     return;
   }
   ASSERT_TRUE(join().boxes.size() == 1);
   const Rows earlier = test::ServerTableRows(server_, result_);
   const std::string before = FileBytes(stagingPath());
-  LockingProcess lock(stagingPath());
+  test::HoldingProcess lock(kLockHolder, stagingPath());
   ASSERT_TRUE(lock.holding());
 
   const ScriptedDialogs dialogs = join();
