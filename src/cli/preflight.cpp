@@ -53,6 +53,12 @@ void CheckResultMayBeWritten(const std::vector<std::string>& tables, const Comma
 }
 
 void CheckStagingFile(const std::string& path) {
+  // Another run's file is left alone: its lock says so before the file is touched.
+  try {
+    const staging::StagingLock lock(path);
+  } catch (const std::exception& failure) {
+    throw CommandFailure(kExitFailed, failure.what());
+  }
   try {
     staging::MakeStagingFilePrivate(path);
     db::SqliteConnection staging;

@@ -242,7 +242,8 @@ TEST_F(VarnoltJoinTest, KeepsAnExistingTableWithoutOverwriteAndExitsFour) {
   EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
 }
 
-// Another run (here this test) holds the staging file: the program says so and stops.
+// Another run (here this test) holds the staging file: the program says so before it
+// touches the file, and stops.
 TEST_F(VarnoltJoinTest, ExitsOneWhileAnotherRunHoldsTheStagingFile) {
   test::CreateDeptAndLocation(server_, a_, b_);
   const std::string path = stagingPath().toStdString();
@@ -252,14 +253,10 @@ TEST_F(VarnoltJoinTest, ExitsOneWhileAnotherRunHoldsTheStagingFile) {
   const ProgramRun refused = run(joinArguments({"--password-stdin"}), passwordLine());
 
   EXPECT_EQ(refused.exitStatus, 1) << refused.err;
-  EXPECT_NE(refused.err.find("varnolt-join: failed at line 124: " + path + " is in use by another Varnolt run\n"),
-            std::string::npos)
-      << refused.err;
+  EXPECT_EQ(refused.err, "varnolt-join: " + path + " is in use by another Varnolt run\n");
   EXPECT_EQ(refused.out, "");
   EXPECT_FALSE(serverHasTable(result_));
-  // Made by the checks before the run, empty, and the user's alone.
-  EXPECT_EQ(std::filesystem::file_size(path), 0u);
-  EXPECT_EQ(static_cast<int>(std::filesystem::status(path).permissions()), 0600);
+  EXPECT_FALSE(std::filesystem::exists(path));
 
   other.reset();
   const ProgramRun done = run(joinArguments({"--password-stdin", "--quiet"}), passwordLine());
