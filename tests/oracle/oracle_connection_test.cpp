@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "db/db_error.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
 #include "support/standin.h"
@@ -35,6 +43,66 @@ TEST(CanConnect, AcceptsPasswordsWithConnectionStringCharacters) {
   login.password = "se;cr}et{";
   EXPECT_FALSE(CanConnect(login));
   admin.execute("DROP ROLE " + QuoteOracleName(user));
+}
+
+// A server that takes connections on a loopback port and never says a word: the kernel
+// completes each handshake from the listen queue, and nothing ever answers.
+class SilentServer {
+ public:
+  SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket_, 16) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("no loopback listener");
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { ::close(socket_); }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
+
+// Points the stand-in's driver at another port (it takes the port from PGPORT) while it lives.
+class DriverPort {
+ public:
+  explicit DriverPort(int port) : saved_(std::getenv("PGPORT") ? std::getenv("PGPORT") : "") {
+    ::setenv("PGPORT", std::to_string(port).c_str(), 1);
+  }
+  ~DriverPort() { ::setenv("PGPORT", saved_.c_str(), 1); }
+  DriverPort(const DriverPort&) = delete;
+  DriverPort& operator=(const DriverPort&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+TEST(OpenOracle, GivesUpWhenTheServerNeverAnswersAndSaysSo) {
+  SilentServer silent;
+  DriverPort port(silent.port());
+  core::Login login = test::StandinLogin();
+  login.serviceId = "127.0.0.1";
+  db::OdbcConnection::Options options;
+  options.loginTimeoutSeconds = 2;
+
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    OpenOracle(login, options);
+    FAIL() << "logged in to a server that never answers";
+  } catch (const db::DbError& e) {
+    const std::string text = e.what();
+    EXPECT_EQ(text.rfind("The server 127.0.0.1 gave no answer within 2 s: ", 0), 0u) << text;
+    EXPECT_NE(text.find("timeout expired"), std::string::npos) << "the driver's own words: " << text;
+    EXPECT_EQ(text.find(login.password), std::string::npos) << text;
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 }  // namespace
