@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "db/db_error.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
+#include "support/silent_server.h"
 #include "support/standin.h"
 
 namespace varnolt::oracle {
@@ -45,31 +42,6 @@ TEST(CanConnect, AcceptsPasswordsWithConnectionStringCharacters) {
   admin.execute("DROP ROLE " + QuoteOracleName(user));
 }
 
-// A server that takes connections on a loopback port and never says a word: the kernel
-// completes each handshake from the listen queue, and nothing ever answers.
-class SilentServer {
- public:
-  SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(socket_, 16) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      throw std::runtime_error("no loopback listener");
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentServer() { ::close(socket_); }
-  SilentServer(const SilentServer&) = delete;
-  SilentServer& operator=(const SilentServer&) = delete;
-
-  int port() const { return port_; }
-
- private:
-  int socket_;
-  int port_ = 0;
-};
-
 // Points the stand-in's driver at another port (it takes the port from PGPORT) while it lives.
 class DriverPort {
  public:
@@ -85,7 +57,7 @@ class DriverPort {
 };
 
 TEST(OpenOracle, GivesUpWhenTheServerNeverAnswersAndSaysSo) {
-  SilentServer silent;
+  test::SilentServer silent;
   DriverPort port(silent.port());
   core::Login login = test::StandinLogin();
   login.serviceId = "127.0.0.1";
