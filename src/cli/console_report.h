@@ -22,7 +22,8 @@ enum class ProgressDisplay {
 // its line number and the provider's text, every rejected row with the server's reason.
 class ConsoleReport final : public join::JoinReport {
  public:
-  // tableA, tableB, result: the names the stage lines speak of. stop: asked between batches.
+  // tableA, tableB, result: the names the stage lines speak of. stop: asked between batches
+  // and by watcher threads, so it must be safe to call from any thread (a signal flag).
   ConsoleReport(std::ostream& out, ProgressDisplay display, std::string tableA, std::string tableB,
                 std::string result, std::function<bool()> stop);
 
@@ -35,6 +36,7 @@ class ConsoleReport final : public join::JoinReport {
   void stageStarted(join::JoinStage stage) override;
   void stageEnded(join::JoinStage stage) override;
   bool stopRequested() override { return stop_(); }
+  bool stopSignalled() const override { return stop_(); }
 
   // Where the run was: "while writing NAME to the server (45%)", or "after joining".
   std::string howFar() const;

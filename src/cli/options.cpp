@@ -166,7 +166,8 @@ Exit status:
   2    the command line is wrong, or no password was given
   3    the table was written, but the server rejected some rows (each one is reported)
   4    a table named NAME exists and --overwrite was not given; nothing was written
-  130  stopped by Ctrl-C (SIGINT); 143 stopped by SIGTERM
+  130  stopped by Ctrl-C (SIGINT); 143 stopped by SIGTERM; 129 stopped by SIGHUP
+       (a second Ctrl-C or stop signal ends the program at once)
 )";
 }
 

@@ -1,6 +1,7 @@
 #include "cli/preview_command.h"
 
 #include "cli/command_failure.h"
+#include "cli/stop_signal.h"
 #include "join/join_preview.h"
 #include "oracle/oracle_connection.h"
 
@@ -10,10 +11,13 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, s
   join::JoinPreview preview;
   try {
     db::OdbcConnection server = oracle::OpenOracle(login);
-    preview = join::PreviewJoin(server, {options.tableA, options.fieldA}, {options.tableB, options.fieldB});
+    preview =
+        join::PreviewJoin(server, {options.tableA, options.fieldA}, {options.tableB, options.fieldB}, StopRequested);
   } catch (const std::exception& failure) {
-    throw CommandFailure(kExitFailed, std::string("the preview failed: ") + failure.what());
+    // A stop cancels the server's count, which then fails.
+    if (!StopRequested()) throw CommandFailure(kExitFailed, std::string("the preview failed: ") + failure.what());
   }
+  if (StopRequested()) throw CommandFailure(StopExitStatus(), "stopped while the server counted the join");
   out << "rows in " << options.tableA << ": " << preview.rowsA << '\n'
       << "rows in " << options.tableB << ": " << preview.rowsB << '\n'
       << "null keys in " << options.tableA << ": " << preview.nullKeysA << '\n'

@@ -9,9 +9,18 @@ namespace {
 std::atomic<int> caughtSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "read and written from a signal handler");
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 void NoteSignal(int number) {
   int none = 0;
-  caughtSignal.compare_exchange_strong(none, number);
+  if (caughtSignal.compare_exchange_strong(none, number)) return;
+  // The user asked again: end now, dying of the signal as the shell expects. The signal
+  // stays blocked until this handler returns, and then takes its default action.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(number, &fallback, nullptr);
+  raise(number);
 }
 
 }  // namespace
@@ -22,8 +31,14 @@ void CatchStopSignals() {
   sigemptyset(&action.sa_mask);
   // System calls the signal interrupts are restarted, so the drivers never see EINTR.
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int number : kStopSignals) sigaction(number, &action, nullptr);
+
+  // A closed console stream must not end a run between its steps: writes to it fail
+  // with EPIPE instead, and the stream only sets its badbit.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool StopRequested() { return caughtSignal.load() != 0; }

@@ -1,6 +1,7 @@
 #include "db/odbc_connection.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "db/db_error.h"
@@ -88,6 +89,29 @@ struct OdbcConnection::Impl {
   bool connected = false;
   std::optional<int> queryTimeout;
 
+  // The statement being executed, for cancel() on another thread; null when idle. The
+  // mutex also keeps the statement alive while cancel() uses it.
+  std::mutex runningMutex;
+  SQLHSTMT running = SQL_NULL_HSTMT;
+
+  // Marks a statement as the one being executed for its lifetime.
+  class Running {
+   public:
+    Running(Impl& impl, SQLHSTMT statement) : impl_(impl) {
+      std::lock_guard lock(impl_.runningMutex);
+      impl_.running = statement;
+    }
+    ~Running() {
+      std::lock_guard lock(impl_.runningMutex);
+      impl_.running = SQL_NULL_HSTMT;
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    Impl& impl_;
+  };
+
   Handle newStatement() const {
     if (!connected) throw DbError("The connection is not open");
     Handle stmt(SQL_HANDLE_STMT, connection.get());
@@ -99,8 +123,9 @@ struct OdbcConnection::Impl {
   }
 
   // Prepares and runs sql with the given rows of parameters; returns the statement.
-  Handle run(const std::string& sql, std::size_t parameterCount, std::span<const Value> values) const {
+  Handle run(const std::string& sql, std::size_t parameterCount, std::span<const Value> values) {
     Handle stmt = newStatement();
+    const Running running(*this, stmt.get());
     Utf16String text = toUtf16(sql);
     if (parameterCount == 0) {
       stmt.check(SQLExecDirectW(stmt.get(), odbc::wide(text), static_cast<SQLINTEGER>(text.size())));
@@ -153,6 +178,12 @@ void OdbcConnection::close() noexcept {
 }
 
 bool OdbcConnection::isOpen() const noexcept { return impl_ && impl_->connected; }
+
+void OdbcConnection::cancel() noexcept {
+  if (!impl_) return;
+  std::lock_guard lock(impl_->runningMutex);
+  if (impl_->running != SQL_NULL_HSTMT) SQLCancel(impl_->running);
+}
 
 long long OdbcConnection::execute(const std::string& sql, std::span<const Value> parameters) {
   Handle stmt = impl_->run(sql, parameters.size(), parameters);

@@ -33,6 +33,11 @@ class OdbcConnection {
   void close() noexcept;
   bool isOpen() const noexcept;
 
+  // Asks the driver to stop the statement this connection is executing at this moment,
+  // which then fails with a DbError; does nothing when none runs. Safe to call from any
+  // thread while another uses the connection.
+  void cancel() noexcept;
+
   // Runs one statement; every value is a bound parameter (the statement's "?" in order).
   // Returns the rows it changed, as the driver counts them: -1 when it does not say.
   long long execute(const std::string& sql, std::span<const Value> parameters = {});

@@ -1,6 +1,7 @@
 #include "join/in_server_join.h"
 
 #include "core/procedure_trap.h"
+#include "db/cancel_when.h"
 #include "join/result_columns.h"
 #include "join/result_statements.h"
 #include "join/join_lines.h"
@@ -12,7 +13,7 @@
 namespace varnolt::join {
 namespace {
 
-// The server's join of large tables must not be cut short by the driver's default timeouts.
+// The server's join of large tables must not be cut short by the driver's default query timeout.
 constexpr int kLongStatementSeconds = 5000;
 
 }  // namespace
@@ -70,11 +71,18 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
     if (!outcome.resultName.empty()) {
       report.stageStarted(JoinStage::ServerTable);
       const ServerWrite write =
-          PlaceResult(request, report, trap, outcome.resultName, {kLongStatementSeconds, kLongStatementSeconds},
+          PlaceResult(request, report, trap, outcome.resultName, {.queryTimeoutSeconds = kLongStatementSeconds},
                       [&](db::OdbcConnection& server, WorkTable& work) {
                         WorkTableFill filled;
                         trap.run(JoinLine::WorkTable, [&] {
-                          filled.rows = FillInServer(server, work, request.a, request.b, request.suffix);
+                          try {
+                            // A stop cancels the server's statement rather than wait for its end.
+                            const db::CancelWhen cancel(server, [&report] { return report.stopSignalled(); });
+                            filled.rows = FillInServer(server, work, request.a, request.b, request.suffix);
+                          } catch (...) {
+                            if (report.stopRequested()) throw core::WorkStopped();
+                            throw;
+                          }
                         });
                         return filled;
                       });

@@ -1,5 +1,6 @@
 #include "join/join_preview.h"
 
+#include "db/cancel_when.h"
 #include "db/db_error.h"
 #include "join/server_join_sql.h"
 #include "oracle/catalogue.h"
@@ -41,7 +42,10 @@ std::string BuildJoinPreviewQuery(const JoinSide& a, const JoinSide& b, const st
          byKey + ") k CROSS JOIN (" + distinct + ") d";
 }
 
-JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b) {
+JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b,
+                        std::function<bool()> stopSignalled) {
+  // On big tables the server counts for a long time; a stop must not wait for it.
+  const db::CancelWhen cancelOnStop(server, std::move(stopSignalled));
   auto row = server.query(BuildJoinPreviewQuery(a, b, oracle::TableColumnNames(server, a.table),
                                                 oracle::TableColumnNames(server, b.table)));
   if (!row->next()) throw db::DbError("The server returned no counts for the join preview");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,10 @@ struct JoinPreview {
 std::string BuildJoinPreviewQuery(const JoinSide& a, const JoinSide& b, const std::vector<std::string>& columnsA,
                                   const std::vector<std::string>& columnsB);
 
-// Counts the join of a and b on the server; writes nothing.
-JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b);
+// Counts the join of a and b on the server; writes nothing. stopSignalled is asked from
+// a watcher thread while the server counts: once it is true the count is cancelled, and
+// the server's DbError comes out.
+JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b,
+                        std::function<bool()> stopSignalled = [] { return false; });
 
 }  // namespace varnolt::join

@@ -9,7 +9,7 @@
 namespace varnolt::oracle {
 namespace {
 
-// Long copies must not be cut short by the driver's default timeouts.
+// Long copies must not be cut short by the driver's default query timeout.
 constexpr int kCopyTimeoutSeconds = 5000;
 
 std::string CreateStatement(const std::string& stagingTable, const db::Recordset& rows, core::ThrottledYield& yield) {
@@ -45,7 +45,7 @@ void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, core::ThrottledY
 void CopyTableToStaging(const core::Login& login, const std::string& oracleTable, const std::string& stagingTable,
                         const std::string& path, core::ThrottledYield& yield) {
   db::SqliteConnection target = staging::OpenStaging(path);
-  db::OdbcConnection source = OpenOracle(login, {kCopyTimeoutSeconds, kCopyTimeoutSeconds});
+  db::OdbcConnection source = OpenOracle(login, {.queryTimeoutSeconds = kCopyTimeoutSeconds});
   auto rows = source.query("SELECT * FROM " + QuoteOracleName(oracleTable));
   // All or nothing: the earlier copy goes and the new one comes in one transaction, so
   // that a copy cut short leaves no half table (and spares a disk sync per row).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <regex>
 #include <sstream>
 
@@ -89,6 +91,22 @@ TEST(ConsoleReport, ShowsOnlyRejectedRowsAndFailuresWhenQuiet) {
   EXPECT_EQ(ReportOfARun(ProgressDisplay::None),
             "varnolt-join: row rejected: value too long\n"
             "varnolt-join: failed at line 370: disk full\n");
+}
+
+// The engine's watcher threads ask the report whether to cancel; the answer is the stop
+// flag's, whichever thread asks.
+TEST(ConsoleReport, AnswersTheStopQuestionOnAnyThread) {
+  std::atomic<bool> stop{false};
+  std::ostringstream out;
+  const ConsoleReport console(out, ProgressDisplay::None, "EMP", "DEPT", "R", [&] { return stop.load(); });
+  const join::JoinReport& report = console;
+  const auto askElsewhere = [&] {
+    return std::async(std::launch::async, [&] { return report.stopSignalled(); }).get();
+  };
+
+  EXPECT_FALSE(askElsewhere());
+  stop = true;
+  EXPECT_TRUE(askElsewhere());
 }
 
 }  // namespace

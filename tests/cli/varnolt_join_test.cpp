@@ -4,18 +4,25 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "app/password_store.h"
 #include "join/headless_join_page.h"
 #include "join/join_tables.h"
+#include "oracle/catalogue.h"
 #include "oracle/identifier.h"
 #include "staging/staging_lock.h"
 #include "support/scripted_dialogs.h"
+#include "support/silent_server.h"
 #include "support/standin.h"
 
 // varnolt-join as a user runs it: the real program against the stand-in server, with its
@@ -35,6 +42,41 @@ struct ProgramRun {
 
 bool HasValueLongerThan(const std::vector<db::Value>& row, std::size_t length) {
   return std::any_of(row.begin(), row.end(), [&](const db::Value& value) { return value && value->size() > length; });
+}
+
+// True once the condition holds, false when it still does not after the limit.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Whether the signal is in a process's signal mask of that kind ("SigCgt" caught,
+// "ShdPnd" pending), as the kernel shows it; false once the process is gone.
+bool InSignalMask(qint64 pid, const std::string& kind, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(kind + ":", 0) == 0)
+      return (std::stoull(line.substr(kind.size() + 1), nullptr, 16) >> (signal - 1)) & 1;
+  }
+  return false;
+}
+
+// Run in the child before the program starts: its stream becomes a pipe whose reader has
+// closed, and SIGPIPE does what it does by default, as for a program a shell starts.
+std::function<void()> ReaderGoneOn(int stream) {
+  return [stream] {
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    ::close(ends[0]);
+    ::dup2(ends[1], stream);
+    ::close(ends[1]);
+    ::signal(SIGPIPE, SIG_DFL);
+  };
 }
 
 class VarnoltJoinTest : public ::testing::Test {
@@ -60,10 +102,12 @@ class VarnoltJoinTest : public ::testing::Test {
   QString stagingPath() const { return folder_.filePath("temp.mdb"); }
 
   // Runs the program to its end with the given standard input, which is then closed.
+  // childSetUp runs in the child just before the program starts.
   ProgramRun run(const QStringList& arguments, const QByteArray& input = {},
-                 const QString& program = VARNOLT_JOIN_PROGRAM) {
+                 const QString& program = VARNOLT_JOIN_PROGRAM, const std::function<void()>& childSetUp = {}) {
     QProcess process;
     process.setProcessEnvironment(environment_);
+    if (childSetUp) process.setChildProcessModifier(childSetUp);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForStarted()) << program.toStdString();
     process.write(input);
@@ -394,6 +438,200 @@ TEST_F(VarnoltJoinTest, StopsOnSigintOrSigtermAndSaysHowFarItGot) {
     EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
     EXPECT_FALSE(serverHasTable(result_)) << err;
   }
+}
+
+// A reader of standard error or output that went away ends nothing halfway: the existing
+// table is replaced by the complete result and the exit status is the usual one.
+TEST_F(VarnoltJoinTest, FinishesTheRunWhenTheReaderOfItsOutputHasGone) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  const Rows expected = test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO");
+  for (const int stream : {STDERR_FILENO, STDOUT_FILENO}) {
+    server_.execute("DROP TABLE IF EXISTS " + oracle::QuoteOracleName(result_));
+    test::CreateServerTable(server_, result_, R"("KEEP" text)", {{"mine"}});
+
+    const ProgramRun done = run(joinArguments({"--password-stdin", "--overwrite"}), passwordLine(),
+                                VARNOLT_JOIN_PROGRAM, ReaderGoneOn(stream));
+
+    EXPECT_EQ(done.exitStatus, 0) << "stream " << stream << ": -1 is a death by signal";
+    EXPECT_EQ(test::ServerTableRows(server_, result_), expected) << "stream " << stream;
+  }
+}
+
+// Blocked on its password, the program has caught the stop signals and cannot end on its
+// own, so what each signal does shows plainly: SIGHUP stops as SIGTERM does, and a second
+// stop signal ends the program at once, dying of that signal.
+TEST_F(VarnoltJoinTest, StopsOnSighupAndEndsAtOnceOnASecondSignal) {
+  const struct {
+    const char* label;
+    std::vector<int> sent;
+    int diedOf;      // 0: not killed; the password is then given and the run stops itself
+    int exitStatus;  // when not killed
+  } cases[] = {
+      {"SIGHUP", {SIGHUP}, 0, 129},
+      {"Ctrl-C twice", {SIGINT, SIGINT}, SIGINT, 0},
+      {"SIGHUP, then SIGTERM", {SIGHUP, SIGTERM}, SIGTERM, 0},
+  };
+  for (const auto& example : cases) {
+    QProcess process;
+    process.setProcessEnvironment(environment_);
+    process.start(VARNOLT_JOIN_PROGRAM, joinArguments({"--password-stdin"}));
+    ASSERT_TRUE(process.waitForStarted());
+    const qint64 pid = process.processId();
+    ASSERT_TRUE(WaitFor([&] { return InSignalMask(pid, "SigCgt", SIGHUP); }, std::chrono::seconds(10)))
+        << example.label << ": the program never caught its signals";
+    for (const int signal : example.sent) {
+      ::kill(static_cast<pid_t>(pid), signal);
+      // One at a time: two of a kind still pending together would arrive as one.
+      ASSERT_TRUE(WaitFor([&] { return !InSignalMask(pid, "ShdPnd", signal); }, std::chrono::seconds(10)));
+    }
+    if (example.diedOf == 0) {
+      process.write(passwordLine());
+      process.closeWriteChannel();
+    }
+
+    ASSERT_TRUE(process.waitForFinished(10000)) << example.label << ": still running";
+    const std::string err = process.readAllStandardError().toStdString();
+    if (example.diedOf != 0) {
+      EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << example.label << "\n" << err;
+      EXPECT_EQ(process.exitCode(), example.diedOf) << example.label;
+    } else {
+      EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << example.label;
+      EXPECT_EQ(process.exitCode(), example.exitStatus) << example.label << "\n" << err;
+      EXPECT_EQ(err, "varnolt-join: stopped before anything was copied\n") << example.label;
+    }
+    EXPECT_FALSE(serverHasTable(result_)) << example.label;
+  }
+}
+
+// Ctrl-C while the server counts a big join cancels the count: the program ends at once
+// with the stop's status, prints no counts, and leaves the server nothing to finish.
+TEST_F(VarnoltJoinTest, PreviewCancelsTheServersCountOnCtrlC) {
+  // One key on every row: 3,000 rows a side make 9 million pairs, many seconds of counting.
+  for (const std::string& table : {a_, b_})
+    server_.execute("CREATE TABLE " + oracle::QuoteOracleName(table) +
+                    " AS SELECT 1 AS \"DEPTNO\", g AS \"V\" FROM generate_series(1, 3000) g");
+  // Asked over a fresh session each time: one session sees the server's activity as it
+  // was when its transaction began.
+  const auto countsRunning = [&] {
+    const std::vector<db::Value> parameters{a_};
+    return test::StandinConnection()
+        .query("SELECT 1 FROM pg_stat_activity WHERE state = 'active' AND pid <> pg_backend_pid()"
+               " AND strpos(query, ?) > 0 AND strpos(query, 'rows_a') > 0",
+               parameters)
+        ->next();
+  };
+  QStringList arguments = joinArguments({"--password-stdin", "--preview"});
+  for (const char* option : {"--result", "--staging"}) arguments.remove(arguments.indexOf(option), 2);
+  QProcess process;
+  process.setProcessEnvironment(environment_);
+  process.start(VARNOLT_JOIN_PROGRAM, arguments);
+  ASSERT_TRUE(process.waitForStarted());
+  process.write(passwordLine());
+  ASSERT_TRUE(process.waitForBytesWritten());  // nothing else hands it over while we wait below
+  process.closeWriteChannel();
+  ASSERT_TRUE(WaitFor(countsRunning, std::chrono::seconds(60))) << process.readAllStandardError().toStdString();
+
+  const auto signalled = std::chrono::steady_clock::now();
+  ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+  ASSERT_TRUE(process.waitForFinished(10000)) << "the count was not cancelled";
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 130);
+  EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+  EXPECT_EQ(process.readAllStandardError().toStdString(), "varnolt-join: stopped while the server counted the join\n");
+  EXPECT_FALSE(countsRunning()) << "the server still counts for a program that has ended";
+}
+
+// Ctrl-C while the server fills the table of an --in-server join cancels the fill: the
+// program ends at once with the stop's status, the table it was to replace keeps its
+// rows, and no work table is left behind.
+TEST_F(VarnoltJoinTest, InServerCancelsTheServersFillOnCtrlC) {
+  for (const std::string& table : {a_, b_})
+    server_.execute("CREATE TABLE " + oracle::QuoteOracleName(table) +
+                    " AS SELECT 1 AS \"DEPTNO\", g AS \"V\" FROM generate_series(1, 3000) g");
+  test::CreateServerTable(server_, result_, R"("OLD" text)", {{"mine"}});
+  // The server shows only the start of a long statement: the work table's name.
+  const auto filling = [&] {
+    return test::StandinConnection()
+        .query("SELECT 1 FROM pg_stat_activity WHERE state = 'active' AND pid <> pg_backend_pid()"
+               " AND strpos(query, 'INSERT INTO \"VARNOLT_WRK_') = 1")
+        ->next();
+  };
+  QProcess process;
+  process.setProcessEnvironment(environment_);
+  QStringList arguments = joinArguments({"--password-stdin", "--in-server", "--overwrite"});
+  arguments.remove(arguments.indexOf("--staging"), 2);
+  process.start(VARNOLT_JOIN_PROGRAM, arguments);
+  ASSERT_TRUE(process.waitForStarted());
+  process.write(passwordLine());
+  ASSERT_TRUE(process.waitForBytesWritten());
+  process.closeWriteChannel();
+  ASSERT_TRUE(WaitFor(filling, std::chrono::seconds(60))) << process.readAllStandardError().toStdString();
+
+  const auto signalled = std::chrono::steady_clock::now();
+  ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+  ASSERT_TRUE(process.waitForFinished(10000)) << "the fill was not cancelled";
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 130) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+  EXPECT_FALSE(filling()) << "the server still fills for a program that has ended";
+  EXPECT_EQ(test::ServerTableRows(server_, result_), (Rows{{"mine"}}));
+  for (const std::string& table : oracle::TableNames(server_)) EXPECT_NE(table.rfind("VARNOLT_", 0), 0u) << table;
+}
+
+// Two runs at once, each replacing a table of the same schema: each run's sweep leaves
+// the other's work table alone, and both tables end up holding their whole join.
+TEST_F(VarnoltJoinTest, TwoRunsAtOnceEachWriteTheirWholeTable) {
+  for (const std::string& table : {a_, b_})
+    server_.execute("CREATE TABLE " + oracle::QuoteOracleName(table) +
+                    " AS SELECT (g % 5000) AS \"DEPTNO\", 'v' || g AS \"V\" FROM generate_series(1, 20000) g");
+  const std::string other = UniqueName("OTHER");
+  DroppedAtEnd dropOther(other);
+  for (const std::string& table : {result_, other}) test::CreateServerTable(server_, table, R"("OLD" text)", {{"mine"}});
+  QTemporaryDir otherFolder;
+
+  std::vector<std::unique_ptr<QProcess>> runs;
+  for (const std::string& result : {result_, other}) {
+    QStringList arguments = joinArguments({"--password-stdin", "--overwrite", "--quiet"});
+    arguments[arguments.indexOf("--result") + 1] = QString::fromStdString(result);
+    if (result == other) arguments[arguments.indexOf("--staging") + 1] = otherFolder.filePath("temp.mdb");
+    runs.push_back(std::make_unique<QProcess>());
+    runs.back()->setProcessEnvironment(environment_);
+    runs.back()->start(VARNOLT_JOIN_PROGRAM, arguments);
+    ASSERT_TRUE(runs.back()->waitForStarted());
+    runs.back()->write(passwordLine());
+    runs.back()->closeWriteChannel();
+  }
+  for (const auto& process : runs) {
+    ASSERT_TRUE(process->waitForFinished(300000));
+    EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+  }
+
+  const Rows joined = test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO");
+  EXPECT_EQ(test::ServerTableRows(server_, result_), joined);
+  EXPECT_EQ(test::ServerTableRows(server_, other), joined);
+}
+
+// A server that takes the connection and never answers makes the program give up after
+// the login time-out with a message, not wait for ever.
+TEST_F(VarnoltJoinTest, GivesUpOnAServerThatNeverAnswers) {
+  test::SilentServer silent;
+  environment_.insert("PGPORT", QString::number(silent.port()));
+
+  QStringList arguments = joinArguments({"--password-stdin"});
+  arguments[arguments.indexOf("--sid") + 1] = "127.0.0.1";
+
+  const ProgramRun failed = run(arguments, passwordLine());
+
+  EXPECT_EQ(failed.exitStatus, 1) << failed.err;
+  EXPECT_EQ(failed.err.rfind("varnolt-join: cannot read the tables of scott on 127.0.0.1: The server 127.0.0.1 gave "
+                             "no answer within 30 s: ",
+                             0),
+            0u)
+      << failed.err;
 }
 
 }  // namespace
