@@ -64,8 +64,8 @@ class Form1 : public QWidget {
   QPushButton* PushButton5;
   QPushButton* PushButton6;
 
-  // The login whose stored password the password field shows (empty when it was stored
-  // or restored for none), and whether the user changed the field since.
+  // The login the password field was last restored or stored for (unset while it holds
+  // what the user typed), and whether the user typed in it since then.
   std::optional<std::pair<QString, QString>> passwordLogin_;
   bool passwordChanged_ = false;
   bool secretStoreMissingTold_ = false;
