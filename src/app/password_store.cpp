@@ -1,8 +1,11 @@
 #include "app/password_store.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QEventLoop>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <qt6keychain/keychain.h>
 
 #include "app/settings.h"
@@ -11,15 +14,43 @@ namespace varnolt::app {
 namespace {
 
 constexpr int kTimeoutMs = 4000;
-constexpr const char* kPasswordKey = "OraclePassword";
 
 QString serviceName() { return QString(kSettingsApplication) + "/" + kSettingsSection; }
 
+QString keyPart(QString text) { return text.replace("%", "%25").replace("@", "%40"); }
+
+// Whether the session bus has, or can start, a service that keeps secrets. The keychain
+// reports a missing one as any other failure, with a message of the bus's own.
+bool SecretServiceOnBus() {
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  const QDBusConnectionInterface* names = bus.interface();
+  const QStringList startable = names->activatableServiceNames().value();
+  for (const QString& name : {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"}) {
+    if (names->isServiceRegistered(name).value() || startable.contains(name)) return true;
+  }
+  return false;
+}
+
+SecretStoreAnswer answerOf(std::optional<QKeychain::Error> error) {
+  if (!error) return SecretStoreAnswer::NoAnswer;
+  switch (*error) {
+    case QKeychain::NoError:
+    case QKeychain::EntryNotFound:
+      return SecretStoreAnswer::Answered;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+      return SecretStoreAnswer::NoSecretStore;
+    default:
+      return SecretServiceOnBus() ? SecretStoreAnswer::NoAnswer : SecretStoreAnswer::NoSecretStore;
+  }
+}
+
 // Runs a keychain job and waits for it, but never longer than the time-out; onSuccess
-// reads its answer. A job still running then is left to delete itself once it finishes:
-// the secret store may still answer it (after an unlock prompt, say), and it must be
-// there to hear the answer.
-bool runJob(QKeychain::Job* job, const std::function<void()>& onSuccess = {}) {
+// reads its answer. Gives no error code when the job did not finish in time: it is then
+// left to delete itself once it finishes, since the secret store may still answer it
+// (after an unlock prompt, say) and it must be there to hear the answer.
+std::optional<QKeychain::Error> runJob(QKeychain::Job* job, const std::function<void()>& onSuccess = {}) {
   job->setAutoDelete(false);
   job->setInsecureFallback(false);
   QEventLoop loop;
@@ -33,29 +64,33 @@ bool runJob(QKeychain::Job* job, const std::function<void()>& onSuccess = {}) {
   if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
   if (!finished) {
     job->setAutoDelete(true);
-    return false;
+    return std::nullopt;
   }
-  const bool ok = job->error() == QKeychain::NoError;
-  if (ok && onSuccess) onSuccess();
+  const QKeychain::Error error = job->error();
+  if (error == QKeychain::NoError && onSuccess) onSuccess();
   job->deleteLater();
-  return ok;
+  return error;
 }
 
 }  // namespace
 
-std::optional<QString> ReadStoredPassword() {
-  auto* job = new QKeychain::ReadPasswordJob(serviceName());
-  job->setKey(kPasswordKey);
-  std::optional<QString> password;
-  runJob(job, [&] { password = job->textData(); });
-  return password;
+QString StoredPasswordKey(const QString& serviceId, const QString& user) {
+  return keyPart(user) + "@" + keyPart(serviceId);
 }
 
-bool WriteStoredPassword(const QString& password) {
+PasswordLookup ReadStoredPassword(const QString& serviceId, const QString& user) {
+  auto* job = new QKeychain::ReadPasswordJob(serviceName());
+  job->setKey(StoredPasswordKey(serviceId, user));
+  PasswordLookup lookup;
+  lookup.answer = answerOf(runJob(job, [&] { lookup.password = job->textData(); }));
+  return lookup;
+}
+
+SecretStoreAnswer WriteStoredPassword(const QString& serviceId, const QString& user, const QString& password) {
   auto* job = new QKeychain::WritePasswordJob(serviceName());
-  job->setKey(kPasswordKey);
+  job->setKey(StoredPasswordKey(serviceId, user));
   job->setTextData(password);
-  return runJob(job);
+  return answerOf(runJob(job));
 }
 
 }  // namespace varnolt::app

@@ -10,16 +10,15 @@
 namespace varnolt::cli {
 namespace {
 
-std::string Password(const CommandOptions& options, const core::Login& login, bool savedLogin, std::istream& input) {
+std::string Password(const CommandOptions& options, const core::Login& login, std::istream& input) {
   if (options.passwordStdin && !isatty(STDIN_FILENO)) {
     std::optional<std::string> line = ReadPasswordLine(input);
     if (!line) throw CommandFailure(kExitUsage, "--password-stdin was given, but standard input is empty");
     return *line;
   }
-  // The secret store keeps the password of the saved login only; another login's
-  // password is never sent in its place.
-  if (savedLogin && !options.passwordStdin) {
-    if (std::optional<std::string> stored = StoredPassword()) return *stored;
+  // Only the password stored for this very login: another login's is never sent.
+  if (!options.passwordStdin) {
+    if (std::optional<std::string> stored = StoredPassword(login.serviceId, login.user)) return *stored;
   }
   // On a terminal the password is typed without being shown, --password-stdin or not.
   std::optional<std::string> typed =
@@ -34,14 +33,11 @@ std::string Password(const CommandOptions& options, const core::Login& login, bo
 
 core::Login CommandLogin(const CommandOptions& options, std::istream& input) {
   core::Login login;
-  const std::string savedServiceId = SavedServiceId();
-  const std::string savedUser = SavedUser();
-  login.serviceId = options.serviceId.value_or(savedServiceId);
-  login.user = options.user.value_or(savedUser);
+  login.serviceId = options.serviceId.value_or(SavedServiceId());
+  login.user = options.user.value_or(SavedUser());
   if (login.serviceId.empty()) throw CommandFailure(kExitUsage, "--sid is missing, and the window has saved none");
   if (login.user.empty()) throw CommandFailure(kExitUsage, "--user is missing, and the window has saved none");
-  const bool savedLogin = login.serviceId == savedServiceId && login.user == savedUser;
-  login.password = Password(options, login, savedLogin, input);
+  login.password = Password(options, login, input);
   return login;
 }
 

@@ -8,8 +8,8 @@
 namespace varnolt::cli {
 
 // The login of the run: --sid and --user, or those the window saved; the password from
-// standard input with --password-stdin, otherwise from the window's secret store when
-// the login is the saved one, otherwise asked for on the terminal. Throws
+// standard input with --password-stdin, otherwise the one the window stored for this
+// very login, otherwise asked for on the terminal. Throws
 // CommandFailure when a part is missing.
 core::Login CommandLogin(const CommandOptions& options, std::istream& input);
 

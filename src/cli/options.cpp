@@ -137,8 +137,8 @@ removed) and writes the result into the schema as the new table NAME, as the win
                           ~/.local/share/Varnolt when the program's folder is not yours
                           to write, as for an installed program)
   --password-stdin        read the password from the first line of standard input;
-                          otherwise the password the window keeps in the secret store,
-                          otherwise it is asked for on the terminal
+                          otherwise the password the window stored for this SID and
+                          user, otherwise it is asked for on the terminal
   --quiet                 no progress on standard error
   --in-server             have the server join the tables itself: nothing is copied to
                           the staging file and no row travels to this machine. The

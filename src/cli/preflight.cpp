@@ -53,13 +53,9 @@ void CheckResultMayBeWritten(const std::vector<std::string>& tables, const Comma
 }
 
 void CheckStagingFile(const std::string& path) {
-  // Another run's file is left alone: its lock says so before the file is touched.
   try {
-    const staging::StagingLock lock(path);
-  } catch (const std::exception& failure) {
-    throw CommandFailure(kExitFailed, failure.what());
-  }
-  try {
+    // Another run's file is left alone: its lock says so before the file is touched.
+    { const staging::StagingLock lock(path); }
     staging::MakeStagingFilePrivate(path);
     db::SqliteConnection staging;
     staging.open(path, db::SqliteConnection::OpenMode::ReadWriteExisting);
@@ -67,6 +63,8 @@ void CheckStagingFile(const std::string& path) {
     // write lock finds out whether it is a database that this run can change.
     staging.execute("BEGIN IMMEDIATE");
     staging.execute("ROLLBACK");
+  } catch (const staging::StagingInUse& inUse) {
+    throw CommandFailure(kExitFailed, inUse.what());
   } catch (const std::exception& failure) {
     throw CommandFailure(kExitFailed, "the staging file " + path + " cannot be opened: " + failure.what());
   }

@@ -15,10 +15,11 @@ std::string Saved(const char* key) {
 std::string SavedServiceId() { return Saved("OracleSID"); }
 std::string SavedUser() { return Saved("OracleUser"); }
 
-std::optional<std::string> StoredPassword() {
-  const std::optional<QString> password = app::ReadStoredPassword();
-  if (!password) return std::nullopt;
-  return password->toStdString();
+std::optional<std::string> StoredPassword(const std::string& serviceId, const std::string& user) {
+  const app::PasswordLookup lookup =
+      app::ReadStoredPassword(QString::fromStdString(serviceId), QString::fromStdString(user));
+  if (!lookup.password) return std::nullopt;
+  return lookup.password->toStdString();
 }
 
 }  // namespace varnolt::cli

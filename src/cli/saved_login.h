@@ -6,9 +6,12 @@
 namespace varnolt::cli {
 
 // The login the window saved: the service identifier and user of its settings (empty
-// when none), and the password of its secret store entry.
+// when none).
 std::string SavedServiceId();
 std::string SavedUser();
-std::optional<std::string> StoredPassword();
+
+// The password the window stored for this login, when the secret store holds one and
+// answers in time.
+std::optional<std::string> StoredPassword(const std::string& serviceId, const std::string& user);
 
 }  // namespace varnolt::cli

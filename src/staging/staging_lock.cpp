@@ -27,7 +27,7 @@ StagingLock::StagingLock(const std::string& stagingPath) {
   if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return;
   const int error = errno;
   ::close(descriptor_);
-  if (error == EWOULDBLOCK) throw db::DbError(stagingPath + " is in use by another Varnolt run");
+  if (error == EWOULDBLOCK) throw StagingInUse(stagingPath);
   errno = error;
   ThrowSystemError("cannot lock", lockPath);
 }

@@ -2,15 +2,25 @@
 
 #include <string>
 
+#include "db/db_error.h"
+
 namespace varnolt::staging {
+
+// The staging file is another run's, for now.
+class StagingInUse : public db::DbError {
+ public:
+  explicit StagingInUse(const std::string& stagingPath)
+      : db::DbError(stagingPath + " is in use by another Varnolt run") {}
+};
 
 // One run's exclusive hold on a staging file, from its first copy to its end: an flock
 // on "<staging path>.lock" beside the file, released when the lock is destroyed or its
 // process dies. The lock file stays; deleting it would let two runs lock two files.
 class StagingLock {
  public:
-  // Throws db::DbError "<path> is in use by another Varnolt run" when another lock,
-  // in this process or any other, holds the file.
+  // Throws StagingInUse ("<path> is in use by another Varnolt run") when another lock,
+  // in this process or any other, holds the file; db::DbError when the lock file cannot
+  // be opened.
   explicit StagingLock(const std::string& stagingPath);
   ~StagingLock();
   StagingLock(const StagingLock&) = delete;

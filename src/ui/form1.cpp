@@ -127,6 +127,11 @@ void Form1::buildControls() {
   connect(Text2, &QLineEdit::textChanged, this, [](const QString& text) {
     app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleUser", text);
   });
+  // Only the user's own edits: the text restored from the secret store is not a change.
+  connect(Text3, &QLineEdit::textEdited, this, [this] {
+    passwordChanged_ = true;
+    passwordLogin_.reset();
+  });
   OnClick(PushButton1, [this] { PushButton1_Click(); });
   OnClick(PushButton3, [this] { PushButton3_Click(); });
   OnClick(PushButton4, [this] { PushButton4_Click(); });
@@ -141,20 +146,56 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     QMetaObject::invokeMethod(field, [field] { field->setSelection(0, static_cast<int>(field->text().size())); },
                               Qt::QueuedConnection);
   }
-  if (field == Text3 && event->type() == QEvent::FocusOut) rememberPassword();
+  if (event->type() == QEvent::FocusOut) {
+    if (field == Text3) rememberPassword();
+    if (field == Text1 || field == Text2) followLogin();
+  }
   return QWidget::eventFilter(watched, event);
 }
 
-// The secret store is written when the password is done with, not per keystroke: every
-// write rewrites the keyring and may ask the user to unlock it.
+bool Form1::loginComplete() const { return !Text1->text().isEmpty() && !Text2->text().isEmpty(); }
+
+// Shows the password the secret store gave for the login in the first two fields: an
+// empty field when it holds none or did not say.
+void Form1::showStoredPassword(const app::PasswordLookup& lookup) {
+  if (lookup.answer == app::SecretStoreAnswer::NoSecretStore) tellSecretStoreMissing();
+  Text3->setText(lookup.password.value_or(QString()));
+  passwordLogin_.emplace(Text1->text(), Text2->text());
+  passwordChanged_ = false;
+}
+
+// A stored password goes with its own login only: once the login changes, the field shows
+// the new login's. A password the user typed stays as typed.
+void Form1::followLogin() {
+  if (!passwordLogin_ || *passwordLogin_ == std::pair(Text1->text(), Text2->text())) return;
+  showStoredPassword(loginComplete() ? app::ReadStoredPassword(Text1->text(), Text2->text())
+                                     : app::PasswordLookup{app::SecretStoreAnswer::Answered, std::nullopt});
+}
+
+// The secret store is written when the password is done with, not per keystroke (every
+// write rewrites the keyring and may ask the user to unlock it), and only with what the
+// user typed: a field left empty by a store that did not answer must not overwrite the
+// password it holds. One attempt per change: a store that hangs is not waited for again
+// at every connection.
 void Form1::rememberPassword() {
-  if (passwordKnown_ && Text3->text() == storedPassword_) return;
-  storedPassword_ = Text3->text();
-  passwordKnown_ = true;
-  app::WriteStoredPassword(storedPassword_);
+  if (!passwordChanged_ || !loginComplete()) return;
+  passwordChanged_ = false;
+  const app::SecretStoreAnswer answer = app::WriteStoredPassword(Text1->text(), Text2->text(), Text3->text());
+  if (answer == app::SecretStoreAnswer::Answered) passwordLogin_.emplace(Text1->text(), Text2->text());
+  if (answer == app::SecretStoreAnswer::NoSecretStore) tellSecretStoreMissing();
+}
+
+// Said in the password field itself, where it is seen while the field is empty, and in
+// its tool tip: no box to dismiss, nothing on the page moves.
+void Form1::tellSecretStoreMissing() {
+  if (secretStoreMissingTold_) return;
+  secretStoreMissingTold_ = true;
+  Text3->setPlaceholderText("Will not be remembered: no secret store");
+  Text3->setToolTip("This desktop has no secret store, so the password will not be remembered.");
 }
 
 core::Login Form1::login() {
+  followLogin();
   rememberPassword();
   return {Text1->text().toStdString(), Text2->text().toStdString(), Text3->text().toStdString()};
 }
@@ -162,10 +203,8 @@ core::Login Form1::login() {
 void Form1::restoreLoginFields() {
   Text1->setText(app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID"));
   Text2->setText(app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "OracleUser"));
-  const std::optional<QString> password = app::ReadStoredPassword();
-  storedPassword_ = password.value_or(QString());
-  passwordKnown_ = password.has_value();
-  Text3->setText(storedPassword_);
+  // Asked even for an incomplete login: the answer also tells whether there is a store.
+  showStoredPassword(app::ReadStoredPassword(Text1->text(), Text2->text()));
 }
 
 // Each step that fails is reported and the next one runs: a broken skin or a missing

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
+#include <utility>
 
+#include "app/password_store.h"
 #include "core/login.h"
 
 class QGroupBox;
@@ -24,8 +27,8 @@ class Form1 : public QWidget {
   // step that fails is reported in a plain box and the sequence goes on.
   void Form_Load();
 
-  // The login as typed now. Remembers a changed password first, so every connection
-  // attempt leaves the password in the secret store.
+  // The login as typed now. Stores a password the user changed first, so every
+  // connection attempt leaves it in the secret store under this login.
   core::Login login();
 
   void PushButton1_Click();  // "?"
@@ -41,7 +44,11 @@ class Form1 : public QWidget {
  private:
   void buildControls();
   void restoreLoginFields();
+  bool loginComplete() const;
+  void showStoredPassword(const app::PasswordLookup& lookup);
+  void followLogin();
   void rememberPassword();
+  void tellSecretStoreMissing();
 
   QGroupBox* Frame1;
   QGroupBox* Frame2;
@@ -57,8 +64,11 @@ class Form1 : public QWidget {
   QPushButton* PushButton5;
   QPushButton* PushButton6;
 
-  QString storedPassword_;
-  bool passwordKnown_ = false;
+  // The login the password field was last restored or stored for (unset while it holds
+  // what the user typed), and whether the user typed in it since then.
+  std::optional<std::pair<QString, QString>> passwordLogin_;
+  bool passwordChanged_ = false;
+  bool secretStoreMissingTold_ = false;
 };
 
 }  // namespace varnolt::ui

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "app/password_store.h"
+#include "app/secret_store_control.h"
 #include "join/headless_join_page.h"
 #include "join/join_tables.h"
 #include "oracle/catalogue.h"
@@ -115,6 +116,14 @@ class VarnoltJoinTest : public ::testing::Test {
     EXPECT_TRUE(process.waitForFinished(300000)) << "varnolt-join hung";
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+  }
+
+  // Saves a login in the settings as the window does.
+  void saveLogin(const QString& serviceId, const QString& user) {
+    QDir(config_.path()).mkpath(".");
+    QFile settings(config_.filePath("Pellamor.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("[Varnolt]\nOracleSID=" + serviceId.toUtf8() + "\nOracleUser=" + user.toUtf8() + "\n");
   }
 
   bool serverHasTable(const std::string& name) {
@@ -255,7 +264,9 @@ TEST_F(VarnoltJoinTest, ExitsTwoWithTheUsageWhenTheCommandIsWrong) {
     EXPECT_EQ(wrong.out, "");
   }
 
-  // With no password on standard input, none saved and no terminal to ask on.
+  // With no password on standard input, none stored and no terminal to ask on.
+  test::ForgetStoredPassword(QString::fromStdString(test::StandinLogin().serviceId),
+                             QString::fromStdString(test::StandinLogin().user));
   const ProgramRun noPassword = run(joinArguments());
   EXPECT_EQ(noPassword.exitStatus, 2) << noPassword.err;
   EXPECT_EQ(noPassword.err,
@@ -311,29 +322,39 @@ TEST_F(VarnoltJoinTest, ExitsOneWhileAnotherRunHoldsTheStagingFile) {
   EXPECT_EQ(static_cast<int>(std::filesystem::status(path).permissions()), 0600);
 }
 
-TEST_F(VarnoltJoinTest, TakesTheSavedLoginAndItsStoredPassword) {
+// The window stored the password of the stand-in's user, and none for another user: each
+// login, saved or given, is sent only its own.
+TEST_F(VarnoltJoinTest, SendsALoginOnlyThePasswordStoredForIt) {
   test::CreateDeptAndLocation(server_, a_, b_);
   const core::Login login = test::StandinLogin();
-  QDir(config_.path()).mkpath(".");
-  QFile settings(config_.filePath("Pellamor.conf"));
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write(QByteArray("[Varnolt]\nOracleSID=") + login.serviceId.c_str() + "\nOracleUser=" + login.user.c_str() +
-                 "\n");
-  settings.close();
-  ASSERT_TRUE(app::WriteStoredPassword(QString::fromStdString(login.password)));
-  QStringList arguments = joinArguments();
-  for (const char* option : {"--sid", "--user"}) arguments.remove(arguments.indexOf(option), 2);
+  const QString serviceId = QString::fromStdString(login.serviceId), user = QString::fromStdString(login.user);
+  const test::StoredPasswordForgotten forget(serviceId, user);
+  ASSERT_EQ(app::WriteStoredPassword(serviceId, user, QString::fromStdString(login.password)),
+            app::SecretStoreAnswer::Answered);
+  const std::string noPassword =
+      "varnolt-join: no password: give it on standard input with --password-stdin, or run from a terminal\n";
+  QStringList savedLogin = joinArguments();
+  for (const char* option : {"--sid", "--user"}) savedLogin.remove(savedLogin.indexOf(option), 2);
 
-  const ProgramRun done = run(arguments);
-
+  saveLogin(serviceId, user);
+  const ProgramRun done = run(savedLogin);
   EXPECT_EQ(done.exitStatus, 0) << done.err;
   EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
 
-  // The stored password is the saved login's: another user is not sent it.
-  arguments << "--user" << "someone_else";
-  const ProgramRun otherUser = run(arguments);
-  EXPECT_EQ(otherUser.exitStatus, 2) << otherUser.err;
-  ASSERT_TRUE(app::WriteStoredPassword(""));
+  QStringList otherUser = joinArguments({"--overwrite"});
+  otherUser[otherUser.indexOf("--user") + 1] = "someone_else";
+  const ProgramRun otherGiven = run(otherUser);
+  EXPECT_EQ(otherGiven.exitStatus, 2) << otherGiven.err;
+  EXPECT_EQ(otherGiven.err, noPassword);
+
+  saveLogin(serviceId, "someone_else");
+  const ProgramRun otherSaved = run(savedLogin + QStringList{"--overwrite"});
+  EXPECT_EQ(otherSaved.exitStatus, 2) << otherSaved.err;
+  EXPECT_EQ(otherSaved.err, noPassword);
+
+  // Given on the command line while the window saved another, the login gets its own.
+  const ProgramRun given = run(joinArguments({"--overwrite"}));
+  EXPECT_EQ(given.exitStatus, 0) << given.err;
 }
 
 TEST_F(VarnoltJoinTest, PreviewPrintsTheServersCountsAndWritesNothing) {

@@ -195,17 +195,19 @@ TEST_F(TableCopyTest, PassesTheProvidersFailureToTheCaller) {
   EXPECT_THROW(CopyTableToStaging(test::StandinLogin(), table, "Table1", missing, yield), db::DbError);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
 
-  // A copy that cannot reach the server leaves no earlier copy behind to be joined.
+  // A copy that cannot reach the server leaves the earlier copy as it was (the run that
+  // asked for it ends there, and joins nothing).
+  server.execute("INSERT INTO " + QuoteOracleName(table) + " VALUES ('a')");
   copy(table);
   core::Login wrong = test::StandinLogin();
   wrong.password += "-wrong";
   EXPECT_THROW(CopyTableToStaging(wrong, table, "Table1", path, yield), db::DbError);
-  EXPECT_FALSE(staging::StagingTableExists(path, "Table1"));
+  EXPECT_EQ(staged("Table1").rows, std::vector<Row>{{"a"}});
 }
 
-// The copy yields to the window per row and per value; when that is cut short, the rows
-// copied so far stay, the failure reaches the caller and the file is free for the next copy.
-TEST_F(TableCopyTest, KeepsTheRowsCopiedBeforeAnInterruption) {
+// The copy yields to the window per row and per value; when that is cut short, the
+// failure reaches the caller, no half copy is left, and the file is free for the next copy.
+TEST_F(TableCopyTest, LeavesNoHalfCopyAfterAnInterruption) {
   constexpr int kRows = 5000;
   const std::string table = source("k integer, v varchar(20), w text");
   server.execute("INSERT INTO " + QuoteOracleName(table) +
@@ -214,10 +216,7 @@ TEST_F(TableCopyTest, KeepsTheRowsCopiedBeforeAnInterruption) {
 
   events.failOnCall = 100;
   EXPECT_THROW(copy(table), Interrupted);
-  const Staged partial = staged("Table1");
-  ASSERT_GT(partial.rows.size(), 0u);
-  ASSERT_LT(partial.rows.size(), static_cast<std::size_t>(kRows));
-  for (std::size_t i = 0; i < partial.rows.size(); ++i) ASSERT_EQ(partial.rows[i], expectedRow(int(i) + 1));
+  EXPECT_FALSE(staging::StagingTableExists(path, "Table1"));
 
   events = CountedEvents();
   copy(table);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -95,7 +97,12 @@ TEST_F(Form2Test, StartJoiningWritesTheJoinAndListsItInBothPanes) {
             (std::vector<std::string>{"DEPTNO", "Id", "NAME", "NOTE", "DEPTNO_2", "ID_2", "LOC"}));
   EXPECT_EQ(count(entries("List1"), result_), 1);
   EXPECT_EQ(count(entries("List3"), result_), 1);
-  EXPECT_EQ(progress, (std::vector<int>{100, 0}));
+  // A small result moves the bar row by row, to 100 with the last row, then back to 0.
+  const std::size_t rows = test::ServerTableRows(server_, result_).size();
+  ASSERT_EQ(progress.size(), rows + 1) << ::testing::PrintToString(progress);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1));
+  EXPECT_EQ(progress[rows - 1], 100);
+  EXPECT_EQ(progress.back(), 0);
   EXPECT_EQ(PagePointer(&form2()), Pointer::Default);
   EXPECT_TRUE(QFileInfo::exists(stagingFile));
 }

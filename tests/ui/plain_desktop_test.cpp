@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/password_store.h"
 #include "app/settings.h"
@@ -57,10 +58,16 @@ TEST_P(PlainDesktopTest, TheProgramStartsLogsInAndJoins) {
 
   form1().Form_Load();
   ASSERT_TRUE(form1().isVisible());
+  // Said once, in the password field, where it stays while the field is empty.
+  auto* password = test::PageControl<QLineEdit>(form1(), "Text3");
+  EXPECT_EQ(password->placeholderText(), "Will not be remembered: no secret store");
+  EXPECT_NE(password->toolTip().indexOf("will not be remembered"), -1) << password->toolTip().toStdString();
+  EXPECT_TRUE(sandbox.dialogs.boxes.empty());
   const core::Login login = test::StandinLogin();
   test::PageControl<QLineEdit>(form1(), "Text1")->setText(QString::fromStdString(login.serviceId));
   test::PageControl<QLineEdit>(form1(), "Text2")->setText(QString::fromStdString(login.user));
-  test::PageControl<QLineEdit>(form1(), "Text3")->setText(QString::fromStdString(login.password));
+  password->setFocus();
+  QTest::keyClicks(password, QString::fromStdString(login.password));
   test::PageControl<QPushButton>(form1(), "PushButton3")->click();
   ASSERT_TRUE(form2().isVisible());
   choose("List1", a);
@@ -74,7 +81,8 @@ TEST_P(PlainDesktopTest, TheProgramStartsLogsInAndJoins) {
   EXPECT_EQ(test::ServerTableRows(server, result), test::ServerOwnJoin(server, a, "K", b, "K"));
   // Nothing was remembered anywhere.
   EXPECT_EQ(app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID"), "");
-  EXPECT_EQ(app::ReadStoredPassword(), std::nullopt);
+  EXPECT_EQ(app::ReadStoredPassword(QString::fromStdString(login.serviceId), QString::fromStdString(login.user)).password,
+            std::nullopt);
   QFile file(plainFile);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "x");

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/password_store.h"
+#include "app/secret_store_control.h"
 #include "app/settings.h"
 #include "oracle/identifier.h"
 #include "support/app_sandbox.h"
@@ -85,12 +88,41 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     connection_.execute("CREATE TABLE " + oracle::QuoteOracleName(table_) + " (id integer)");
   }
-  void TearDown() override { splash().setWait({}); }
+  void TearDown() override {
+    splash().setWait({});
+    for (const core::Login& login : stored_) {
+      test::ForgetStoredPassword(QString::fromStdString(login.serviceId), QString::fromStdString(login.user));
+    }
+  }
 
-  static void store(const core::Login& login) {
+  // Saves the login as the window does: its SID and user in the settings, its password in
+  // the secret store.
+  void store(const core::Login& login) {
+    save(login);
+    storePassword(login);
+  }
+
+  static void showActive() {
+    form1().show();
+    QApplication::setActiveWindow(&form1());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form1()));
+  }
+
+  static void save(const core::Login& login) {
     app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID", QString::fromStdString(login.serviceId));
     app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleUser", QString::fromStdString(login.user));
-    ASSERT_TRUE(app::WriteStoredPassword(QString::fromStdString(login.password)));
+  }
+
+  void storePassword(const core::Login& login) {
+    stored_.push_back(login);
+    ASSERT_EQ(app::WriteStoredPassword(QString::fromStdString(login.serviceId), QString::fromStdString(login.user),
+                                       QString::fromStdString(login.password)),
+              app::SecretStoreAnswer::Answered);
+  }
+
+  // The stored password of a login, as a later start would find it.
+  static std::optional<QString> storedPassword(const core::Login& login) {
+    return app::ReadStoredPassword(QString::fromStdString(login.serviceId), QString::fromStdString(login.user)).password;
   }
 
   static void type(const core::Login& login) {
@@ -103,14 +135,15 @@ class StartupTest : public ::testing::Test {
   db::OdbcConnection connection_ = test::StandinConnection();
   std::string table_ = test::UniqueName("startup");
   test::DroppedAtEnd cleanup_{table_};
+  std::vector<core::Login> stored_;
 };
 
 TEST_F(StartupTest, FirstRunShowsAnEmptyLoginPageWithoutConnecting) {
-  ASSERT_TRUE(app::WriteStoredPassword(""));
   form1().Form_Load();
   EXPECT_TRUE(form1().isVisible());
   EXPECT_EQ(form1().windowTitle(), "Varnolt");
   for (const char* name : {"Text1", "Text2", "Text3"}) EXPECT_EQ(field(name)->text(), "") << name;
+  EXPECT_EQ(field("Text3")->placeholderText(), "") << "a secret store is there";
   EXPECT_TRUE(sandbox_.dialogs.boxes.empty());
 }
 
@@ -187,7 +220,6 @@ TEST_F(StartupTest, AnUnreadableSkinIsToldAndTheRestOfTheStartUpStillRuns) {
 }
 
 TEST_F(StartupTest, NextMovesOnOnlyWithALoginThatConnects) {
-  ASSERT_TRUE(app::WriteStoredPassword(""));
   form1().Form_Load();
   core::Login login = test::StandinLogin();
   login.password += "x";
@@ -245,7 +277,7 @@ TEST_F(StartupTest, TestConnectionSaysWhetherTheLoginConnects) {
 }
 
 TEST_F(StartupTest, TheSettingsFileKeepsTheLoginButNeverThePassword) {
-  ASSERT_TRUE(app::WriteStoredPassword(""));
+  stored_.push_back({"ZEPH", "scott", ""});
   form1().Form_Load();
   form1().show();
   field("Text1")->setFocus();
@@ -255,9 +287,139 @@ TEST_F(StartupTest, TheSettingsFileKeepsTheLoginButNeverThePassword) {
   EXPECT_EQ(app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID"), "ZEPH");
   EXPECT_EQ(app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "OracleUser"), "scott");
   form1().login();  // every connection attempt remembers the password first
-  EXPECT_EQ(app::ReadStoredPassword(), std::optional<QString>("secret-tiger"));
+  EXPECT_EQ(storedPassword({"ZEPH", "scott", ""}), std::optional<QString>("secret-tiger"));
   EXPECT_FALSE(sandbox_.settingsFileText().contains("secret-tiger"));
   EXPECT_FALSE(sandbox_.settingsFileText().contains("OraclePassword"));
+}
+
+// Two logins on one server, each with its password stored: each is restored with its own,
+// a change of user in the window brings that user's, and a login with none stored gets
+// an empty field, never another login's password.
+TEST_F(StartupTest, EachLoginIsRestoredWithItsOwnPasswordOnly) {
+  const core::Login a = test::StandinLogin();
+  const core::Login b{a.serviceId, test::UniqueName("nobody"), "b-secret"};
+  const core::Login c{a.serviceId, test::UniqueName("unknown"), ""};
+  storePassword(a);
+  store(b);
+
+  form1().Form_Load();
+  EXPECT_TRUE(form1().isVisible()) << "b does not connect";
+  EXPECT_EQ(field("Text3")->text(), "b-secret");
+  EXPECT_EQ(form1().login().password, "b-secret");
+
+  // The user types a's name over b's and moves on with the keyboard.
+  showActive();
+  field("Text2")->setFocus();
+  field("Text2")->selectAll();
+  QTest::keyClicks(field("Text2"), QString::fromStdString(a.user));
+  EXPECT_EQ(field("Text3")->text(), "b-secret") << "nothing changes while the user types";
+  QTest::keyClick(field("Text2"), Qt::Key_Tab);
+  EXPECT_EQ(field("Text3")->text().toStdString(), a.password);
+  form1().PushButton3_Click();
+  ASSERT_TRUE(form2().isVisible());
+  form2().PushButton5_Click();  // "< Back"
+
+  field("Text2")->setText(QString::fromStdString(c.user));
+  const core::Login sent = form1().login();
+  EXPECT_EQ(sent.user, c.user);
+  EXPECT_EQ(sent.password, "") << "a's password went with c";
+  EXPECT_EQ(field("Text3")->text(), "");
+  EXPECT_EQ(storedPassword(c), std::nullopt) << "an empty field restored for c is no password of c's";
+
+  // The next starts: c has none, so no move on; a's own opens the join page.
+  for (const auto& [login, password, joinPage] :
+       {std::tuple{c, std::string(), false}, std::tuple{a, a.password, true}, std::tuple{b, b.password, false}}) {
+    DestroyPages();
+    save(login);
+    form1().Form_Load();
+    EXPECT_EQ(field("Text3")->text().toStdString(), password) << login.user;
+    EXPECT_EQ(form2().isVisible(), joinPage) << login.user;
+  }
+  EXPECT_EQ(storedPassword(a), std::optional<QString>(QString::fromStdString(a.password)));
+  EXPECT_EQ(storedPassword(b), std::optional<QString>("b-secret"));
+  EXPECT_TRUE(sandbox_.dialogs.boxes.empty()) << testing::PrintToString(sandbox_.dialogs.texts());
+}
+
+// A password the user types goes to the login in the fields when it is stored, and only
+// a change of the user's own is stored.
+TEST_F(StartupTest, ATypedPasswordIsStoredForTheLoginItWasTypedFor) {
+  const core::Login a{"ZEPH_Typed", "scott", "tiger"};
+  const core::Login b{"ZEPH_Typed", "adams", "wood"};
+  stored_ = {a, b};
+  form1().Form_Load();
+  showActive();
+  field("Text1")->setFocus();
+  QTest::keyClicks(field("Text1"), "ZEPH_Typed");
+  QTest::keyClick(field("Text1"), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // past "?"
+  QTest::keyClicks(field("Text2"), "scott");
+  QTest::keyClick(field("Text2"), Qt::Key_Tab);
+  QTest::keyClicks(field("Text3"), "tiger");
+  QTest::keyClick(field("Text3"), Qt::Key_Tab);
+  EXPECT_EQ(storedPassword(a), std::optional<QString>("tiger"));
+
+  // A password typed before the user name waits for the login to be complete.
+  field("Text2")->setFocus();
+  QCoreApplication::processEvents();  // the whole name is selected
+  QTest::keyClick(field("Text2"), Qt::Key_Delete);
+  field("Text3")->setFocus();
+  QTest::keyClicks(field("Text3"), "wood");
+  QTest::keyClick(field("Text3"), Qt::Key_Tab);
+  field("Text2")->setFocus();
+  QTest::keyClicks(field("Text2"), "adams");
+  EXPECT_EQ(form1().login().password, "wood");
+  EXPECT_EQ(storedPassword(b), std::optional<QString>("wood"));
+  EXPECT_EQ(storedPassword(a), std::optional<QString>("tiger"));
+  EXPECT_EQ(storedPassword({"ZEPH_Typed", "", ""}), std::nullopt);
+}
+
+// A secret store that does not answer in time leaves the field empty, and nothing the
+// user does without typing a password replaces the one it holds.
+TEST_F(StartupTest, AStoreThatDoesNotAnswerKeepsItsPassword) {
+  const core::Login login = test::StandinLogin();
+  store(login);
+  {
+    const test::PausedSecretStore paused;
+    if (!paused.paused()) GTEST_SKIP() << "not the test script's secret store";
+    form1().Form_Load();
+    EXPECT_TRUE(form1().isVisible());
+    EXPECT_EQ(field("Text3")->text(), "");
+    EXPECT_EQ(field("Text3")->placeholderText(), "") << "the store is there, only slow";
+    showActive();
+    field("Text3")->setFocus();
+    QTest::keyClick(field("Text3"), Qt::Key_Tab);
+    field("Text1")->setFocus();
+    form1().PushButton3_Click();
+    form1().PushButton5_Click();
+    EXPECT_TRUE(form1().isVisible());
+  }
+  // Once going again the store would first carry out any write sent while it stood.
+  EXPECT_EQ(storedPassword(login), std::optional<QString>(QString::fromStdString(login.password)));
+  ASSERT_EQ(sandbox_.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(sandbox_.dialogs.boxes[0].text, "Could not connect. Please check with your administrator.");
+}
+
+// The one entry of earlier versions cannot be told to belong to any login: it is left
+// alone, and no login is given it.
+TEST_F(StartupTest, TheEarlierSingleEntryIsGivenToNoLogin) {
+  const core::Login login = test::StandinLogin();
+  save(login);
+  const auto tool = [](const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.start("secret-tool", arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(10000));
+    return process.readAllStandardOutput();
+  };
+  const QStringList entry{"server", "Pellamor/Varnolt", "user", "OraclePassword", "type", "plaintext"};
+  tool(QStringList{"store", "--label=Pellamor/Varnolt"} + entry, QByteArray::fromStdString(login.password));
+
+  form1().Form_Load();
+  EXPECT_TRUE(form1().isVisible());
+  EXPECT_EQ(field("Text3")->text(), "");
+  EXPECT_EQ(tool(QStringList{"lookup"} + entry).toStdString(), login.password);
+  tool(QStringList{"clear"} + entry);
 }
 
 }  // namespace
