@@ -126,6 +126,38 @@ class VarnoltJoinTest : public ::testing::Test {
     settings.write("[Varnolt]\nOracleSID=" + serviceId.toUtf8() + "\nOracleUser=" + user.toUtf8() + "\n");
   }
 
+  // Two tables with one key on every row: 3,000 rows a side make 9 million pairs, many
+  // seconds of work for the server.
+  void createOneKeyTables() {
+    for (const std::string& table : {a_, b_})
+      server_.execute("CREATE TABLE " + oracle::QuoteOracleName(table) +
+                      " AS SELECT 1 AS \"DEPTNO\", g AS \"V\" FROM generate_series(1, 3000) g");
+  }
+
+  // Starts the program, sends Ctrl-C once `running` holds, and runs it to its end, which
+  // must come within 2 seconds of the signal.
+  ProgramRun stopOnceRunning(const QStringList& arguments, const std::function<bool()>& running) {
+    QProcess process;
+    process.setProcessEnvironment(environment_);
+    process.start(VARNOLT_JOIN_PROGRAM, arguments);
+    EXPECT_TRUE(process.waitForStarted());
+    process.write(passwordLine());
+    EXPECT_TRUE(process.waitForBytesWritten());  // nothing else hands it over while we wait below
+    process.closeWriteChannel();
+    if (!WaitFor(running, std::chrono::seconds(60))) {
+      ADD_FAILURE() << "never got that far: " << process.readAllStandardError().toStdString();
+      process.kill();
+      process.waitForFinished();
+      return {};
+    }
+    const auto signalled = std::chrono::steady_clock::now();
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    EXPECT_TRUE(process.waitForFinished(10000)) << "the statement was not cancelled";
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+  }
+
   bool serverHasTable(const std::string& name) {
     const std::vector<db::Value> parameters{name};
     return server_.query("SELECT 1 FROM user_tables WHERE table_name = ?", parameters)->next();
@@ -527,10 +559,7 @@ TEST_F(VarnoltJoinTest, StopsOnSighupAndEndsAtOnceOnASecondSignal) {
 // Ctrl-C while the server counts a big join cancels the count: the program ends at once
 // with the stop's status, prints no counts, and leaves the server nothing to finish.
 TEST_F(VarnoltJoinTest, PreviewCancelsTheServersCountOnCtrlC) {
-  // One key on every row: 3,000 rows a side make 9 million pairs, many seconds of counting.
-  for (const std::string& table : {a_, b_})
-    server_.execute("CREATE TABLE " + oracle::QuoteOracleName(table) +
-                    " AS SELECT 1 AS \"DEPTNO\", g AS \"V\" FROM generate_series(1, 3000) g");
+  createOneKeyTables();
   // Asked over a fresh session each time: one session sees the server's activity as it
   // was when its transaction began.
   const auto countsRunning = [&] {
@@ -543,24 +572,12 @@ TEST_F(VarnoltJoinTest, PreviewCancelsTheServersCountOnCtrlC) {
   };
   QStringList arguments = joinArguments({"--password-stdin", "--preview"});
   for (const char* option : {"--result", "--staging"}) arguments.remove(arguments.indexOf(option), 2);
-  QProcess process;
-  process.setProcessEnvironment(environment_);
-  process.start(VARNOLT_JOIN_PROGRAM, arguments);
-  ASSERT_TRUE(process.waitForStarted());
-  process.write(passwordLine());
-  ASSERT_TRUE(process.waitForBytesWritten());  // nothing else hands it over while we wait below
-  process.closeWriteChannel();
-  ASSERT_TRUE(WaitFor(countsRunning, std::chrono::seconds(60))) << process.readAllStandardError().toStdString();
 
-  const auto signalled = std::chrono::steady_clock::now();
-  ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-  ASSERT_TRUE(process.waitForFinished(10000)) << "the count was not cancelled";
-  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+  const ProgramRun stopped = stopOnceRunning(arguments, countsRunning);
 
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 130);
-  EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
-  EXPECT_EQ(process.readAllStandardError().toStdString(), "varnolt-join: stopped while the server counted the join\n");
+  EXPECT_EQ(stopped.exitStatus, 130);
+  EXPECT_EQ(stopped.out, "");
+  EXPECT_EQ(stopped.err, "varnolt-join: stopped while the server counted the join\n");
   EXPECT_FALSE(countsRunning()) << "the server still counts for a program that has ended";
 }
 
@@ -568,9 +585,7 @@ TEST_F(VarnoltJoinTest, PreviewCancelsTheServersCountOnCtrlC) {
 // program ends at once with the stop's status, the table it was to replace keeps its
 // rows, and no work table is left behind.
 TEST_F(VarnoltJoinTest, InServerCancelsTheServersFillOnCtrlC) {
-  for (const std::string& table : {a_, b_})
-    server_.execute("CREATE TABLE " + oracle::QuoteOracleName(table) +
-                    " AS SELECT 1 AS \"DEPTNO\", g AS \"V\" FROM generate_series(1, 3000) g");
+  createOneKeyTables();
   test::CreateServerTable(server_, result_, R"("OLD" text)", {{"mine"}});
   // The server shows only the start of a long statement: the work table's name.
   const auto filling = [&] {
@@ -579,25 +594,13 @@ TEST_F(VarnoltJoinTest, InServerCancelsTheServersFillOnCtrlC) {
                " AND strpos(query, 'INSERT INTO \"VARNOLT_WRK_') = 1")
         ->next();
   };
-  QProcess process;
-  process.setProcessEnvironment(environment_);
   QStringList arguments = joinArguments({"--password-stdin", "--in-server", "--overwrite"});
   arguments.remove(arguments.indexOf("--staging"), 2);
-  process.start(VARNOLT_JOIN_PROGRAM, arguments);
-  ASSERT_TRUE(process.waitForStarted());
-  process.write(passwordLine());
-  ASSERT_TRUE(process.waitForBytesWritten());
-  process.closeWriteChannel();
-  ASSERT_TRUE(WaitFor(filling, std::chrono::seconds(60))) << process.readAllStandardError().toStdString();
 
-  const auto signalled = std::chrono::steady_clock::now();
-  ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-  ASSERT_TRUE(process.waitForFinished(10000)) << "the fill was not cancelled";
-  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+  const ProgramRun stopped = stopOnceRunning(arguments, filling);
 
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 130) << process.readAllStandardError().toStdString();
-  EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+  EXPECT_EQ(stopped.exitStatus, 130) << stopped.err;
+  EXPECT_EQ(stopped.out, "");
   EXPECT_FALSE(filling()) << "the server still fills for a program that has ended";
   EXPECT_EQ(test::ServerTableRows(server_, result_), (Rows{{"mine"}}));
   for (const std::string& table : oracle::TableNames(server_)) EXPECT_NE(table.rfind("VARNOLT_", 0), 0u) << table;
