@@ -106,7 +106,7 @@ TEST_F(ResultWriterTest, TheStagingResultTableKeepsEveryValueAndEveryNull) {
 TEST_F(ResultWriterTest, RowsTheServerRejectsAreReportedAndEveryOtherRowIsWritten) {
   const std::string tooLong(2001, 'x');
   const std::size_t count = 2 * ServerBatch::kMaxRows + 500;
-  const std::vector<std::size_t> rejected = {3, ServerBatch::kMaxRows + 700};
+  const std::vector<std::size_t> rejected = {3, ServerBatch::kMaxRows + 700, 2 * ServerBatch::kMaxRows + 100};
   Rows rows;
   Rows expected;
   for (std::size_t i = 0; i < count; ++i) {
@@ -148,7 +148,8 @@ TEST_F(ResultWriterTest, RowsTheServerRejectsAreReportedAndEveryOtherRowIsWritte
   EXPECT_EQ(page_.tables2.entries, std::vector<std::string>{name_});
 }
 
-// The bar counts rows the server confirmed: four rows step it by a quarter each.
+// The bar counts rows the server confirmed: four rows step it by a quarter each, and a
+// large result by at most 1% a step.
 TEST_F(ResultWriterTest, TheBarStepsByTheRowsWritten) {
   stageResult({{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}});
 
@@ -156,6 +157,26 @@ TEST_F(ResultWriterTest, TheBarStepsByTheRowsWritten) {
 
   EXPECT_TRUE(dialogs_.boxes.empty()) << ::testing::PrintToString(dialogs_.texts());
   EXPECT_EQ(page_.progress, (std::vector<double>{25, 50, 75, 100, 0}));
+
+  Rows many;
+  for (int i = 0; i < 100000; ++i) many.push_back({std::to_string(i), "v"});
+  staging_.execute("DROP TABLE `" + name_ + "`");
+  stageResult(many);
+  page_.tables1.entries = {name_};
+  dialogs_.yesNoAnswers = {true};
+  page_.progress.clear();
+
+  copyToServer();
+
+  ASSERT_GE(page_.progress.size(), 101u);
+  EXPECT_LE(page_.progress.front(), 1.0);
+  for (std::size_t i = 1; i + 1 < page_.progress.size(); ++i) {
+    EXPECT_GT(page_.progress[i], page_.progress[i - 1]) << i;
+    EXPECT_LE(page_.progress[i] - page_.progress[i - 1], 1.0 + 1e-9) << i;
+  }
+  EXPECT_EQ(page_.progress[page_.progress.size() - 2], 100.0);
+  EXPECT_EQ(page_.progress.back(), 0.0);
+  EXPECT_EQ(test::ServerTableRows(server_, name_).size(), many.size());
 }
 
 // A server table of that name that the lists do not show is someone else's: its creation
