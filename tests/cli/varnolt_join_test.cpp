@@ -172,19 +172,38 @@ TEST_F(VarnoltJoinTest, WritesTheJoinAndPrintsOneSummaryLine) {
             (std::vector<std::string>{"DEPTNO", "Id", "NAME", "NOTE", "DEPTNO_b", "ID_b", "LOC"}));
 }
 
-TEST_F(VarnoltJoinTest, StagesBesideTheProgramUnlessToldOtherwise) {
+// A program run from a copied folder stages beside itself; an installed one (its bin/
+// folder has share/applications/varnolt.desktop beside it) in the user's data folder,
+// whoever runs it, and leaves nothing in bin/.
+TEST_F(VarnoltJoinTest, StagesBesideACopiedProgramAndInTheUsersFolderWhenInstalled) {
   test::CreateDeptAndLocation(server_, a_, b_);
-  QTemporaryDir programFolder;
-  const QString program = programFolder.filePath("varnolt-join");
-  ASSERT_TRUE(QFile::copy(VARNOLT_JOIN_PROGRAM, program));
-  QStringList arguments = joinArguments({"--password-stdin"});
-  arguments.erase(arguments.begin() + arguments.indexOf("--staging"), arguments.begin() + arguments.indexOf("--staging") + 2);
+  QTemporaryDir data;
+  environment_.insert("XDG_DATA_HOME", data.path());
+  QStringList arguments = joinArguments({"--password-stdin", "--overwrite", "--quiet"});
+  arguments.remove(arguments.indexOf("--staging"), 2);
+  const QString userStaging = QDir(data.path()).filePath("Varnolt/temp.mdb");
 
-  const ProgramRun done = run(arguments, passwordLine(), program);
+  for (const bool installed : {false, true}) {
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString program = QDir(bin).filePath("varnolt-join");
+    ASSERT_TRUE(QFile::copy(VARNOLT_JOIN_PROGRAM, program));
+    if (installed) {
+      ASSERT_TRUE(QDir().mkpath(prefix.filePath("share/applications")));
+      QFile entry(prefix.filePath("share/applications/varnolt.desktop"));
+      ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    }
 
-  EXPECT_EQ(done.exitStatus, 0) << done.err;
-  EXPECT_TRUE(QFile::exists(programFolder.filePath("temp.mdb")));
-  EXPECT_FALSE(QFile::exists(stagingPath()));
+    const ProgramRun done = run(arguments, passwordLine(), program);
+
+    EXPECT_EQ(done.exitStatus, 0) << done.err;
+    EXPECT_EQ(QDir(bin).entryList(QDir::Files), (QStringList{"temp.mdb", "temp.mdb.lock", "varnolt-join"}.mid(
+                                                    installed ? 2 : 0)))
+        << (installed ? "installed" : "copied");
+    EXPECT_EQ(QFile::exists(userStaging), installed);
+    EXPECT_FALSE(QFile::exists(stagingPath()));
+  }
 }
 
 TEST_F(VarnoltJoinTest, ReportsEachRejectedRowAndExitsThree) {
