@@ -38,6 +38,14 @@ std::string FailureText(int line, const std::string& text, const std::string& re
   return text;
 }
 
+// A provider's text on one line: a line end becomes a space.
+std::string OneLine(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, " ");
+  for (char& character : text)
+    if (character == '\n' || character == '\r') character = ' ';
+  return text;
+}
+
 std::string ValueText(const db::Value& value) { return value ? "'" + *value + "'" : "null"; }
 
 }  // namespace
@@ -101,8 +109,8 @@ void ConsoleReport::stepFailed(int line, const std::string& text) {
   // line follows it.
   clearLine();
   current_.reset();
-  message("varnolt-join: " + StepWords(line, names_) + " failed: " + FailureText(line, text, names_.result) + "; " +
-          whatWasKept() + " (line " + std::to_string(line) + ")");
+  message("varnolt-join: " + StepWords(line, names_) + " failed: " + OneLine(FailureText(line, text, names_.result)) +
+          "; " + whatWasKept() + " (line " + std::to_string(line) + ")");
 }
 
 void ConsoleReport::rowRejected(const std::string& text) { message("varnolt-join: " + text); }
@@ -116,7 +124,7 @@ void ConsoleReport::rowRejectedWithValues(const join::RejectedRow& row) {
   addKey(names_.keyColumnA, names_.tableA, names_.fieldA);
   addKey(names_.keyColumnB, names_.tableB, names_.fieldB);
   if (!key.empty()) key += ")";
-  message("varnolt-join: row " + std::to_string(row.number) + key + " was not written: " + row.serverText);
+  message("varnolt-join: row " + std::to_string(row.number) + key + " was not written: " + OneLine(row.serverText));
 }
 
 std::string ConsoleReport::howFar() const {

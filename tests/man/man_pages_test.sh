@@ -27,7 +27,7 @@ shows() {
 }
 
 mapfile -t options < <("$join_program" --help | grep -oE -- '--[a-z-]+' | sort -u)
-shows varnolt-join.1 "varnolt-join - join two tables of an Oracle schema" "EXIT STATUS" "FILES" \
+shows varnolt-join.1 "varnolt-join - join two tables of an Oracle schema" "Exit status:" "FILES" \
   "~/.local/share/Varnolt/temp.mdb" "Pellamor.conf" "SEE ALSO" "${options[@]}"
 shows varnolt.1 "varnolt - join two tables of an Oracle schema into a new table" "--help" "--version" \
   "FILES" "Pellamor.conf" "varnolt-join(1)"
