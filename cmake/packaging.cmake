@@ -13,6 +13,22 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/varnolt.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+# The manual pages, made from each program's own --help and --version with the sections
+# of data/man/<program>.h2m added.
+find_program(HELP2MAN help2man REQUIRED)
+foreach(program varnolt varnolt-join)
+  set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${HELP2MAN} --no-info --section=1 --source=Pellamor --include=${PROJECT_SOURCE_DIR}/data/man/${program}.h2m
+            --output=${page} $<TARGET_FILE:${program}>
+    DEPENDS ${program} ${PROJECT_SOURCE_DIR}/data/man/${program}.h2m
+    COMMENT "Writing the manual page ${program}.1")
+  list(APPEND VARNOLT_MAN_PAGES ${page})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${VARNOLT_MAN_PAGES})
+install(FILES ${VARNOLT_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 set(CPACK_PACKAGE_NAME varnolt)
 set(CPACK_PACKAGE_VENDOR "Pellamor")
 set(CPACK_PACKAGE_CONTACT "Varnolt maintainers <maintainers@varnolt.invalid>")

@@ -23,6 +23,15 @@ trap 'exit 143' TERM
 standin_start
 standin_psql -q -v ON_ERROR_STOP=1 -f scripts/lib/sample_tables.sql >/dev/null
 
+# What a second terminal needs to reach the sample database: the private ODBC driver
+# registry and the server's port and database. Removed when the demo ends.
+DEMO_ENV=$PWD/build/demo-env.sh
+trap 'rm -f "$DEMO_ENV"; standin_stop' EXIT
+cat >"$DEMO_ENV" <<ENV
+# For a terminal beside scripts/demo.sh: varnolt-join reaches its sample database.
+export ODBCSYSINI='$ODBCSYSINI' ODBCINI='$ODBCINI' PGPORT='$PGPORT' PGDATABASE='$PGDATABASE'
+ENV
+
 cat <<TEXT
 
 The sample database is running. Log in to it with:
@@ -31,6 +40,10 @@ The sample database is running. Log in to it with:
   Password:  $VARNOLT_TEST_PASSWORD
 Sample tables: EMP and DEPT (join them on DEPTNO), and "bonus plan" (field "dept no").
 The sample database stops when Varnolt ends.
+
+To use varnolt-join on it from a second terminal, first paste there:
+  cd '$PWD' && source build/demo-env.sh
+(the file holds: $(tail -n 1 "$DEMO_ENV"))
 
 TEXT
 build/src/varnolt

@@ -3,7 +3,8 @@
 #   tests            builds into build/ and runs every test against a stand-in database
 #                    and a throwaway secret store;
 #   packaging        installs build/ into a throwaway folder and packages it as a .deb;
-#                    both must hold the programs, a valid desktop entry and the icon;
+#                    both must hold the programs, a valid desktop entry, the icon and
+#                    the manual pages;
 #   sanitized tests  the same, built into build-asan/ with AddressSanitizer and
 #                    UndefinedBehaviorSanitizer: any memory fault, undefined behaviour or
 #                    leak fails the test it happens in;
@@ -64,6 +65,9 @@ packaging_pass() {
   desktop-file-validate "$prefix/share/applications/varnolt.desktop"
   test -x "$prefix/bin/varnolt"
   test -f "$prefix/share/icons/hicolor/256x256/apps/varnolt.png"
+  # The manual pages, as man shows them; bin/ holds the programs and nothing else.
+  bash tests/man/man_pages_test.sh "$prefix/share/man/man1" "$prefix/bin/varnolt-join"
+  [ "$(ls "$prefix/bin")" = "$(printf 'varnolt\nvarnolt-join')" ] || { ls -la "$prefix/bin" >&2; return 1; }
 
   rm -f build/varnolt_*.deb
   (cd build && cpack -G DEB)
@@ -73,7 +77,8 @@ packaging_pass() {
     path=./usr/bin/${path##*/}
     grep -q " $path\$" <<<"$listing" || { echo "$deb lacks $path" >&2; return 1; }
   done
-  for path in ./usr/share/applications/varnolt.desktop ./usr/share/icons/hicolor/256x256/apps/varnolt.png; do
+  for path in ./usr/share/applications/varnolt.desktop ./usr/share/icons/hicolor/256x256/apps/varnolt.png \
+    ./usr/share/man/man1/varnolt.1 ./usr/share/man/man1/varnolt-join.1; do
     grep -q " $path\$" <<<"$listing" || { echo "$deb lacks $path" >&2; return 1; }
   done
   # The libraries the programs link are declared, not only the names written by hand.

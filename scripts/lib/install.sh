@@ -19,6 +19,8 @@ VARNOLT_PACKAGES=(
   # the install check and the .deb: the desktop entry's validator, the package's library
   # dependencies found by dpkg-shlibdeps
   desktop-file-utils dpkg-dev file
+  # the manual pages: made from each program's --help, and shown by man in a test
+  help2man man-db groff-base
 )
 
 # Prints the packages of VARNOLT_PACKAGES that are not installed, one a line.

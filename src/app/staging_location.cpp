@@ -6,10 +6,19 @@
 
 namespace varnolt::app {
 
+namespace {
+
+bool IsInstalled(const QString& programFolder) {
+  return QFileInfo::exists(QDir(programFolder).filePath(VARNOLT_INSTALL_MARK));
+}
+
+}  // namespace
+
 QString StagingFilePath(const QString& programFolder) {
   const QString besideProgram = QDir(programFolder).filePath("temp.mdb");
   const QFileInfo file(besideProgram);
-  if (file.exists() ? file.isWritable() : QFileInfo(programFolder).isWritable()) return besideProgram;
+  if (!IsInstalled(programFolder) && (file.exists() ? file.isWritable() : QFileInfo(programFolder).isWritable()))
+    return besideProgram;
   const QString userFolder =
       QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath("Varnolt");
   QDir().mkpath(userFolder);

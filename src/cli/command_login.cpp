@@ -14,6 +14,7 @@ std::string Password(const CommandOptions& options, const core::Login& login, st
   if (options.passwordStdin && !isatty(STDIN_FILENO)) {
     std::optional<std::string> line = ReadPasswordLine(input);
     if (!line) throw CommandFailure(kExitUsage, "--password-stdin was given, but standard input is empty");
+    if (line->empty()) throw CommandFailure(kExitUsage, "the password on standard input is empty (its first line)");
     return *line;
   }
   // Only the password stored for this very login: another login's is never sent.
@@ -23,6 +24,7 @@ std::string Password(const CommandOptions& options, const core::Login& login, st
   // On a terminal the password is typed without being shown, --password-stdin or not.
   std::optional<std::string> typed =
       PromptPassword("Password for " + login.user + " on " + login.serviceId + ": ", StopRequested);
+  if (typed && typed->empty()) throw CommandFailure(kExitUsage, "the password typed was empty");
   if (typed) return *typed;
   if (StopRequested()) throw CommandFailure(StopExitStatus(), "stopped before the password was given");
   throw CommandFailure(kExitUsage,

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/step_words.h"
+#include "join/join_lines.h"
+
 namespace varnolt::cli {
 namespace {
 
@@ -19,48 +22,71 @@ std::string LowerFirst(std::string text) {
   return text;
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The provider's text of a failed step. A write that failed as a whole ends its text
+// with "NAME was not written.", after the connection's loss when that was the cause; the
+// message says both in its own words, once.
+std::string FailureText(int line, const std::string& text, const std::string& result) {
+  if (line != static_cast<int>(join::JoinLine::WriteRows)) return text;
+  const std::string lost = "\r\nThe connection to the server was lost: " + result + " was not written.";
+  const std::string notWritten = "\r\n" + result + " was not written.";
+  if (EndsWith(text, lost)) return "the connection to the server was lost: " + text.substr(0, text.size() - lost.size());
+  if (EndsWith(text, notWritten)) return text.substr(0, text.size() - notWritten.size());
+  return text;
+}
+
+// A provider's text on one line: a line end becomes a space.
+std::string OneLine(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, " ");
+  for (char& character : text)
+    if (character == '\n' || character == '\r') character = ' ';
+  return text;
+}
+
+std::string ValueText(const db::Value& value) { return value ? "'" + *value + "'" : "null"; }
+
 }  // namespace
 
-ConsoleReport::ConsoleReport(std::ostream& out, ProgressDisplay display, std::string tableA, std::string tableB,
-                             std::string result, std::function<bool()> stop)
-    : out_(out),
-      display_(display),
-      tableA_(std::move(tableA)),
-      tableB_(std::move(tableB)),
-      result_(std::move(result)),
-      stop_(std::move(stop)) {}
+ConsoleReport::ConsoleReport(std::ostream& out, ProgressDisplay display, RunNames names, std::function<bool()> stop)
+    : out_(out), display_(display), names_(std::move(names)), stop_(std::move(stop)) {}
 
 std::string ConsoleReport::label(join::JoinStage stage) const {
   switch (stage) {
-    case join::JoinStage::FirstCopy: return "Copying " + tableA_ + " into staging";
-    case join::JoinStage::SecondCopy: return "Copying " + tableB_ + " into staging";
+    case join::JoinStage::FirstCopy: return "Copying " + names_.tableA + " into staging";
+    case join::JoinStage::SecondCopy: return "Copying " + names_.tableB + " into staging";
     case join::JoinStage::Retypes: return "Preparing the join fields";
     case join::JoinStage::JoinQuery: return "Joining";
     case join::JoinStage::StagingResultTable: return "Storing the result in staging";
-    case join::JoinStage::ServerTable: return "Writing " + result_ + " to the server";
+    case join::JoinStage::ServerTable: return "Writing " + names_.result + " to the server";
   }
   return {};
 }
 
 void ConsoleReport::stageStarted(join::JoinStage stage) {
   if (current_) stageEnded(*current_);
+  // Stopped already: the run ends at its next batch, before this stage does anything.
+  if (stoppedIn_) return;
   current_ = stage;
   stageStart_ = std::chrono::steady_clock::now();
   percent_ = -1;
-  stageFailed_ = false;
   redraw();
 }
 
 void ConsoleReport::stageEnded(join::JoinStage stage) {
   if (current_ != stage) return;
-  const std::string outcome = stageFailed_ ? "failed after " : "done in ";
-  const std::string line = label(stage) + ": " + outcome + Seconds(std::chrono::steady_clock::now() - stageStart_);
-  if (display_ == ProgressDisplay::InPlace) {
+  // A stop that came during a statement waits for its end; the stage is then not "done",
+  // as the run goes no further.
+  const bool stopped = stop_();
+  const std::string line = label(stage) + (stopped ? ": stopped after " : ": done in ") +
+                           Seconds(std::chrono::steady_clock::now() - stageStart_);
+  if (display_ != ProgressDisplay::None) {
     clearLine();
     out_ << line << '\n' << std::flush;
-  } else if (display_ == ProgressDisplay::Lines) {
-    out_ << line << '\n' << std::flush;
   }
+  if (stopped) stoppedIn_ = stage;
   lastEnded_ = stage;
   current_.reset();
 }
@@ -78,11 +104,28 @@ void ConsoleReport::tableDropped(const std::string& name) {
 }
 
 void ConsoleReport::stepFailed(int line, const std::string& text) {
-  stageFailed_ = true;
-  message("varnolt-join: failed at line " + std::to_string(line) + ": " + text);
+  stepHasFailed_ = true;
+  // The failure ends the run and its stage: the message says which step, so no stage
+  // line follows it.
+  clearLine();
+  current_.reset();
+  message("varnolt-join: " + StepWords(line, names_) + " failed: " + OneLine(FailureText(line, text, names_.result)) +
+          "; " + whatWasKept() + " (line " + std::to_string(line) + ")");
 }
 
-void ConsoleReport::rowRejected(const std::string& text) { message("varnolt-join: row rejected: " + text); }
+void ConsoleReport::rowRejected(const std::string& text) { message("varnolt-join: " + text); }
+
+void ConsoleReport::rowRejectedWithValues(const join::RejectedRow& row) {
+  std::string key;
+  const auto addKey = [&](const std::optional<std::size_t>& column, const std::string& table, const std::string& field) {
+    if (!column || *column >= row.values.size()) return;
+    key += (key.empty() ? " (" : ", ") + table + "." + field + " = " + ValueText(row.values[*column]);
+  };
+  addKey(names_.keyColumnA, names_.tableA, names_.fieldA);
+  addKey(names_.keyColumnB, names_.tableB, names_.fieldB);
+  if (!key.empty()) key += ")";
+  message("varnolt-join: row " + std::to_string(row.number) + key + " was not written: " + OneLine(row.serverText));
+}
 
 std::string ConsoleReport::howFar() const {
   if (current_) {
@@ -90,8 +133,14 @@ std::string ConsoleReport::howFar() const {
     if (percent_ > 0) where += " (" + std::to_string(percent_) + "%)";
     return where;
   }
+  if (stoppedIn_) return "while " + LowerFirst(label(*stoppedIn_));
   if (lastEnded_) return "after " + LowerFirst(label(*lastEnded_));
   return "before the first copy";
+}
+
+std::string ConsoleReport::whatWasKept() const {
+  if (names_.resultExists) return "nothing was written to the server, " + names_.result + " is unchanged";
+  return "nothing was written to the server, no table " + names_.result + " was made";
 }
 
 void ConsoleReport::finish() {

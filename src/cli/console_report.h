@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/run_names.h"
 #include "join/join_report.h"
 
 namespace varnolt::cli {
@@ -18,14 +19,14 @@ enum class ProgressDisplay {
   InPlace,  // a terminal: one line per stage, redrawn as it advances
 };
 
-// The join run's report on standard error: progress per stage, every failed step with
-// its line number and the provider's text, every rejected row with the server's reason.
+// The join run's report on standard error: progress per stage; a failed step in words
+// (what it did, on which table or file, the provider's text, what was kept) with its line
+// number after it; every rejected row by its number and key with the server's reason.
 class ConsoleReport final : public join::JoinReport {
  public:
-  // tableA, tableB, result: the names the stage lines speak of. stop: asked between batches
-  // and by watcher threads, so it must be safe to call from any thread (a signal flag).
-  ConsoleReport(std::ostream& out, ProgressDisplay display, std::string tableA, std::string tableB,
-                std::string result, std::function<bool()> stop);
+  // names: what the lines speak of. stop: asked between batches and by watcher threads,
+  // so it must be safe to call from any thread (a signal flag).
+  ConsoleReport(std::ostream& out, ProgressDisplay display, RunNames names, std::function<bool()> stop);
 
   void busy(bool) override {}
   void progress(double percent) override;
@@ -33,6 +34,7 @@ class ConsoleReport final : public join::JoinReport {
   void tableDropped(const std::string& name) override;
   void stepFailed(int line, const std::string& text) override;
   void rowRejected(const std::string& text) override;
+  void rowRejectedWithValues(const join::RejectedRow& row) override;
   void stageStarted(join::JoinStage stage) override;
   void stageEnded(join::JoinStage stage) override;
   bool stopRequested() override { return stop_(); }
@@ -40,6 +42,11 @@ class ConsoleReport final : public join::JoinReport {
 
   // Where the run was: "while writing NAME to the server (45%)", or "after joining".
   std::string howFar() const;
+  // What a run that ends before its table is in place leaves: "nothing was written to
+  // the server, NAME is unchanged".
+  std::string whatWasKept() const;
+  // Whether a failed step was reported, which then says all there is to say.
+  bool stepHasFailed() const { return stepHasFailed_; }
   // Ends a line still being redrawn.
   void finish();
 
@@ -51,14 +58,16 @@ class ConsoleReport final : public join::JoinReport {
 
   std::ostream& out_;
   const ProgressDisplay display_;
-  const std::string tableA_, tableB_, result_;
+  const RunNames names_;
   const std::function<bool()> stop_;
 
   std::optional<join::JoinStage> current_;
   std::optional<join::JoinStage> lastEnded_;
+  // The stage a stop came in, when it ended while the stop waited for the next batch.
+  std::optional<join::JoinStage> stoppedIn_;
   std::chrono::steady_clock::time_point stageStart_;
   int percent_ = -1;  // the whole percent shown, -1 before any
-  bool stageFailed_ = false;
+  bool stepHasFailed_ = false;
   bool lineOpen_ = false;
 };
 

@@ -49,18 +49,32 @@ join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& l
   return request;
 }
 
+RunNames NamesFor(const CommandOptions& options, const std::string& staging, const CheckedTables& checked) {
+  RunNames names;
+  names.tableA = options.tableA;
+  names.fieldA = options.fieldA;
+  names.tableB = options.tableB;
+  names.fieldB = options.fieldB;
+  names.result = options.result;
+  names.staging = staging;
+  names.inServer = options.inServer;
+  names.resultExists = std::find(checked.tables.begin(), checked.tables.end(), options.result) != checked.tables.end();
+  names.keyColumnA = checked.keyColumnA;
+  names.keyColumnB = checked.keyColumnB;
+  return names;
+}
+
 // Runs the join through the staging file, or in the server with --in-server.
 int RunJoin(const CommandOptions& options, const core::Login& login, const std::string& staging,
-            const std::vector<std::string>& tables, std::chrono::steady_clock::time_point started) {
-  ConsoleReport report(std::cerr, DisplayFor(options), options.tableA, options.tableB, options.result, StopRequested);
+            const CheckedTables& checked, std::chrono::steady_clock::time_point started) {
+  ConsoleReport report(std::cerr, DisplayFor(options), NamesFor(options, staging, checked), StopRequested);
   NoEvents events;
-  const join::JoinRequest request = RequestFor(options, login, staging, tables);
+  const join::JoinRequest request = RequestFor(options, login, staging, checked.tables);
   const join::JoinOutcome outcome =
       options.inServer ? join::RunJoinInServer(request, report) : join::RunJoin(request, report, events);
   report.finish();
   if (outcome.stopped) {
-    std::cerr << "varnolt-join: stopped " << report.howFar() << "; nothing was written under the name "
-              << options.result << ".\n";
+    std::cerr << "varnolt-join: stopped " << report.howFar() << "; " << report.whatWasKept() << ".\n";
     return StopRequested() ? StopExitStatus() : kExitFailed;
   }
   if (outcome.written) {
@@ -68,8 +82,8 @@ int RunJoin(const CommandOptions& options, const core::Login& login, const std::
     std::cout << SummaryLine(outcome, seconds) << std::endl;
   } else if (outcome.refused) {
     std::cerr << "varnolt-join: a table named " << options.result << " exists; it was kept and nothing was written.\n";
-  } else {
-    std::cerr << "varnolt-join: the table " << options.result << " was not written.\n";
+  } else if (!report.stepHasFailed()) {
+    std::cerr << "varnolt-join: " << report.whatWasKept() << ".\n";
   }
   return ExitStatusOf(outcome);
 }
@@ -81,16 +95,16 @@ int RunJoinCommand(const CommandOptions& options, const std::string& defaultStag
     const core::Login login = CommandLogin(options, std::cin);
     const auto started = std::chrono::steady_clock::now();
     CheckNotStopped();
-    const std::vector<std::string> tables = CheckTablesAndFields(login, options);
+    const CheckedTables checked = CheckTablesAndFields(login, options);
     if (options.preview) {
       PrintJoinPreview(login, options, std::cout);
       return 0;
     }
-    CheckResultMayBeWritten(tables, options);
+    CheckResultMayBeWritten(checked.tables, options);
     const std::string staging = options.inServer ? std::string() : options.stagingPath.value_or(defaultStaging);
     if (!options.inServer) CheckStagingFile(staging);
     CheckNotStopped();
-    return RunJoin(options, login, staging, tables, started);
+    return RunJoin(options, login, staging, checked, started);
   } catch (const CommandFailure& failure) {
     std::cerr << "varnolt-join: " << failure.what() << '\n';
     return failure.exitStatus();

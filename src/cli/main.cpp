@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
       std::cout << varnolt::cli::VersionText() << '\n';
       return 0;
     case ParsedCommand::Kind::UsageError:
-      std::cerr << "varnolt-join: " << command.error << "\n\n" << varnolt::cli::UsageText();
+      std::cerr << "varnolt-join: " << command.error << "\nTry 'varnolt-join --help'.\n";
       return varnolt::cli::kExitUsage;
     case ParsedCommand::Kind::Run:
       break;

@@ -7,24 +7,23 @@
 namespace varnolt::cli {
 namespace {
 
-// One option with a value: its name, where the value goes, and whether it may be empty.
+// One option with a value (never empty): its name and where the value goes.
 struct ValueOption {
   const char* name;
   std::string CommandOptions::*text;
   std::optional<std::string> CommandOptions::*optionalText;
-  bool mayBeEmpty;
 };
 
 const std::array<ValueOption, 9> kValueOptions{{
-    {"--sid", nullptr, &CommandOptions::serviceId, false},
-    {"--user", nullptr, &CommandOptions::user, false},
-    {"--table-a", &CommandOptions::tableA, nullptr, false},
-    {"--field-a", &CommandOptions::fieldA, nullptr, false},
-    {"--table-b", &CommandOptions::tableB, nullptr, false},
-    {"--field-b", &CommandOptions::fieldB, nullptr, false},
-    {"--result", &CommandOptions::result, nullptr, false},
-    {"--suffix", &CommandOptions::suffix, nullptr, true},
-    {"--staging", nullptr, &CommandOptions::stagingPath, false},
+    {"--sid", nullptr, &CommandOptions::serviceId},
+    {"--user", nullptr, &CommandOptions::user},
+    {"--table-a", &CommandOptions::tableA, nullptr},
+    {"--field-a", &CommandOptions::fieldA, nullptr},
+    {"--table-b", &CommandOptions::tableB, nullptr},
+    {"--field-b", &CommandOptions::fieldB, nullptr},
+    {"--result", &CommandOptions::result, nullptr},
+    {"--suffix", &CommandOptions::suffix, nullptr},
+    {"--staging", nullptr, &CommandOptions::stagingPath},
 }};
 
 struct FlagOption {
@@ -60,17 +59,23 @@ std::string ConflictOf(const std::set<std::string>& given, const CommandOptions&
   return {};
 }
 
+bool Given(const std::vector<std::string>& arguments, const char* shortName, const char* longName) {
+  return std::any_of(arguments.begin(), arguments.end(),
+                     [&](const std::string& argument) { return argument == shortName || argument == longName; });
+}
+
 }  // namespace
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
-  if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) return Parsed(ParsedCommand::Kind::Help);
-  if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end())
-    return Parsed(ParsedCommand::Kind::Version);
+  if (Given(arguments, "-h", "--help")) return Parsed(ParsedCommand::Kind::Help);
+  if (Given(arguments, "-V", "--version")) return Parsed(ParsedCommand::Kind::Version);
 
   CommandOptions options;
   std::set<std::string> given;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-')
+      return UsageError("unknown option " + argument.substr(0, argument.find('=')));
     if (argument.rfind("--", 0) != 0)
       return UsageError("argument " + std::to_string(i + 1) + " is not an option; values follow their option");
     const std::size_t equals = argument.find('=');
@@ -96,8 +101,9 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
       if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0) return UsageError(name + " needs a value");
       value = arguments[++i];
     }
-    if (value.empty() && !valued->mayBeEmpty) {
+    if (value.empty()) {
       if (name == "--result") return UsageError("the result name is empty");
+      if (name == "--suffix") return UsageError("the suffix is empty: it is added to a column name that is taken");
       return UsageError(name + " needs a value");
     }
     if (valued->text) options.*(valued->text) = value;
@@ -120,7 +126,7 @@ std::string UsageText() {
                [--password-stdin] [--quiet]
   varnolt-join --table-a TABLE --field-a FIELD --table-b TABLE --field-b FIELD --preview
                [--sid SID] [--user USER] [--password-stdin]
-  varnolt-join --help | --version
+  varnolt-join -h | --help | -V | --version
 
 Joins two tables of the schema on one field each (a full outer join, duplicate rows
 removed) and writes the result into the schema as the new table NAME, as the window's
@@ -156,6 +162,8 @@ removed) and writes the result into the schema as the new table NAME, as the win
   --preview               write nothing: print what the join would give, counted by the
                           server (rows of each table, null keys, matched rows, rows of
                           one side only, result rows, the most rows one key value makes)
+  -h, --help              this text
+  -V, --version           the program's name and version
 
 Standard output gets one line when the table is written: its name, the rows written,
 the rows rejected and the seconds taken. Errors and progress go to standard error.
@@ -163,7 +171,7 @@ the rows rejected and the seconds taken. Errors and progress go to standard erro
 Exit status:
   0    the table was written completely
   1    the run failed, or the login, a table, a field or the staging file is wrong
-  2    the command line is wrong, or no password was given
+  2    the command line is wrong, or no password was given or it is empty
   3    the table was written, but the server rejected some rows (each one is reported)
   4    a table named NAME exists and --overwrite was not given; nothing was written
   130  stopped by Ctrl-C (SIGINT); 143 stopped by SIGTERM; 129 stopped by SIGHUP

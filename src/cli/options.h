@@ -40,7 +40,7 @@ struct ParsedCommand {
 // repeats a value given with "=".
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments);
 
-// The usage and the options, for --help and after a usage error.
+// The usage and the options, for --help.
 std::string UsageText();
 
 // "varnolt-join 1.0", for --version.

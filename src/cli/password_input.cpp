@@ -62,7 +62,11 @@ std::optional<std::string> PromptPassword(const std::string& prompt, const std::
     char character = 0;
     const ssize_t count = read(STDIN_FILENO, &character, 1);
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
+    if (count < 0) return std::nullopt;
+    if (count == 0) {  // Ctrl-D: what was typed, maybe nothing
+      std::fputc('\n', stderr);
+      return line;
+    }
     if (character == '\n') break;
     line += character;
   }

@@ -15,7 +15,8 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-void CheckField(db::OdbcConnection& server, const std::string& table, const std::string& field) {
+// The table's columns, which hold the field.
+std::vector<std::string> CheckField(db::OdbcConnection& server, const std::string& table, const std::string& field) {
   std::vector<std::string> columns;
   try {
     columns = oracle::TableColumnNames(server, table);
@@ -23,14 +24,20 @@ void CheckField(db::OdbcConnection& server, const std::string& table, const std:
     throw CommandFailure(kExitFailed, "cannot read the fields of " + table + ": " + failure.what());
   }
   if (!Contains(columns, field)) throw CommandFailure(kExitFailed, "the table " + table + " has no field " + field);
+  return columns;
+}
+
+std::size_t PositionOf(const std::vector<std::string>& names, const std::string& name) {
+  return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
 }  // namespace
 
-std::vector<std::string> CheckTablesAndFields(const core::Login& login, const CommandOptions& options) {
+CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOptions& options) {
   // One session for every check: each new one is another login at the server.
   db::OdbcConnection server;
-  std::vector<std::string> tables;
+  CheckedTables checked;
+  std::vector<std::string>& tables = checked.tables;
   try {
     server = oracle::OpenOracle(login);
     tables = oracle::TableNames(server);
@@ -41,9 +48,11 @@ std::vector<std::string> CheckTablesAndFields(const core::Login& login, const Co
   for (const std::string* table : {&options.tableA, &options.tableB})
     if (!Contains(tables, *table))
       throw CommandFailure(kExitFailed, "the schema of " + login.user + " has no table " + *table);
-  CheckField(server, options.tableA, options.fieldA);
-  CheckField(server, options.tableB, options.fieldB);
-  return tables;
+  const std::vector<std::string> columnsA = CheckField(server, options.tableA, options.fieldA);
+  const std::vector<std::string> columnsB = CheckField(server, options.tableB, options.fieldB);
+  checked.keyColumnA = PositionOf(columnsA, options.fieldA);
+  checked.keyColumnB = columnsA.size() + PositionOf(columnsB, options.fieldB);
+  return checked;
 }
 
 void CheckResultMayBeWritten(const std::vector<std::string>& tables, const CommandOptions& options) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,14 @@ namespace varnolt::cli {
 // Checks the tables and fields against the server's catalogue before anything is copied,
 // so that a misspelt name is reported as such and not as a failed step: the server must
 // answer, both tables must exist and hold their join fields (names compared exactly, as
-// the server spells them). Returns the schema's table names. Throws CommandFailure.
-std::vector<std::string> CheckTablesAndFields(const core::Login& login, const CommandOptions& options);
+// the server spells them). Throws CommandFailure.
+struct CheckedTables {
+  std::vector<std::string> tables;  // the schema's table names
+  // Where the join fields stand among the result's columns (the first table's columns,
+  // then the second's).
+  std::size_t keyColumnA = 0, keyColumnB = 0;
+};
+CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOptions& options);
 
 // Refuses to go on when a table named `result` exists and --overwrite was not given.
 void CheckResultMayBeWritten(const std::vector<std::string>& tables, const CommandOptions& options);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
+
+#include "db/value.h"
 
 namespace varnolt::join {
 
@@ -13,6 +17,18 @@ enum class JoinStage {
   StagingResultTable,  // the join stored in the staging file as the result table
   ServerTable,         // the result written to the server and put in place
 };
+
+// One row the server refused.
+struct RejectedRow {
+  std::size_t number = 0;         // the row of the result, from 1
+  std::string serverText;         // the server's message
+  std::vector<db::Value> values;  // the row, in the result's column order
+};
+
+// "Row 3 of the result was not written: <the server's message>".
+inline std::string RejectedRowText(const RejectedRow& row) {
+  return "Row " + std::to_string(row.number) + " of the result was not written: " + row.serverText;
+}
 
 // What a join run tells its front end as it goes. The window maps it to its progress
 // bar, pointer, table lists and error report; the command line to standard error and
@@ -34,6 +50,9 @@ class JoinReport {
   virtual void stepFailed(int line, const std::string& text) = 0;
   // The server refused one row; the other rows are still written.
   virtual void rowRejected(const std::string& text) = 0;
+  // The same row with its number and values apart, for a front end that names the row by
+  // its key; by default it is reported as above.
+  virtual void rowRejectedWithValues(const RejectedRow& row) { rowRejected(RejectedRowText(row)); }
 
   virtual void stageStarted(JoinStage) {}
   virtual void stageEnded(JoinStage) {}

@@ -48,9 +48,9 @@ RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, std::si
             std::min(100.0, 100.0 * static_cast<double>(confirmed) / static_cast<double>(rowCount));
         trap.run(JoinLine::Progress, [&] { report.progress(percent); });
       }
-      for (const std::string& message : done.rejections) {
+      for (const RejectedRow& row : done.rejections) {
         ++tally.rejected;
-        report.rowRejected(message);
+        report.rowRejectedWithValues(row);
       }
     }
   };

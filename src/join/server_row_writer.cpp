@@ -143,7 +143,7 @@ void ServerRowWriter::serve(Session session) {
       pending_.pop_front();
       ++busy_;
     }
-    std::vector<std::string> rejected = send(session, batch);
+    std::vector<RejectedRow> rejected = send(session, batch);
     {
       std::lock_guard lock(mutex_);
       --busy_;
@@ -156,7 +156,7 @@ void ServerRowWriter::serve(Session session) {
   }
 }
 
-std::vector<std::string> ServerRowWriter::send(const Session& session, const Batch& batch) {
+std::vector<RejectedRow> ServerRowWriter::send(const Session& session, const Batch& batch) {
   db::OdbcConnection& server = *session.connection;
   const std::vector<db::Value>& values = batch.values;
   const auto width = static_cast<std::size_t>(columnCount_);
@@ -175,7 +175,7 @@ std::vector<std::string> ServerRowWriter::send(const Session& session, const Bat
       RollBackQuietly(server);
     }
   }
-  std::vector<std::string> rejected;
+  std::vector<RejectedRow> rejected;
   const std::span<const db::Value> all(values);
   for (std::size_t start = 0; start + width <= all.size(); start += width) {
     try {
@@ -188,8 +188,8 @@ std::vector<std::string> ServerRowWriter::send(const Session& session, const Bat
         return rejected;
       }
       if (session.batches) RollBackQuietly(server);
-      rejected.push_back("Row " + std::to_string(batch.firstRow + start / width) + " of the result was not written: " +
-                         error.what());
+      const auto row = all.subspan(start, width);
+      rejected.push_back({batch.firstRow + start / width, error.what(), {row.begin(), row.end()}});
     } catch (...) {
       fail(core::DescribeFailure(std::current_exception()), false);
       return rejected;

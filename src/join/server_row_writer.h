@@ -15,6 +15,7 @@
 #include "core/yield.h"
 #include "db/odbc_connection.h"
 #include "db/value.h"
+#include "join/join_report.h"
 
 namespace varnolt::join {
 
@@ -46,7 +47,7 @@ class ServerRowWriter {
   // What the server did with one batch.
   struct Done {
     std::size_t rows = 0;                 // rows written or rejected
-    std::vector<std::string> rejections;  // which row and the server's message, row by row
+    std::vector<RejectedRow> rejections;  // row by row
   };
   // The batches done since the last call, in the order of their rows, up to the first
   // batch not done yet.
@@ -69,7 +70,7 @@ class ServerRowWriter {
   };
 
   void serve(Session session);
-  std::vector<std::string> send(const Session& session, const Batch& batch);
+  std::vector<RejectedRow> send(const Session& session, const Batch& batch);
   // Waits until ready() holds, waking at least once per yield interval to yield.
   template <class Ready>
   void waitYielding(std::unique_lock<std::mutex>& lock, core::ThrottledYield& yield, Ready ready);

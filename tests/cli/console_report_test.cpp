@@ -12,11 +12,26 @@ namespace {
 
 using join::JoinStage;
 
+// The names of a run of EMP and DEPT on DEPTNO into R, which exists already.
+RunNames Names() {
+  RunNames names;
+  names.tableA = "EMP";
+  names.fieldA = "DEPTNO";
+  names.tableB = "DEPT";
+  names.fieldB = "DEPTNO";
+  names.result = "R";
+  names.staging = "/tmp/temp.mdb";
+  names.resultExists = true;
+  names.keyColumnA = 1;
+  names.keyColumnB = 2;
+  return names;
+}
+
 // Drives a report through a run that copies, joins, stores, and writes to the server
-// with one rejected row and one failed step.
+// with one rejected row, until the connection is lost.
 std::string ReportOfARun(ProgressDisplay display, std::string* howFarMidWrite = nullptr) {
   std::ostringstream out;
-  ConsoleReport report(out, display, "EMP", "DEPT", "R", [] { return false; });
+  ConsoleReport report(out, display, Names(), [] { return false; });
   for (JoinStage stage : {JoinStage::FirstCopy, JoinStage::SecondCopy, JoinStage::Retypes, JoinStage::JoinQuery,
                           JoinStage::StagingResultTable}) {
     report.stageStarted(stage);
@@ -25,13 +40,12 @@ std::string ReportOfARun(ProgressDisplay display, std::string* howFarMidWrite = 
   report.stageStarted(JoinStage::ServerTable);
   report.progress(10);
   report.progress(10.5);
-  report.rowRejected("value too long");
+  join::JoinReport& engineSide = report;
+  engineSide.rowRejectedWithValues({3, "value too long", {"7369", "20", std::nullopt, "x"}});
   report.progress(55);
   if (howFarMidWrite) *howFarMidWrite = report.howFar();
-  report.stepFailed(370, "disk full");
-  report.progress(100);
+  report.stepFailed(348, "server closed the connection\r\nThe connection to the server was lost: R was not written.");
   report.progress(0);
-  report.stageEnded(JoinStage::ServerTable);
   report.finish();
   return out.str();
 }
@@ -57,40 +71,92 @@ std::string WithoutTimes(const std::string& text) {
   return std::regex_replace(text, std::regex("[0-9]+\\.[0-9] s"), "T");
 }
 
+const std::string kRejectedAndLost =
+    "varnolt-join: row 3 (EMP.DEPTNO = '20', DEPT.DEPTNO = null) was not written: value too long\n"
+    "varnolt-join: writing R to the server failed: the connection to the server was lost: server closed the "
+    "connection; nothing was written to the server, R is unchanged (line 348)\n";
+
 TEST(ConsoleReport, WritesOneLinePerStageWhenNotOnATerminal) {
   EXPECT_EQ(WithoutTimes(ReportOfARun(ProgressDisplay::Lines)),
             "Copying EMP into staging: done in T\n"
             "Copying DEPT into staging: done in T\n"
             "Preparing the join fields: done in T\n"
             "Joining: done in T\n"
-            "Storing the result in staging: done in T\n"
-            "varnolt-join: row rejected: value too long\n"
-            "varnolt-join: failed at line 370: disk full\n"
-            "Writing R to the server: failed after T\n");
+            "Storing the result in staging: done in T\n" +
+                kRejectedAndLost);
 }
 
 TEST(ConsoleReport, RedrawsTheStageLineInPlaceOnATerminal) {
   std::string howFar;
   const std::string text = ReportOfARun(ProgressDisplay::InPlace, &howFar);
   EXPECT_NE(text.find("Writing R to the server ... 10%"), std::string::npos) << text;
-  EXPECT_NE(text.find("Writing R to the server ... 100%"), std::string::npos) << text;
+  EXPECT_NE(text.find("Writing R to the server ... 55%"), std::string::npos) << text;
   // Messages never run into the progress line.
   EXPECT_EQ(WithoutTimes(AsShown(text)),
             "Copying EMP into staging: done in T\n"
             "Copying DEPT into staging: done in T\n"
             "Preparing the join fields: done in T\n"
             "Joining: done in T\n"
-            "Storing the result in staging: done in T\n"
-            "varnolt-join: row rejected: value too long\n"
-            "varnolt-join: failed at line 370: disk full\n"
-            "Writing R to the server: failed after T\n");
+            "Storing the result in staging: done in T\n" +
+                kRejectedAndLost);
   EXPECT_EQ(howFar, "while writing R to the server (55%)");
 }
 
 TEST(ConsoleReport, ShowsOnlyRejectedRowsAndFailuresWhenQuiet) {
-  EXPECT_EQ(ReportOfARun(ProgressDisplay::None),
-            "varnolt-join: row rejected: value too long\n"
-            "varnolt-join: failed at line 370: disk full\n");
+  EXPECT_EQ(ReportOfARun(ProgressDisplay::None), kRejectedAndLost);
+}
+
+// Every step says in words what it did and on what, and what the failure left.
+TEST(ConsoleReport, SaysAFailedStepInWordsWithItsLineAfter) {
+  const struct {
+    int line;
+    bool resultExists;
+    bool inServer;
+    std::string text;
+  } cases[] = {
+      {124, true, false,
+       "copying EMP into the staging file /tmp/temp.mdb failed: disk full; nothing was written to the server, R is "
+       "unchanged (line 124)"},
+      {126, false, false,
+       "copying DEPT into the staging file /tmp/temp.mdb failed: disk full; nothing was written to the server, no "
+       "table R was made (line 126)"},
+      {186, false, false, "storing the join in the staging file /tmp/temp.mdb failed: disk full; "},
+      {306, true, true, "joining EMP and DEPT in the server failed: disk full; "},
+      {306, true, false, "preparing the server's work table for R failed: disk full; "},
+      {348, true, false, "writing R to the server failed: disk full; nothing was written to the server, R is "},
+  };
+  for (const auto& example : cases) {
+    RunNames names = Names();
+    names.resultExists = example.resultExists;
+    names.inServer = example.inServer;
+    std::ostringstream out;
+    ConsoleReport report(out, ProgressDisplay::Lines, names, [] { return false; });
+    report.stageStarted(JoinStage::FirstCopy);
+    report.stepFailed(example.line, example.line == 348 ? "disk full\r\nR was not written." : "disk full");
+    report.finish();
+    EXPECT_EQ(out.str().rfind("varnolt-join: " + example.text, 0), 0u) << out.str();
+    EXPECT_EQ(out.str().find("\n"), out.str().size() - 1) << "one line, no stage line after it: " << out.str();
+  }
+}
+
+// A stop that came during a statement the run waits for: its stage is not said to be
+// done, and no later stage starts.
+TEST(ConsoleReport, NeverCallsAStageDoneAfterAStop) {
+  bool stop = false;
+  std::ostringstream out;
+  ConsoleReport report(out, ProgressDisplay::Lines, Names(), [&] { return stop; });
+  report.stageStarted(JoinStage::FirstCopy);
+  report.stageEnded(JoinStage::FirstCopy);
+  report.stageStarted(JoinStage::StagingResultTable);
+  stop = true;
+  report.stageEnded(JoinStage::StagingResultTable);
+  report.stageStarted(JoinStage::ServerTable);
+  report.finish();
+  EXPECT_EQ(WithoutTimes(out.str()),
+            "Copying EMP into staging: done in T\n"
+            "Storing the result in staging: stopped after T\n");
+  EXPECT_EQ(report.howFar(), "while storing the result in staging");
+  EXPECT_EQ(report.whatWasKept(), "nothing was written to the server, R is unchanged");
 }
 
 // The engine's watcher threads ask the report whether to cancel; the answer is the stop
@@ -98,7 +164,7 @@ TEST(ConsoleReport, ShowsOnlyRejectedRowsAndFailuresWhenQuiet) {
 TEST(ConsoleReport, AnswersTheStopQuestionOnAnyThread) {
   std::atomic<bool> stop{false};
   std::ostringstream out;
-  const ConsoleReport console(out, ProgressDisplay::None, "EMP", "DEPT", "R", [&] { return stop.load(); });
+  const ConsoleReport console(out, ProgressDisplay::None, Names(), [&] { return stop.load(); });
   const join::JoinReport& report = console;
   const auto askElsewhere = [&] {
     return std::async(std::launch::async, [&] { return report.stopSignalled(); }).get();

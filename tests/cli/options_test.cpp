@@ -52,18 +52,19 @@ TEST(CommandLine, LeavesTheLoginAndStagingToTheirDefaults) {
 }
 
 TEST(CommandLine, TakesValuesThatLookOdd) {
-  // An empty suffix, a value with "=" in it, and one that starts with a single dash.
-  const ParsedCommand parsed = ParseCommandLine(JoinArguments({"--result=a=b", "--suffix", "", "--sid", "-x"}));
+  // A value with "=" in it, and one that starts with a single dash.
+  const ParsedCommand parsed = ParseCommandLine(JoinArguments({"--result=a=b", "--sid", "-x"}));
   ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
   EXPECT_EQ(parsed.options.result, "a=b");
-  EXPECT_EQ(parsed.options.suffix, "");
   EXPECT_EQ(parsed.options.serviceId, "-x");
 }
 
 TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(ParseCommandLine({"--help"}).kind, Kind::Help);
+  EXPECT_EQ(ParseCommandLine({"-h"}).kind, Kind::Help);
   EXPECT_EQ(ParseCommandLine({"--bogus", "--help"}).kind, Kind::Help);
   EXPECT_EQ(ParseCommandLine(JoinArguments({"--version"})).kind, Kind::Version);
+  EXPECT_EQ(ParseCommandLine(JoinArguments({"-V"})).kind, Kind::Version);
 }
 
 TEST(CommandLine, NamesWhatIsWrongWithACommand) {
@@ -82,6 +83,10 @@ TEST(CommandLine, NamesWhatIsWrongWithACommand) {
       {JoinArguments({"--result", "R", "--result", "S"}), "--result is given twice"},
       {JoinArguments({"--result", "R", "--quiet=yes"}), "--quiet takes no value"},
       {JoinArguments({"--result", "R", "stray"}), "argument 11 is not an option; values follow their option"},
+      {JoinArguments({"--result", "R", "-q"}), "unknown option -q"},
+      {JoinArguments({"--result", "R", "--suffix", ""}),
+       "the suffix is empty: it is added to a column name that is taken"},
+      {JoinArguments({"--result", "R", "--suffix="}), "the suffix is empty: it is added to a column name that is taken"},
       {JoinArguments({"--preview", "--result", "R"}), "--result has no use with --preview, which writes nothing"},
       {JoinArguments({"--preview", "--overwrite"}), "--overwrite has no use with --preview, which writes nothing"},
       {JoinArguments({"--result", "R", "--in-server", "--staging", "s.mdb"}),

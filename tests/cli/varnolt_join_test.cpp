@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -202,19 +204,38 @@ TEST_F(VarnoltJoinTest, WritesTheJoinAndPrintsOneSummaryLine) {
             (std::vector<std::string>{"DEPTNO", "Id", "NAME", "NOTE", "DEPTNO_b", "ID_b", "LOC"}));
 }
 
-TEST_F(VarnoltJoinTest, StagesBesideTheProgramUnlessToldOtherwise) {
+// A program run from a copied folder stages beside itself; an installed one (its bin/
+// folder has share/applications/varnolt.desktop beside it) in the user's data folder,
+// whoever runs it, and leaves nothing in bin/.
+TEST_F(VarnoltJoinTest, StagesBesideACopiedProgramAndInTheUsersFolderWhenInstalled) {
   test::CreateDeptAndLocation(server_, a_, b_);
-  QTemporaryDir programFolder;
-  const QString program = programFolder.filePath("varnolt-join");
-  ASSERT_TRUE(QFile::copy(VARNOLT_JOIN_PROGRAM, program));
-  QStringList arguments = joinArguments({"--password-stdin"});
-  arguments.erase(arguments.begin() + arguments.indexOf("--staging"), arguments.begin() + arguments.indexOf("--staging") + 2);
+  QTemporaryDir data;
+  environment_.insert("XDG_DATA_HOME", data.path());
+  QStringList arguments = joinArguments({"--password-stdin", "--overwrite", "--quiet"});
+  arguments.remove(arguments.indexOf("--staging"), 2);
+  const QString userStaging = QDir(data.path()).filePath("Varnolt/temp.mdb");
 
-  const ProgramRun done = run(arguments, passwordLine(), program);
+  for (const bool installed : {false, true}) {
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString program = QDir(bin).filePath("varnolt-join");
+    ASSERT_TRUE(QFile::copy(VARNOLT_JOIN_PROGRAM, program));
+    if (installed) {
+      ASSERT_TRUE(QDir().mkpath(prefix.filePath("share/applications")));
+      QFile entry(prefix.filePath("share/applications/varnolt.desktop"));
+      ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    }
 
-  EXPECT_EQ(done.exitStatus, 0) << done.err;
-  EXPECT_TRUE(QFile::exists(programFolder.filePath("temp.mdb")));
-  EXPECT_FALSE(QFile::exists(stagingPath()));
+    const ProgramRun done = run(arguments, passwordLine(), program);
+
+    EXPECT_EQ(done.exitStatus, 0) << done.err;
+    EXPECT_EQ(QDir(bin).entryList(QDir::Files), (QStringList{"temp.mdb", "temp.mdb.lock", "varnolt-join"}.mid(
+                                                    installed ? 2 : 0)))
+        << (installed ? "installed" : "copied");
+    EXPECT_EQ(QFile::exists(userStaging), installed);
+    EXPECT_FALSE(QFile::exists(stagingPath()));
+  }
 }
 
 TEST_F(VarnoltJoinTest, ReportsEachRejectedRowAndExitsThree) {
@@ -227,10 +248,10 @@ TEST_F(VarnoltJoinTest, ReportsEachRejectedRowAndExitsThree) {
 
   EXPECT_EQ(done.exitStatus, 3) << done.err;
   EXPECT_TRUE(std::regex_match(done.out, std::regex(result_ + ": 3 rows written, 1 rejected, [0-9.]+ s\n"))) << done.out;
-  // The server's own reason, once, for the one row.
-  EXPECT_EQ(done.err.rfind("varnolt-join: row rejected: ", 0), 0u) << done.err;
-  EXPECT_EQ(done.err.find("row rejected", 15), std::string::npos) << done.err;
-  EXPECT_NE(done.err.find("value too long"), std::string::npos) << done.err;
+  // The server's own reason, once, for the one row, named by its number and key.
+  EXPECT_TRUE(std::regex_match(done.err, std::regex("varnolt-join: row [0-9] \\(" + a_ + ".DEPTNO = '1', " + b_ +
+                                                    ".DEPTNO = '1'\\) was not written: [^\n]*value too long[^\n]*\n")))
+      << done.err;
   Rows written;
   for (const auto& row : test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"))
     if (!HasValueLongerThan(row, 2000)) written.push_back(row);
@@ -278,22 +299,58 @@ TEST_F(VarnoltJoinTest, ExitsOneWithTheReasonWhenAnInputIsWrong) {
   }
 }
 
-TEST_F(VarnoltJoinTest, ExitsTwoWithTheUsageWhenTheCommandIsWrong) {
+// What the program says when something is wrong: one line a user can act on, and the
+// exit status the help lists. Standard error must match the pattern whole.
+TEST_F(VarnoltJoinTest, SaysWhatIsWrongInOneLineAUserCanActOn) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  // A value longer than the result's columns makes the server's own join fail.
+  const std::string longA = UniqueName("LONG");
+  DroppedAtEnd dropLongA(longA);
+  test::CreateServerTable(server_, longA, R"("DEPTNO" text, "V" text)", {{"1", std::string(2001, 'x')}});
+  QStringList inServer = joinArguments({"--password-stdin", "--in-server"});
+  inServer.remove(inServer.indexOf("--staging"), 2);
+  inServer[inServer.indexOf("--table-a") + 1] = QString::fromStdString(longA);
+  const std::string tryHelp = "\nTry 'varnolt-join --help'\\.\n";
+
   const struct {
+    const char* label;
     QStringList arguments;
-    std::string error;
+    QByteArray input;
+    int exitStatus;
+    std::string err;  // a regular expression
+    std::string out;  // a regular expression
   } cases[] = {
-      {joinArguments({"--colour", "red"}), "varnolt-join: unknown option --colour\n\nUsage:"},
-      {joinArguments({"--suffix"}), "varnolt-join: --suffix needs a value\n\nUsage:"},
-      {joinArguments({"--result", ""}), "varnolt-join: --result is given twice\n\nUsage:"},
-      {{"--table-a", "A", "--field-a", "F", "--table-b", "B", "--field-b", "F", "--result", ""},
-       "varnolt-join: the result name is empty\n\nUsage:"},
+      {"unknown option", joinArguments({"--colour", "red"}), passwordLine(), 2,
+       "varnolt-join: unknown option --colour" + tryHelp, ""},
+      {"unknown short option", joinArguments({"-q"}), passwordLine(), 2, "varnolt-join: unknown option -q" + tryHelp, ""},
+      {"missing value", joinArguments({"--suffix"}), passwordLine(), 2, "varnolt-join: --suffix needs a value" + tryHelp,
+       ""},
+      {"empty suffix", joinArguments({"--suffix", ""}), passwordLine(), 2,
+       "varnolt-join: the suffix is empty: it is added to a column name that is taken" + tryHelp, ""},
+      {"option twice", joinArguments({"--result", ""}), passwordLine(), 2,
+       "varnolt-join: --result is given twice" + tryHelp, ""},
+      {"empty result name",
+       {"--table-a", "A", "--field-a", "F", "--table-b", "B", "--field-b", "F", "--result", ""},
+       passwordLine(), 2, "varnolt-join: the result name is empty" + tryHelp, ""},
+      {"-h", {"-h"}, {}, 0, "", "Usage:\n  varnolt-join --sid SID --user USER[^]*Exit status:[^]*"},
+      {"--help", {"--help"}, {}, 0, "", "Usage:\n  varnolt-join --sid SID --user USER[^]*Exit status:[^]*"},
+      {"-V", {"-V"}, {}, 0, "", "varnolt-join 1\\.0\n"},
+      {"--version", joinArguments({"--version"}), {}, 0, "", "varnolt-join 1\\.0\n"},
+      {"empty password line", joinArguments({"--password-stdin"}), "\nsecond line\n", 2,
+       "varnolt-join: the password on standard input is empty \\(its first line\\)\n", ""},
+      {"no password line", joinArguments({"--password-stdin"}), {}, 2,
+       "varnolt-join: --password-stdin was given, but standard input is empty\n", ""},
+      {"failing step", inServer, passwordLine(), 1,
+       "varnolt-join: joining " + longA + " and " + b_ + " in the server failed: [^\n]+; nothing was written to the "
+       "server, no table " + result_ + " was made \\(line 306\\)\n",
+       ""},
   };
   for (const auto& example : cases) {
-    const ProgramRun wrong = run(example.arguments, passwordLine());
-    EXPECT_EQ(wrong.exitStatus, 2) << wrong.err;
-    EXPECT_EQ(wrong.err.rfind(example.error, 0), 0u) << wrong.err;
-    EXPECT_EQ(wrong.out, "");
+    const ProgramRun done = run(example.arguments, example.input);
+    EXPECT_EQ(done.exitStatus, example.exitStatus) << example.label << "\n" << done.err;
+    EXPECT_TRUE(std::regex_match(done.err, std::regex(example.err))) << example.label << "\n" << done.err;
+    EXPECT_TRUE(std::regex_match(done.out, std::regex(example.out))) << example.label << "\n" << done.out;
+    EXPECT_FALSE(serverHasTable(result_)) << example.label;
   }
 
   // With no password on standard input, none stored and no terminal to ask on.
@@ -303,11 +360,6 @@ TEST_F(VarnoltJoinTest, ExitsTwoWithTheUsageWhenTheCommandIsWrong) {
   EXPECT_EQ(noPassword.exitStatus, 2) << noPassword.err;
   EXPECT_EQ(noPassword.err,
             "varnolt-join: no password: give it on standard input with --password-stdin, or run from a terminal\n");
-
-  const ProgramRun help = run({"--help"});
-  EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_EQ(help.out.rfind("Usage:\n  varnolt-join --sid SID --user USER", 0), 0u) << help.out;
-  EXPECT_EQ(run({"--version"}).out, "varnolt-join 1.0\n");
 }
 
 TEST_F(VarnoltJoinTest, KeepsAnExistingTableWithoutOverwriteAndExitsFour) {
@@ -399,10 +451,18 @@ TEST_F(VarnoltJoinTest, PreviewPrintsTheServersCountsAndWritesNothing) {
   EXPECT_EQ(done.exitStatus, 0) << done.err;
   // Counted by hand from the two tables: keys 10, 20 and 40 match (2×1, 1×3 and 1×1
   // pairs), each side has two null keys and two keys of its own.
-  EXPECT_EQ(done.out, "rows in " + a_ + ": 8\n" + "rows in " + b_ + ": 9\n" + "null keys in " + a_ + ": 2\n" +
-                          "null keys in " + b_ + ": 2\n" + "matched rows: 6\n" + "rows only in " + a_ + ": 4\n" +
-                          "rows only in " + b_ + ": 4\n" + "result rows, duplicates removed: 11\n" +
-                          "most rows from one key value: 3\n");
+  // One figure a line, the numbers (two digits at most) right-aligned two spaces after
+  // the longest label.
+  const std::size_t width = std::max({std::string("Result rows, duplicates removed").size(),
+                                      ("Null keys in " + a_).size(), ("Null keys in " + b_).size()});
+  const auto line = [&](const std::string& label, int number) {
+    const std::string digits = std::to_string(number);
+    return label + std::string(width - label.size() + 4 - digits.size(), ' ') + digits + "\n";
+  };
+  EXPECT_EQ(done.out, line("Rows in " + a_, 8) + line("Rows in " + b_, 9) + line("Null keys in " + a_, 2) +
+                          line("Null keys in " + b_, 2) + line("Matched rows", 6) + line("Rows only in " + a_, 4) +
+                          line("Rows only in " + b_, 4) + line("Result rows, duplicates removed", 11) +
+                          line("Most rows from one key value", 3));
   EXPECT_EQ(done.err, "");
   EXPECT_FALSE(serverHasTable(result_));
   EXPECT_FALSE(QFile::exists(stagingPath()));
@@ -467,6 +527,9 @@ TEST_F(VarnoltJoinTest, StopsOnSigintOrSigtermAndSaysHowFarItGot) {
   } cases[] = {
       {SIGTERM, "Copying " + a_ + " into staging: done", 143, "varnolt-join: stopped while copying " + b_},
       {SIGINT, "Storing the result in staging: done", 130, "varnolt-join: stopped while writing " + result_},
+      // Sent as the join fields are readied, statements the run waits for before it
+      // stops: whichever stage the stop comes in, it is not said to be done.
+      {SIGINT, "Copying " + b_ + " into staging: done", 130, "varnolt-join: stopped while "},
   };
   for (const auto& example : cases) {
     QProcess process;
@@ -488,6 +551,15 @@ TEST_F(VarnoltJoinTest, StopsOnSigintOrSigtermAndSaysHowFarItGot) {
     err += process.readAllStandardError().toStdString();
     EXPECT_EQ(process.exitCode(), example.exitStatus) << err;
     EXPECT_NE(err.find(example.stopped), std::string::npos) << err;
+    std::smatch stopped;
+    ASSERT_TRUE(std::regex_search(err, stopped,
+                                  std::regex("varnolt-join: stopped while ([^;]+?)( \\([0-9]+%\\))?; nothing was "
+                                             "written to the server, no table " +
+                                             result_ + " was made\\.\n$")))
+        << err;
+    std::string stage = stopped[1];
+    stage[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(stage[0])));
+    EXPECT_EQ(err.find(stage + ": done"), std::string::npos) << err;
     EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
     EXPECT_FALSE(serverHasTable(result_)) << err;
   }
