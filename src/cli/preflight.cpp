@@ -4,6 +4,8 @@
 
 #include "cli/command_failure.h"
 #include "db/sqlite_connection.h"
+#include "join/result_columns.h"
+#include "join/result_names.h"
 #include "oracle/catalogue.h"
 #include "oracle/oracle_connection.h"
 #include "staging/staging_lock.h"
@@ -15,7 +17,8 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-void CheckField(db::OdbcConnection& server, const std::string& table, const std::string& field) {
+// Returns the table's columns.
+std::vector<std::string> CheckField(db::OdbcConnection& server, const std::string& table, const std::string& field) {
   std::vector<std::string> columns;
   try {
     columns = oracle::TableColumnNames(server, table);
@@ -23,6 +26,16 @@ void CheckField(db::OdbcConnection& server, const std::string& table, const std:
     throw CommandFailure(kExitFailed, "cannot read the fields of " + table + ": " + failure.what());
   }
   if (!Contains(columns, field)) throw CommandFailure(kExitFailed, "the table " + table + " has no field " + field);
+  return columns;
+}
+
+// The result's name and its column names as the join will make them.
+void CheckResultNames(db::OdbcConnection& server, const CommandOptions& options, std::vector<std::string> columns) {
+  try {
+    join::CheckResultNames(server, options.result, join::ResultColumnNames(columns, [&] { return options.suffix; }));
+  } catch (const std::exception& refused) {
+    throw CommandFailure(kExitFailed, "cannot write " + options.result + ": " + refused.what());
+  }
 }
 
 }  // namespace
@@ -41,8 +54,10 @@ std::vector<std::string> CheckTablesAndFields(const core::Login& login, const Co
   for (const std::string* table : {&options.tableA, &options.tableB})
     if (!Contains(tables, *table))
       throw CommandFailure(kExitFailed, "the schema of " + login.user + " has no table " + *table);
-  CheckField(server, options.tableA, options.fieldA);
-  CheckField(server, options.tableB, options.fieldB);
+  std::vector<std::string> columns = CheckField(server, options.tableA, options.fieldA);
+  const std::vector<std::string> columnsB = CheckField(server, options.tableB, options.fieldB);
+  columns.insert(columns.end(), columnsB.begin(), columnsB.end());
+  if (!options.preview) CheckResultNames(server, options, std::move(columns));
   return tables;
 }
 

@@ -11,7 +11,8 @@ namespace varnolt::cli {
 // Checks the tables and fields against the server's catalogue before anything is copied,
 // so that a misspelt name is reported as such and not as a failed step: the server must
 // answer, both tables must exist and hold their join fields (names compared exactly, as
-// the server spells them). Returns the schema's table names. Throws CommandFailure.
+// the server spells them), and a result's name and column names must be ones the server
+// keeps as given. Returns the schema's table names. Throws CommandFailure.
 std::vector<std::string> CheckTablesAndFields(const core::Login& login, const CommandOptions& options);
 
 // Refuses to go on when a table named `result` exists and --overwrite was not given.

@@ -22,6 +22,7 @@ TEST(Dialect, TheStandInIsKnownForWhatItIsAndKeepsItsForms) {
   const db::ServerInfo& info = server.serverInfo();
   EXPECT_EQ(info.dbmsName, "PostgreSQL");
   EXPECT_FALSE(info.dbmsVersion.empty());
+  EXPECT_EQ(info.identifierCase, db::ServerInfo::IdentifierCase::Lower);
   EXPECT_EQ(DialectOf(info), Dialect::StandIn);
   // It cuts longer names short; the check before a write depends on knowing where.
   EXPECT_EQ(TableNameLimit(info), 63);
