@@ -12,7 +12,7 @@
 # "Microsoft ODBC for Oracle", the one Varnolt uses. The same script runs against the
 # PostgreSQL stand-in (scripts/test.sh does so). Exits 0 when every check passed.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 
 JOIN=$(realpath "${1:-build/src/varnolt-join}")
 [ -x "$JOIN" ] || { echo "oracle-check: no program $JOIN (build first, or name it)" >&2; exit 2; }
@@ -24,7 +24,7 @@ chmod 700 "$WORK"
 FAILED=0
 TAG=$$
 A="vChk a $TAG"         # mixed case and a blank: every name must be quoted
-B="VCHK \"b\" $TAG"     # a double quote inside the name
+B="VCHK b'ß $TAG"       # an apostrophe and a letter of two bytes
 LONGROWS="vChk long $TAG"
 BIG="vChk big $TAG"
 DIGITS="vChk digits $TAG"
@@ -52,7 +52,7 @@ q() { local name=${1//\"/\"\"}; printf '"%s"' "$name"; }
 # one session; prints the rows as fields separated by '|'. Fails when any statement
 # failed, printing what isql said.
 sql() {
-  local out
+  local out line
   out=$( (for line in "${SESSION_SETUP[@]}"; do printf '%s\n' "$line"; done; cat) | isql -b -v -d'|' -k "FILEDSN=$WORK/login.dsn" 2>&1)
   if [ $? -ne 0 ] || grep -q '^\[' <<<"$out"; then
     printf '%s\n' "$out" >&2
@@ -111,6 +111,9 @@ join_run() {
     <"$WORK/password" >"$WORK/out" 2>"$WORK/err"
 }
 
+# The last lines varnolt-join wrote to standard error, on one line.
+said() { tail -n 2 "$WORK/err" | tr '\n' ' '; }
+
 # The server's own join of two tables on the given keys into a table, every column of
 # the first (alias a) and then of the second (b), as text: into a ka b kb a."X" b."Y"…
 server_join() {
@@ -140,8 +143,11 @@ same_as_expected() {
   [ "$counts" = "$n $n 0 0" ]
 }
 
-count_tables_like() {
-  sql <<<"SELECT count(*) FROM user_tables WHERE table_name LIKE '$1%'"
+# Varnolt's own tables (work and set-aside ones) beyond those the schema held at the start.
+varnolt_tables_added() {
+  local count
+  count=$(sql <<<"SELECT count(*) FROM user_tables WHERE table_name LIKE 'VARNOLT%'") || { echo "?"; return; }
+  echo $((count - VARNOLT_TABLES))
 }
 
 TEXT="VARCHAR(4000)"
@@ -189,6 +195,8 @@ server_join "$EXPECTED" "$A" Id "$B" id a.'"Id"' a.'"Name"' a.'"Amount"' a.'"Day
 expected_rows=$(sql <<<"SELECT count(*) FROM $(q "$EXPECTED")")
 
 made "$R1" "$R2" "$R3" "$R4"
+VARNOLT_TABLES=0
+VARNOLT_TABLES=$(varnolt_tables_added)
 ab=(--table-a "$A" --field-a Id --table-b "$B" --field-b id)
 staging=(--staging "$WORK/temp.mdb")
 
@@ -197,7 +205,7 @@ status=$?
 if [ $status = 0 ] && same_as_expected "$R1"; then
   check pass "staging path: $R1 holds the server's own join ($expected_rows rows)"
 else
-  check fail "staging path: exit status $status, $(compare "$EXPECTED" "$R1") (server rows, result rows, missing, extra); $(tail -n 3 "$WORK/err")"
+  check fail "staging path: exit status $status, $(compare "$EXPECTED" "$R1") (server rows, result rows, missing, extra); $(said)"
 fi
 
 join_run "${ab[@]}" --result "$R2" --in-server
@@ -205,7 +213,7 @@ status=$?
 if [ $status = 0 ] && same_as_expected "$R2"; then
   check pass "--in-server: $R2 holds the server's own join"
 else
-  check fail "--in-server: exit status $status, $(compare "$EXPECTED" "$R2") (server rows, result rows, missing, extra); $(tail -n 3 "$WORK/err")"
+  check fail "--in-server: exit status $status, $(compare "$EXPECTED" "$R2") (server rows, result rows, missing, extra); $(said)"
 fi
 
 join_run "${ab[@]}" --preview
@@ -214,7 +222,7 @@ if [ $status = 0 ] && grep -qx "result rows, duplicates removed: $expected_rows"
   grep -qx "rows in $A: 6" "$WORK/out"; then
   check pass "--preview: counts $expected_rows result rows"
 else
-  check fail "--preview: exit status $status; $(tr '\n' ';' <"$WORK/out") $(tail -n 3 "$WORK/err")"
+  check fail "--preview: exit status $status; $(tr '\n' ';' <"$WORK/out") $(said)"
 fi
 
 join_run "${ab[@]}" "${staging[@]}" --result "$R1"
@@ -222,18 +230,18 @@ status=$?
 if [ $status = 4 ] && same_as_expected "$R1"; then
   check pass "an existing table is kept without --overwrite"
 else
-  check fail "an existing table without --overwrite: exit status $status, expected 4"
+  check fail "an existing table without --overwrite: exit status $status (4 expected), $(compare "$EXPECTED" "$R1") (server rows, table rows, missing, extra)"
 fi
 
 recycled_before=0
 [ $SERVER = Oracle ] && recycled_before=$(sql <<<"SELECT count(*) FROM user_recyclebin WHERE original_name LIKE 'VARNOLT_OLD%'")
 join_run "${ab[@]}" "${staging[@]}" --result "$R1" --overwrite
 status=$?
-left=$(count_tables_like VARNOLT_)
+left=$(varnolt_tables_added)
 if [ $status = 0 ] && same_as_expected "$R1" && [ "$left" = 0 ]; then
   check pass "replace: $R1 holds the new result and nothing is left beside it"
 else
-  check fail "replace: exit status $status, $left VARNOLT_ tables left; $(tail -n 3 "$WORK/err")"
+  check fail "replace: exit status $status, $left VARNOLT_ tables left; $(said)"
 fi
 if [ $SERVER = Oracle ]; then
   recycled=$(sql <<<"SELECT original_name FROM user_recyclebin WHERE original_name LIKE 'VARNOLT_OLD%' ORDER BY droptime DESC")
@@ -253,7 +261,7 @@ read -r n _ <<<"$counts"
 if [ $status = 3 ] && [ "$(grep -c 'row rejected' "$WORK/err")" = 2 ] && [ "$counts" = "$n $((n - 2)) 2 0" ]; then
   check pass "rejected rows: the 2 rows too long for 2000 bytes are reported, the other $((n - 2)) written"
 else
-  check fail "rejected rows: exit status $status, $counts (server rows, result rows, missing, extra); $(tail -n 3 "$WORK/err")"
+  check fail "rejected rows: exit status $status, $counts (server rows, result rows, missing, extra); $(said)"
 fi
 
 # A join of 100,000 rows (10,000 rows, ten to a key, joined with themselves), stopped
@@ -269,17 +277,20 @@ done
 kill -TERM $pid 2>/dev/null
 wait $pid
 status=$?
-left=$(count_tables_like VARNOLT_)
+left=$(varnolt_tables_added)
 exists=$(sql <<<"SELECT count(*) FROM user_tables WHERE table_name = '${R4//\'/\'\'}'")
 if [ $status = 143 ] && [ "$left" = 0 ] && [ "$exists" = 0 ]; then
   check pass "stopped run: nothing written and no work table left"
 else
-  check fail "stopped run: exit status $status (143 expected), $left VARNOLT_ tables, $exists tables named $R4; $(tail -n 3 "$WORK/err")"
+  check fail "stopped run: exit status $status (143 expected), $left VARNOLT_ tables, $exists tables named $R4; $(said)"
 fi
 if [ $SERVER = Oracle ]; then
   binned=$(sql <<<"SELECT count(*) FROM user_recyclebin WHERE original_name LIKE 'VARNOLT_WRK%'")
-  [ "$binned" = 0 ] && check pass "no work table in the recycle bin" \
-    || check fail "$binned work tables in the recycle bin"
+  if [ "$binned" = 0 ]; then
+    check pass "no work table in the recycle bin"
+  else
+    check fail "$binned work tables in the recycle bin"
+  fi
 fi
 
 [ $FAILED = 0 ] && echo "oracle-check: every check passed" || echo "oracle-check: some checks FAILED"
