@@ -72,8 +72,11 @@ void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<co
 void checkParameterRows(const Handle& stmt, const ParameterArrays& arrays, std::size_t rows) {
   for (SQLULEN i = 0; i < arrays.processed && i < arrays.status.size(); ++i) {
     if (arrays.status[i] != SQL_PARAM_SUCCESS && arrays.status[i] != SQL_PARAM_SUCCESS_WITH_INFO) {
-      std::string text = odbc::diagnostics(SQL_HANDLE_STMT, stmt.get());
-      throw DbError(text.empty() ? "The database did not run row " + std::to_string(i + 1) + " of a batch" : text);
+      std::string state;
+      long native = 0;
+      std::string text = odbc::diagnostics(SQL_HANDLE_STMT, stmt.get(), &state, &native);
+      if (text.empty()) text = "The database did not run row " + std::to_string(i + 1) + " of a batch";
+      throw DbError(text, state, native);
     }
   }
   if (arrays.processed != rows) {
