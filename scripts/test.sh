@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, then runs every check in four passes:
+# Installs what is missing, then runs every check in five passes:
 #   tests            builds into build/ and runs every test against a stand-in database
 #                    and a throwaway secret store;
+#   oracle check     runs scripts/oracle-check.sh, the check meant for a real Oracle, with
+#                    build/'s varnolt-join against a stand-in of its own, so that it keeps
+#                    up with the program;
 #   packaging        installs build/ into a throwaway folder and packages it as a .deb;
 #                    both must hold the programs, a valid desktop entry, the icon and
 #                    the manual pages;
@@ -54,6 +57,16 @@ suite_pass() {
   # Tests of a lost server stop and restart the stand-in through these functions.
   export STANDIN_PG_BIN VARNOLT_STANDIN_CONTROL=$PWD/scripts/lib/standin.sh
   run_suite "$builddir"
+}
+
+oracle_check_pass() {
+  local home
+  home=$(mktemp -d /tmp/varnolt-check.XXXXXX)
+  trap "standin_stop; rm -rf '$home'" EXIT
+  standin_start
+  printf '%s\n' "$VARNOLT_TEST_SID" "$VARNOLT_TEST_USER" "$VARNOLT_TEST_PASSWORD" |
+    XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+      scripts/oracle-check.sh build/src/varnolt-join
 }
 
 # Checks the installed tree and the .deb of build/.
@@ -130,6 +143,7 @@ run_pass() {
 
 install_packages
 run_pass "tests" suite_pass build
+run_pass "oracle check" oracle_check_pass
 run_pass "packaging" packaging_pass
 run_pass "sanitized tests" sanitized_pass
 run_pass "fuzzing" fuzz_pass

@@ -71,6 +71,13 @@ CREATE VIEW oracle_compat.user_tab_comments AS
          obj_description(c.oid, 'pg_class')::varchar AS comments
   FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
   WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p');
+CREATE VIEW oracle_compat.user_objects AS
+  SELECT c.relname::varchar AS object_name,
+         CASE c.relkind WHEN 'r' THEN 'TABLE' WHEN 'p' THEN 'TABLE' WHEN 'v' THEN 'VIEW'
+                        WHEN 'm' THEN 'MATERIALIZED VIEW' WHEN 'S' THEN 'SEQUENCE'
+                        WHEN 'i' THEN 'INDEX' ELSE 'OTHER' END::varchar AS object_type
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE n.nspname = 'public';
 CREATE TABLE oracle_compat.dual (dummy varchar(1));
 INSERT INTO oracle_compat.dual VALUES ('X');
 ALTER DATABASE $STANDIN_DB SET search_path = public, oracle_compat;

@@ -4,6 +4,8 @@
 
 #include "cli/command_failure.h"
 #include "db/sqlite_connection.h"
+#include "join/result_columns.h"
+#include "join/result_names.h"
 #include "oracle/catalogue.h"
 #include "oracle/oracle_connection.h"
 #include "staging/staging_lock.h"
@@ -31,6 +33,15 @@ std::size_t PositionOf(const std::vector<std::string>& names, const std::string&
   return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
+// The result's name and its column names as the join will make them.
+void CheckResultNames(db::OdbcConnection& server, const CommandOptions& options, std::vector<std::string> columns) {
+  try {
+    join::CheckResultNames(server, options.result, join::ResultColumnNames(columns, [&] { return options.suffix; }));
+  } catch (const std::exception& refused) {
+    throw CommandFailure(kExitFailed, "cannot write " + options.result + ": " + refused.what());
+  }
+}
+
 }  // namespace
 
 CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOptions& options) {
@@ -52,6 +63,9 @@ CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOption
   const std::vector<std::string> columnsB = CheckField(server, options.tableB, options.fieldB);
   checked.keyColumnA = PositionOf(columnsA, options.fieldA);
   checked.keyColumnB = columnsA.size() + PositionOf(columnsB, options.fieldB);
+  std::vector<std::string> columns = columnsA;
+  columns.insert(columns.end(), columnsB.begin(), columnsB.end());
+  if (!options.preview) CheckResultNames(server, options, std::move(columns));
   return checked;
 }
 

@@ -12,7 +12,8 @@ namespace varnolt::cli {
 // Checks the tables and fields against the server's catalogue before anything is copied,
 // so that a misspelt name is reported as such and not as a failed step: the server must
 // answer, both tables must exist and hold their join fields (names compared exactly, as
-// the server spells them). Throws CommandFailure.
+// the server spells them), and a result's name and column names must be ones the server
+// keeps as given. Throws CommandFailure.
 struct CheckedTables {
   std::vector<std::string> tables;  // the schema's table names
   // Where the join fields stand among the result's columns (the first table's columns,

@@ -72,8 +72,11 @@ void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<co
 void checkParameterRows(const Handle& stmt, const ParameterArrays& arrays, std::size_t rows) {
   for (SQLULEN i = 0; i < arrays.processed && i < arrays.status.size(); ++i) {
     if (arrays.status[i] != SQL_PARAM_SUCCESS && arrays.status[i] != SQL_PARAM_SUCCESS_WITH_INFO) {
-      std::string text = odbc::diagnostics(SQL_HANDLE_STMT, stmt.get());
-      throw DbError(text.empty() ? "The database did not run row " + std::to_string(i + 1) + " of a batch" : text);
+      std::string state;
+      long native = 0;
+      std::string text = odbc::diagnostics(SQL_HANDLE_STMT, stmt.get(), &state, &native);
+      if (text.empty()) text = "The database did not run row " + std::to_string(i + 1) + " of a batch";
+      throw DbError(text, state, native);
     }
   }
   if (arrays.processed != rows) {
@@ -82,11 +85,43 @@ void checkParameterRows(const Handle& stmt, const ParameterArrays& arrays, std::
   }
 }
 
+std::string TextInfo(SQLHDBC connection, SQLUSMALLINT item) {
+  SQLWCHAR buffer[256] = {};
+  SQLSMALLINT bytes = 0;
+  if (!odbc::succeeded(SQLGetInfoW(connection, item, buffer, sizeof buffer, &bytes))) return {};
+  const std::size_t units = std::min<std::size_t>(static_cast<std::size_t>(bytes) / sizeof(SQLWCHAR), std::size(buffer) - 1);
+  return toUtf8(reinterpret_cast<const Utf16Unit*>(buffer), units);
+}
+
+int NumberInfo(SQLHDBC connection, SQLUSMALLINT item) {
+  SQLUSMALLINT value = 0;
+  if (!odbc::succeeded(SQLGetInfoW(connection, item, &value, sizeof value, nullptr))) return 0;
+  return value;
+}
+
+// A driver that cannot answer leaves the value at its default: the server works the same.
+ServerInfo AskServerInfo(SQLHDBC connection) {
+  ServerInfo info;
+  info.dbmsName = TextInfo(connection, SQL_DBMS_NAME);
+  info.dbmsVersion = TextInfo(connection, SQL_DBMS_VER);
+  info.maxTableNameLength = NumberInfo(connection, SQL_MAX_TABLE_NAME_LEN);
+  info.maxColumnNameLength = NumberInfo(connection, SQL_MAX_COLUMN_NAME_LEN);
+  switch (NumberInfo(connection, SQL_IDENTIFIER_CASE)) {
+    case SQL_IC_UPPER: info.identifierCase = ServerInfo::IdentifierCase::Upper; break;
+    case SQL_IC_LOWER: info.identifierCase = ServerInfo::IdentifierCase::Lower; break;
+    case SQL_IC_SENSITIVE: info.identifierCase = ServerInfo::IdentifierCase::Sensitive; break;
+    case SQL_IC_MIXED: info.identifierCase = ServerInfo::IdentifierCase::Mixed; break;
+    default: break;
+  }
+  return info;
+}
+
 }  // namespace
 
 struct OdbcConnection::Impl {
   Handle connection;
   bool connected = false;
+  ServerInfo server;
   std::optional<int> queryTimeout;
 
   // The statement being executed, for cancel() on another thread; null when idle. The
@@ -164,6 +199,7 @@ void OdbcConnection::open(const std::string& connectionString, const Options& op
   Utf16String text = toUtf16(connectionString);
   connection.check(SQLDriverConnectW(connection.get(), nullptr, odbc::wide(text), static_cast<SQLSMALLINT>(text.size()),
                                      nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+  impl_->server = AskServerInfo(connection.get());
   impl_->connection = std::move(connection);
   impl_->connected = true;
   impl_->queryTimeout = options.queryTimeoutSeconds;
@@ -178,6 +214,11 @@ void OdbcConnection::close() noexcept {
 }
 
 bool OdbcConnection::isOpen() const noexcept { return impl_ && impl_->connected; }
+
+const ServerInfo& OdbcConnection::serverInfo() const noexcept {
+  static const ServerInfo none;
+  return impl_ ? impl_->server : none;
+}
 
 void OdbcConnection::cancel() noexcept {
   if (!impl_) return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/recordset.h"
+#include "db/server_info.h"
 #include "db/value.h"
 
 namespace varnolt::db {
@@ -32,6 +33,8 @@ class OdbcConnection {
   void open(const std::string& connectionString, const Options& options = {});
   void close() noexcept;
   bool isOpen() const noexcept;
+  // What the driver said of its server when the connection opened.
+  const ServerInfo& serverInfo() const noexcept;
 
   // Asks the driver to stop the statement this connection is executing at this moment,
   // which then fails with a DbError; does nothing when none runs. Safe to call from any

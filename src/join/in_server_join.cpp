@@ -8,6 +8,7 @@
 #include "join/result_placement.h"
 #include "join/server_join_sql.h"
 #include "oracle/catalogue.h"
+#include "oracle/dialect.h"
 #include "oracle/identifier.h"
 
 namespace varnolt::join {
@@ -36,7 +37,7 @@ long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSi
                        const std::function<std::string()>& suffix) {
   const InServerJoinStatements statements = BuildInServerJoin(
       work.name(), a, b, oracle::TableColumnNames(server, a.table), oracle::TableColumnNames(server, b.table), suffix);
-  work.createWith([&](const std::string&) { server.execute(statements.create); });
+  work.createWith(statements.columns, [&](const std::string&) { server.execute(statements.create); });
   return server.execute(statements.fill);
 }
 
@@ -49,7 +50,7 @@ void RunInServerJoin(db::OdbcConnection& server, const std::string& target, cons
     server.execute(statements.fill);
   } catch (...) {
     try {
-      server.execute("DROP TABLE " + oracle::QuoteOracleName(target));
+      server.execute(oracle::DropOwnTable(oracle::DialectOf(server.serverInfo()), target));
     } catch (...) {
       // The fill's failure is the one to report; a table left behind is empty.
     }
@@ -71,7 +72,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
     if (!outcome.resultName.empty()) {
       report.stageStarted(JoinStage::ServerTable);
       const ServerWrite write =
-          PlaceResult(request, report, trap, outcome.resultName, {.queryTimeoutSeconds = kLongStatementSeconds},
+          PlaceResult(request, report, trap, outcome.resultName, {.loginTimeoutSeconds = std::nullopt, .queryTimeoutSeconds = kLongStatementSeconds},
                       [&](db::OdbcConnection& server, WorkTable& work) {
                         WorkTableFill filled;
                         trap.run(JoinLine::WorkTable, [&] {

@@ -7,6 +7,7 @@
 
 #include "join/work_table.h"
 #include "oracle/catalogue.h"
+#include "oracle/dialect.h"
 #include "oracle/identifier.h"
 
 namespace varnolt::join {
@@ -18,8 +19,14 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-void Drop(db::OdbcConnection& server, const std::string& table) {
-  server.execute("DROP TABLE " + oracle::QuoteOracleName(table));
+// A work table goes for good; a set-aside table holds a user's old rows, which Oracle
+// then keeps in its recycle bin.
+void DropWorkTable(db::OdbcConnection& server, const std::string& table) {
+  server.execute(oracle::DropOwnTable(oracle::DialectOf(server.serverInfo()), table));
+}
+
+void DropSetAside(db::OdbcConnection& server, const std::string& table) {
+  server.execute(oracle::DropReplacedTable(table));
 }
 
 // The result's name in the mark of the work table; empty when it bears none.
@@ -52,13 +59,13 @@ void SweepWorkTable(db::OdbcConnection& server, const std::string& work) {
     const std::string result = ResultOf(server, work);
     if (result.empty()) return;
     if (oracle::TableExists(server, result)) {
-      Drop(server, setAside);
+      DropSetAside(server, setAside);
     } else {
       server.execute("ALTER TABLE " + oracle::QuoteOracleName(setAside) + " RENAME TO " +
                      oracle::QuoteOracleName(result));
     }
   }
-  Drop(server, work);
+  DropWorkTable(server, work);
   transaction.commit();
 }
 
@@ -82,7 +89,7 @@ void SweepLeftovers(db::OdbcConnection& server) noexcept {
       std::string work;
       if (!WorkTable::IsSetAsideName(table, &work) || Contains(tables, work)) continue;
       try {
-        if (ResultTookThePlace(server, work, table)) Drop(server, table);
+        if (ResultTookThePlace(server, work, table)) DropSetAside(server, table);
       } catch (...) {
         // Left for a later sweep.
       }

@@ -20,7 +20,8 @@ namespace varnolt::join {
 // to be taken. When its work table still stands (the run ended between its two
 // renames), it is put back under the result's name that the work table's mark names,
 // if that name is free. When the work table's mark is found on another table, the new
-// result took the name and the old table goes. With neither, it is left alone.
+// result took the name and the old table goes, on Oracle into its recycle bin, where
+// work tables never go. With neither, it is left alone.
 void SweepLeftovers(db::OdbcConnection& server) noexcept;
 
 }  // namespace varnolt::join

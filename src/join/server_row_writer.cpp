@@ -182,7 +182,7 @@ std::vector<RejectedRow> ServerRowWriter::send(const Session& session, const Bat
       server.executeBatch(insertSql_, columnCount_, all.subspan(start, width));
       if (session.batches) server.commit();
     } catch (const db::DbError& error) {
-      const oracle::ServerErrorKind kind = oracle::KindOf(error);
+      const oracle::ServerErrorKind kind = oracle::KindOf(error, oracle::DialectOf(server.serverInfo()));
       if (kind != oracle::ServerErrorKind::RowData) {
         fail(error.what(), kind == oracle::ServerErrorKind::ConnectionLost);
         return rejected;

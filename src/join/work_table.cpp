@@ -4,8 +4,10 @@
 #include <random>
 
 #include "db/db_error.h"
+#include "join/result_names.h"
 #include "join/result_statements.h"
 #include "oracle/catalogue.h"
+#include "oracle/dialect.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
 
@@ -78,15 +80,17 @@ WorkTable::~WorkTable() {
   // in this table's mark.
   if (!created_ || setAside_) return;
   try {
-    server_.execute("DROP TABLE " + oracle::QuoteOracleName(name_));
+    server_.execute(oracle::DropOwnTable(oracle::DialectOf(server_.serverInfo()), name_));
   } catch (...) {
     // Swept away by a later run that reaches the server.
   }
 }
 
 void WorkTable::create(const std::vector<std::string>& columns) {
-  createWith([&](const std::string& name) { server_.execute(OracleCreateStatement(name, columns)); });
+  createWith(columns, [&](const std::string& name) { server_.execute(OracleCreateStatement(name, columns)); });
 }
+
+void WorkTable::checkNames(const std::vector<std::string>& columns) { CheckResultNames(server_, resultName_, columns); }
 
 void WorkTable::markAndGuard() {
   // The mark holds letters, digits, '_' and blanks only: a literal needs no quoting.
@@ -141,7 +145,8 @@ void WorkTable::dropOld() noexcept {
   try {
     if (setAside_) {
       Reach(PlacementStep::DropOld);
-      server_.execute("DROP TABLE " + oracle::QuoteOracleName(SetAsideName(name_)));
+      // The user's old rows: Oracle keeps them in its recycle bin under this name.
+      server_.execute(oracle::DropReplacedTable(SetAsideName(name_)));
     }
     // Kept while the old table stands aside: it tells a sweep that the old table's place
     // is taken.

@@ -36,11 +36,16 @@ class WorkTable {
 
   const std::string& name() const { return name_; }
 
+  // Both ways of creating the table first check the result's name and column names
+  // (CheckResultNames): a result the server would not keep under its names is refused
+  // before any table is made.
+  //
   // Creates the table with the result's columns, every one VARCHAR(2000).
   void create(const std::vector<std::string>& columns);
-  // Has make create the table under name(), as the in-server join does.
+  // Has make create the table under name() with those columns, as the in-server join does.
   template <class Make>
-  void createWith(Make make) {
+  void createWith(const std::vector<std::string>& columns, Make make) {
+    checkNames(columns);
     make(name_);
     created_ = true;
     markAndGuard();
@@ -56,8 +61,9 @@ class WorkTable {
   // Gives this table the result's name; from then on it is the user's table. On failure
   // the old table, when set aside, is put back under its name.
   void takeName();
-  // Drops the set-aside table and takes the mark off the new one. What fails here is
-  // left for a later run's sweep: the result stands complete under its name already.
+  // Drops the set-aside table (on Oracle into its recycle bin, where the user can get it
+  // back) and takes the mark off the new one. What fails here is left for a later run's
+  // sweep: the result stands complete under its name already.
   void dropOld() noexcept;
 
   // Whether a name is one this program gives its work tables, and if so the millisecond
@@ -72,6 +78,7 @@ class WorkTable {
   static bool ResultOfMark(const std::string& workTableName, const std::string& mark, std::string* resultName);
 
  private:
+  void checkNames(const std::vector<std::string>& columns);
   void markAndGuard();
   void releaseGuard() noexcept;
 

@@ -1,5 +1,6 @@
 #include "oracle/catalogue.h"
 
+#include "oracle/dialect.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
 
@@ -11,9 +12,13 @@ std::vector<std::string> TableNames(const core::Login& login) {
 }
 
 std::vector<std::string> TableNames(db::OdbcConnection& connection) {
+  const Dialect dialect = DialectOf(connection.serverInfo());
   std::vector<std::string> names;
   auto tables = connection.query("select table_name from user_tables");
-  while (tables->next()) names.emplace_back(tables->text(0));
+  while (tables->next()) {
+    std::string name(tables->text(0));
+    if (!IsRecycleBinName(dialect, name)) names.push_back(std::move(name));
+  }
   return names;
 }
 
@@ -32,10 +37,23 @@ bool TableExists(db::OdbcConnection& connection, const std::string& table) {
   return connection.query("SELECT 1 FROM user_tables WHERE table_name = ?", parameters)->next();
 }
 
+std::string ObjectTakingTableName(db::OdbcConnection& connection, const std::string& name) {
+  const std::vector<db::Value> parameters{name,      "VIEW",     "SYNONYM", "SEQUENCE",
+                                          "PROCEDURE", "FUNCTION", "PACKAGE", "TYPE"};
+  auto rows = connection.query(
+      "SELECT object_type FROM user_objects WHERE object_name = ? AND object_type IN (?, ?, ?, ?, ?, ?, ?)",
+      parameters);
+  return rows->next() ? std::string(rows->text(0)) : std::string();
+}
+
 std::vector<TableComment> TableComments(db::OdbcConnection& connection) {
+  const Dialect dialect = DialectOf(connection.serverInfo());
   std::vector<TableComment> comments;
   auto rows = connection.query("SELECT table_name, comments FROM user_tab_comments WHERE comments IS NOT NULL");
-  while (rows->next()) comments.push_back({std::string(rows->text(0)), std::string(rows->text(1))});
+  while (rows->next()) {
+    TableComment comment{std::string(rows->text(0)), std::string(rows->text(1))};
+    if (!IsRecycleBinName(dialect, comment.table)) comments.push_back(std::move(comment));
+  }
   return comments;
 }
 

@@ -8,7 +8,8 @@
 
 namespace varnolt::oracle {
 
-// The schema's table names, in the order the server gives them.
+// The schema's table names, in the order the server gives them; tables in Oracle's
+// recycle bin are not the user's any more and are left out.
 std::vector<std::string> TableNames(const core::Login& login);
 std::vector<std::string> TableNames(db::OdbcConnection& connection);
 
@@ -19,7 +20,12 @@ std::vector<std::string> TableColumnNames(db::OdbcConnection& connection, const 
 // Whether the schema has a table of exactly that name.
 bool TableExists(db::OdbcConnection& connection, const std::string& table);
 
-// The schema's tables that carry a comment, with it.
+// The kind of object, other than a table, that bears the name in the namespace of the
+// schema's tables ("VIEW", "SYNONYM", "SEQUENCE"…), so that no table can take it; empty
+// when none does.
+std::string ObjectTakingTableName(db::OdbcConnection& connection, const std::string& name);
+
+// The schema's tables that carry a comment, with it (none from the recycle bin).
 struct TableComment {
   std::string table;
   std::string comment;

@@ -4,6 +4,7 @@
 
 #include "db/db_error.h"
 #include "oracle/connection_string.h"
+#include "oracle/dialect.h"
 
 namespace varnolt::oracle {
 
@@ -24,6 +25,7 @@ db::OdbcConnection OpenOracle(const core::Login& login, const db::OdbcConnection
                           " s: " + failure.what(),
                       failure.sqlState(), failure.nativeError());
   }
+  for (const std::string& statement : SessionSetup(connection.serverInfo())) connection.execute(statement);
   return connection;
 }
 

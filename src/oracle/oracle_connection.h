@@ -8,8 +8,9 @@ namespace varnolt::oracle {
 // How long a login waits for the server when the caller sets no time of its own.
 inline constexpr int kLoginTimeoutSeconds = 30;
 
-// Opens a fresh connection to Oracle with the login as it is now. A server that does not
-// answer within the login time-out makes it throw a DbError that says so.
+// Opens a fresh connection to Oracle with the login as it is now, its session set up
+// (SessionSetup) before it is handed over. A server that does not answer within the
+// login time-out makes it throw a DbError that says so.
 db::OdbcConnection OpenOracle(const core::Login& login, const db::OdbcConnection::Options& options = {});
 
 // True when a connection with the login can be opened; never throws, shows nothing.

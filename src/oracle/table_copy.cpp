@@ -45,7 +45,7 @@ void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, core::ThrottledY
 void CopyTableToStaging(const core::Login& login, const std::string& oracleTable, const std::string& stagingTable,
                         const std::string& path, core::ThrottledYield& yield) {
   db::SqliteConnection target = staging::OpenStaging(path);
-  db::OdbcConnection source = OpenOracle(login, {.queryTimeoutSeconds = kCopyTimeoutSeconds});
+  db::OdbcConnection source = OpenOracle(login, {.loginTimeoutSeconds = std::nullopt, .queryTimeoutSeconds = kCopyTimeoutSeconds});
   auto rows = source.query("SELECT * FROM " + QuoteOracleName(oracleTable));
   // All or nothing: the earlier copy goes and the new one comes in one transaction, so
   // that a copy cut short leaves no half table (and spares a disk sync per row).

@@ -264,10 +264,12 @@ TEST_F(VarnoltJoinTest, ExitsOneWithTheReasonWhenAnInputIsWrong) {
   ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
   notADatabase.write(QByteArray(4096, 'x'));
   notADatabase.close();
+  const std::string longName = result_ + std::string(64 - result_.size(), 'x');
+  const DroppedAtEnd dropLong(longName.substr(0, 63));
 
   const struct {
     const char* label;
-    QStringList changes;  // option, new value
+    QStringList changes;  // option, new value (added when not given already)
     QByteArray password;
     std::string error;
   } cases[] = {
@@ -283,11 +285,23 @@ TEST_F(VarnoltJoinTest, ExitsOneWithTheReasonWhenAnInputIsWrong) {
        "varnolt-join: the staging file " + notADatabase.fileName().toStdString() + " cannot be opened: "},
       {"staging folder that does not exist", {"--staging", folder_.filePath("missing/temp.mdb")}, passwordLine(),
        "varnolt-join: the staging file " + folder_.filePath("missing/temp.mdb").toStdString() + " cannot be opened: "},
+      {"result name the server would cut short", {"--result", QString::fromStdString(longName)}, passwordLine(),
+       "varnolt-join: cannot write " + longName + ": The table name " + longName +
+           " is 64 bytes long; the server keeps names of at most 63 bytes. Nothing was written.\n"},
+      {"suffix that makes a column name too long", {"--suffix", QString(60, 's')}, passwordLine(),
+       "varnolt-join: cannot write " + result_ + ": The result's column name DEPTNO" + std::string(60, 's') +
+           " is 66 bytes long"},
   };
   for (const auto& example : cases) {
     QStringList arguments = joinArguments({"--password-stdin"});
-    for (qsizetype i = 0; i + 1 < example.changes.size(); i += 2)
-      arguments[arguments.indexOf(example.changes[i]) + 1] = example.changes[i + 1];
+    for (qsizetype i = 0; i + 1 < example.changes.size(); i += 2) {
+      const qsizetype at = arguments.indexOf(example.changes[i]);
+      if (at < 0) {
+        arguments << example.changes[i] << example.changes[i + 1];
+      } else {
+        arguments[at + 1] = example.changes[i + 1];
+      }
+    }
 
     const ProgramRun failed = run(arguments, example.password);
 
@@ -297,6 +311,7 @@ TEST_F(VarnoltJoinTest, ExitsOneWithTheReasonWhenAnInputIsWrong) {
     EXPECT_EQ(failed.err.find(test::StandinLogin().password), std::string::npos) << example.label;
     EXPECT_FALSE(serverHasTable(result_)) << example.label;
   }
+  EXPECT_FALSE(serverHasTable(longName.substr(0, 63)));
 }
 
 // What the program says when something is wrong: one line a user can act on, and the

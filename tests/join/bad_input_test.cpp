@@ -268,45 +268,54 @@ TEST_F(BadInputTest, KeysMatchOnlyWhenEqualAsText) {
   }
 }
 
-// The stand-in server shortens a name longer than 63 bytes, with a notice only, where
-// Oracle refuses it. Either way what the server does is what the run shows: a shortened
-// name holds the whole join; a refused one is reported, and nothing else changes.
-TEST_F(BadInputTest, ResultNamesTheServerShortensOrRefuses) {
+// A result named beyond what the server keeps (this one would cut a name past 63 bytes
+// without a word) or with a name a view holds is refused before anything is written.
+TEST_F(BadInputTest, ResultNamesTheServerWouldNotKeepAreRefusedBeforeAnyWrite) {
   create(a_, R"("K" varchar(10), "V" varchar(10))", {{"1", "a"}, {"2", "b"}});
   create(b_, R"("K" varchar(10), "W" varchar(10))", {{"1", "c"}, {"3", "d"}});
   const Rows expected = test::ServerOwnJoin(server_, a_, "K", b_, "K");
 
-  // Longer than the server's names: stored under its first 63 bytes.
+  // 63 bytes: kept as given.
   const std::string stem = UniqueName("LONG");
-  const std::string longName = stem + std::string(70 - stem.size(), 'x');
-  drops_.push_back(std::make_unique<DroppedAtEnd>(longName.substr(0, 63)));
-  EXPECT_TRUE(join(a_, "K", b_, "K", longName).empty());
-  EXPECT_EQ(test::ServerTableRows(server_, longName.substr(0, 63)), expected);
+  const std::string longest = stem + std::string(63 - stem.size(), 'x');
+  EXPECT_TRUE(join(a_, "K", b_, "K", longest).empty());
+  EXPECT_EQ(test::ServerTableRows(server_, longest), expected);
 
-  // Shortened to the name of a table that is there already: refused, that table kept.
-  const std::string takenStem = UniqueName("TAKEN");
-  const std::string taken = takenStem + std::string(63 - takenStem.size(), 'y');
-  create(taken, R"("THEIRS" varchar(10))", {{"kept"}});
-  std::vector<std::string> tablesBefore = serverTables();
-  auto boxes = join(a_, "K", b_, "K", taken + "zzz", false);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("already exists"), std::string::npos) << boxes[0].text;
-  EXPECT_NE(boxes[0].text.find("at line 306\r"), std::string::npos) << boxes[0].text;
-  EXPECT_EQ(test::ServerTableRows(server_, taken), (Rows{{"kept"}}));
-  EXPECT_EQ(serverTables(), tablesBefore);
-
-  // Join columns of 63 bytes: their suffixed names shorten to the same name, which the
-  // server refuses.
+  const std::string view = UniqueName("VIEW");
+  server_.execute("CREATE VIEW " + QuoteOracleName(view) + " AS SELECT 1 AS one");
+  struct Case {
+    const char* label;
+    std::string result;
+    std::string tableA, tableB, field;
+    std::string says;
+  };
   const std::string column(63, 'c');
-  const std::string c = UniqueName("COLS_A"), d = UniqueName("COLS_B"), result = UniqueName("COLS_R");
+  const std::string c = UniqueName("COLS_A"), d = UniqueName("COLS_B");
   create(c, QuoteOracleName(column) + " varchar(10)", {{"1"}});
   create(d, QuoteOracleName(column) + " varchar(10)", {{"1"}});
-  tablesBefore = serverTables();
-  boxes = join(c, column, d, column, result, false);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("specified more than once"), std::string::npos) << boxes[0].text;
-  EXPECT_NE(boxes[0].text.find("at line 306\r"), std::string::npos) << boxes[0].text;
-  EXPECT_EQ(serverTables(), tablesBefore);
+  const std::string twoByte = UniqueName("E");
+  const std::vector<Case> cases = {
+      {"64 bytes", longest + "z", a_, b_, "K", "is 64 bytes long; the server keeps names of at most 63 bytes"},
+      {"32 letters of two bytes", twoByte + [&] {
+         std::string letters;
+         while (twoByte.size() + letters.size() < 64) letters += "\xc3\xa9";
+         return letters;
+       }(), a_, b_, "K", "bytes long; the server keeps names of at most 63 bytes"},
+      {"a suffixed column of 64 bytes", UniqueName("COLS_R"), c, d, column,
+       "The result's column name " + column + "1 is 64 bytes long"},
+      {"the name of a view", view, a_, b_, "K", "is that of a view in this schema"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    const std::vector<std::string> tablesBefore = serverTables();
+    const auto boxes = join(k.tableA, k.field, k.tableB, k.field, k.result, false);
+    ASSERT_EQ(boxes.size(), 1u) << texts(boxes);
+    EXPECT_NE(boxes[0].text.find(k.says), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("Nothing was written."), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("at line 306\r"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(serverTables(), tablesBefore);
+  }
+  server_.execute("DROP VIEW " + QuoteOracleName(view));
 
   // Only blanks: a name like any other to this server.
   server_.execute("DROP TABLE IF EXISTS \"   \"");

@@ -1,0 +1,40 @@
+#include "join/result_names.h"
+
+#include "core/text_case.h"
+#include "db/db_error.h"
+#include "oracle/catalogue.h"
+#include "oracle/dialect.h"
+
+namespace varnolt::join {
+namespace {
+
+constexpr const char* kNothingWritten = " Nothing was written.";
+
+// Limits count bytes: a name of multibyte letters reaches them sooner than it looks.
+std::string TooLong(const std::string& what, const std::string& name, int limit) {
+  if (limit <= 0 || name.size() <= static_cast<std::size_t>(limit)) return {};
+  return what + " " + name + " is " + std::to_string(name.size()) + " bytes long; the server keeps names of at most " +
+         std::to_string(limit) + " bytes." + kNothingWritten;
+}
+
+}  // namespace
+
+std::string NameTooLong(const db::ServerInfo& server, const std::string& result,
+                        const std::vector<std::string>& columns) {
+  std::string why = TooLong("The table name", result, oracle::TableNameLimit(server));
+  for (std::size_t i = 0; why.empty() && i < columns.size(); ++i) {
+    why = TooLong("The result's column name", columns[i], oracle::ColumnNameLimit(server));
+  }
+  return why;
+}
+
+void CheckResultNames(db::OdbcConnection& server, const std::string& result, const std::vector<std::string>& columns) {
+  if (std::string why = NameTooLong(server.serverInfo(), result, columns); !why.empty()) throw db::DbError(why);
+  const std::string object = oracle::ObjectTakingTableName(server, result);
+  if (!object.empty()) {
+    throw db::DbError("The name " + result + " is that of a " + core::ToLower(object) +
+                      " in this schema, which a table cannot take." + kNothingWritten);
+  }
+}
+
+}  // namespace varnolt::join

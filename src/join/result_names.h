@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/odbc_connection.h"
+#include "db/server_info.h"
+
+namespace varnolt::join {
+
+// Refuses a result whose table or column names the server would not keep as given:
+// one longer than its names may be (a stand-in cuts it short without a word, Oracle
+// refuses it half-way), or a table name that a view, synonym, sequence or the like of
+// the schema bears already. Throws a DbError that names it; checked before anything is
+// written, so that nothing is.
+void CheckResultNames(db::OdbcConnection& server, const std::string& result, const std::vector<std::string>& columns);
+
+// The part of that check that needs no server: why the first name that is too long is
+// refused, or empty when every name fits.
+std::string NameTooLong(const db::ServerInfo& server, const std::string& result,
+                        const std::vector<std::string>& columns);
+
+}  // namespace varnolt::join

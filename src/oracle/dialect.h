@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/server_info.h"
+
+namespace varnolt::oracle {
+
+// Which server a connection talks to, for the few statements whose form differs: Oracle
+// itself, or the PostgreSQL server that stands in for it in tests and the demo.
+enum class Dialect { Oracle, StandIn };
+
+// Oracle when the driver names its server "Oracle".
+Dialect DialectOf(const db::ServerInfo& server);
+
+// The longest table and column name, in bytes, that the server keeps as given; 0 when
+// nothing is known. Oracle's limit follows its version (30 bytes before 12.2, 128 from
+// it on), kept within what the driver says; other servers' is the driver's.
+int TableNameLimit(const db::ServerInfo& server);
+int ColumnNameLimit(const db::ServerInfo& server);
+
+// The statements that set up a new session before any work; none on the stand-in.
+std::vector<std::string> SessionSetup(const db::ServerInfo& server);
+
+// Drops a table of the program's own for good: on Oracle it skips the recycle bin, where
+// it would go on counting against the user's quota.
+std::string DropOwnTable(Dialect dialect, const std::string& table);
+// Drops a user's table that a result replaced: on Oracle it goes to the recycle bin,
+// from where FLASHBACK TABLE … TO BEFORE DROP brings it back.
+std::string DropReplacedTable(const std::string& table);
+
+// Whether a catalogue name is that of a table in Oracle's recycle bin ("BIN$…").
+bool IsRecycleBinName(Dialect dialect, const std::string& table);
+
+}  // namespace varnolt::oracle

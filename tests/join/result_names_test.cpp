@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "db/db_error.h"
+#include "join/result_names.h"
+#include "oracle/identifier.h"
+#include "support/standin.h"
+
+namespace varnolt::join {
+namespace {
+
+using test::UniqueName;
+
+db::ServerInfo Oracle(const std::string& version) {
+  db::ServerInfo server;
+  server.dbmsName = "Oracle";
+  server.dbmsVersion = version;
+  return server;
+}
+
+TEST(ResultNames, OracleNamesAreMeasuredInBytesAgainstTheServersLimit) {
+  const std::string e = "\xc3\xa9";  // two bytes
+  const struct {
+    const char* label;
+    db::ServerInfo server;
+    std::string result;
+    std::vector<std::string> columns;
+    std::string says;  // empty: accepted
+  } cases[] = {
+      {"30 bytes before 12.2", Oracle("11.02.0040"), std::string(30, 'R'), {std::string(30, 'C')}, ""},
+      {"a 31-byte table name before 12.2", Oracle("11.02.0040"), std::string(31, 'R'), {"C"},
+       "The table name " + std::string(31, 'R') + " is 31 bytes long; the server keeps names of at most 30 bytes."},
+      {"23 letters, 8 of them of two bytes", Oracle("11.02.0040"), std::string(15, 'R') + e + e + e + e + e + e + e + e,
+       {"C"}, "is 31 bytes long"},
+      {"a suffixed column past 30 bytes", Oracle("12.01.0020"), "R", {"C", std::string(30, 'K') + "1"},
+       "The result's column name " + std::string(30, 'K') + "1 is 31 bytes long"},
+      {"128 bytes from 12.2", Oracle("19.00.0000"), std::string(128, 'R'), {std::string(128, 'C')}, ""},
+      {"129 bytes from 12.2", Oracle("19.00.0000"), "R", {std::string(129, 'C')}, "at most 128 bytes"},
+      {"no limit known", db::ServerInfo{}, std::string(300, 'R'), {std::string(300, 'C')}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string why = NameTooLong(c.server, c.result, c.columns);
+    if (c.says.empty()) {
+      EXPECT_EQ(why, "");
+    } else {
+      EXPECT_NE(why.find(c.says), std::string::npos) << why;
+      EXPECT_NE(why.find("Nothing was written."), std::string::npos) << why;
+    }
+  }
+}
+
+TEST(ResultNames, ANameThatAnotherObjectOfTheSchemaHoldsIsRefused) {
+  db::OdbcConnection server = test::StandinConnection();
+  const std::string view = UniqueName("NAMED_VIEW"), sequence = UniqueName("NAMED_SEQ"), table = UniqueName("T");
+  server.execute("CREATE VIEW " + oracle::QuoteOracleName(view) + " AS SELECT 1 AS one");
+  server.execute("CREATE SEQUENCE " + oracle::QuoteOracleName(sequence));
+  const struct {
+    std::string name;
+    std::string says;
+  } cases[] = {
+      {view, "The name " + view + " is that of a view in this schema, which a table cannot take. Nothing was written."},
+      {sequence, "is that of a sequence in this schema"},
+  };
+  for (const auto& c : cases) {
+    try {
+      CheckResultNames(server, c.name, {"C"});
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const db::DbError& refused) {
+      EXPECT_NE(std::string(refused.what()).find(c.says), std::string::npos) << refused.what();
+    }
+  }
+  // A table's own name, a free name and one of 63 bytes pass.
+  const test::DroppedAtEnd dropTable(table);
+  server.execute("CREATE TABLE " + oracle::QuoteOracleName(table) + " (one integer)");
+  EXPECT_NO_THROW(CheckResultNames(server, table, {"C"}));
+  EXPECT_NO_THROW(CheckResultNames(server, UniqueName("FREE"), {std::string(63, 'C')}));
+  EXPECT_THROW(CheckResultNames(server, UniqueName("FREE"), {std::string(64, 'C')}), db::DbError);
+  server.execute("DROP VIEW " + oracle::QuoteOracleName(view));
+  server.execute("DROP SEQUENCE " + oracle::QuoteOracleName(sequence));
+}
+
+}  // namespace
+}  // namespace varnolt::join

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "oracle/dialect.h"
+#include "oracle/oracle_connection.h"
+#include "support/standin.h"
+
+// The forms Varnolt picks for a server from what its driver says, checked for Oracle
+// connections described as its driver describes them, and for the stand-in itself.
+namespace varnolt::oracle {
+namespace {
+
+db::ServerInfo Oracle(const std::string& version, int driverLimit = 0) {
+  return {.dbmsName = "Oracle",
+          .dbmsVersion = version,
+          .maxTableNameLength = driverLimit,
+          .maxColumnNameLength = driverLimit,
+          .identifierCase = db::ServerInfo::IdentifierCase::Upper};
+}
+
+TEST(Dialect, TheStandInIsKnownForWhatItIsAndKeepsItsForms) {
+  db::OdbcConnection server = OpenOracle(test::StandinLogin());
+  const db::ServerInfo& info = server.serverInfo();
+  EXPECT_EQ(info.dbmsName, "PostgreSQL");
+  EXPECT_FALSE(info.dbmsVersion.empty());
+  EXPECT_EQ(info.identifierCase, db::ServerInfo::IdentifierCase::Lower);
+  EXPECT_EQ(DialectOf(info), Dialect::StandIn);
+  // It cuts longer names short; the check before a write depends on knowing where.
+  EXPECT_EQ(TableNameLimit(info), 63);
+  EXPECT_EQ(ColumnNameLimit(info), 63);
+  EXPECT_TRUE(SessionSetup(info).empty());
+  EXPECT_EQ(DropOwnTable(DialectOf(info), "VARNOLT_WRK_1"), R"(DROP TABLE "VARNOLT_WRK_1")");
+  EXPECT_FALSE(IsRecycleBinName(DialectOf(info), "BIN$abc"));
+}
+
+TEST(Dialect, OracleNamesAreAsLongAsItsVersionAndItsDriverAllow) {
+  const struct {
+    db::ServerInfo server;
+    int limit;
+  } cases[] = {
+      {Oracle("11.02.0040"), 30},
+      {Oracle("12.01.0020"), 30},
+      {Oracle("12.02.0010"), 128},
+      {Oracle("19.00.0000"), 128},
+      {Oracle("23.04.0000", 128), 128},
+      {Oracle("19.00.0000", 30), 30},  // an older driver: its limit holds
+      {Oracle(""), 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server.dbmsVersion + " / driver " + std::to_string(c.server.maxTableNameLength));
+    EXPECT_EQ(DialectOf(c.server), Dialect::Oracle);
+    EXPECT_EQ(TableNameLimit(c.server), c.limit);
+    EXPECT_EQ(ColumnNameLimit(c.server), c.limit);
+  }
+}
+
+TEST(Dialect, AnOracleSessionIsSetToTheDriversTextFormsAndBinaryComparison) {
+  const std::vector<std::string> expected = {
+      "ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'",
+      "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'",
+      "ALTER SESSION SET NLS_TIMESTAMP_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF'",
+      "ALTER SESSION SET NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'",
+      "ALTER SESSION SET NLS_COMP = BINARY",
+      "ALTER SESSION SET NLS_SORT = BINARY",
+  };
+  EXPECT_EQ(SessionSetup(Oracle("19.00.0000")), expected);
+  EXPECT_EQ(SessionSetup(Oracle("11.02.0040")), expected);
+}
+
+TEST(Dialect, OnOracleOnlyTheProgramsOwnTablesSkipTheRecycleBin) {
+  EXPECT_EQ(DropOwnTable(Dialect::Oracle, "VARNOLT_WRK_1"), R"(DROP TABLE "VARNOLT_WRK_1" PURGE)");
+  EXPECT_EQ(DropOwnTable(Dialect::Oracle, R"(a"b)"), R"(DROP TABLE "a""b" PURGE)");
+  EXPECT_EQ(DropReplacedTable("VARNOLT_OLD_1"), R"(DROP TABLE "VARNOLT_OLD_1")");
+
+  EXPECT_TRUE(IsRecycleBinName(Dialect::Oracle, "BIN$0pXzA1b2C3d4E5f6G7h8Ig==$0"));
+  EXPECT_FALSE(IsRecycleBinName(Dialect::Oracle, "BIN"));
+  EXPECT_FALSE(IsRecycleBinName(Dialect::Oracle, "bin$lower"));
+  EXPECT_FALSE(IsRecycleBinName(Dialect::Oracle, "EMP"));
+}
+
+}  // namespace
+}  // namespace varnolt::oracle
