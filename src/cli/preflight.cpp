@@ -7,6 +7,7 @@
 #include "join/result_columns.h"
 #include "join/result_names.h"
 #include "oracle/catalogue.h"
+#include "oracle/column_types.h"
 #include "oracle/oracle_connection.h"
 #include "staging/staging_lock.h"
 
@@ -65,6 +66,14 @@ CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOption
   checked.keyColumnB = columnsA.size() + PositionOf(columnsB, options.fieldB);
   std::vector<std::string> columns = columnsA;
   columns.insert(columns.end(), columnsB.begin(), columnsB.end());
+  if (options.inServer || options.preview) {
+    try {
+      for (const std::string* table : {&options.tableA, &options.tableB})
+        oracle::RefuseColumnsTheServerCannotCarry(server, *table);
+    } catch (const db::DbError& refused) {
+      throw CommandFailure(kExitFailed, refused.what());
+    }
+  }
   if (!options.preview) CheckResultNames(server, options, std::move(columns));
   return checked;
 }

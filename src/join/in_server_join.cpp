@@ -8,6 +8,7 @@
 #include "join/result_placement.h"
 #include "join/server_join_sql.h"
 #include "oracle/catalogue.h"
+#include "oracle/column_types.h"
 #include "oracle/dialect.h"
 #include "oracle/identifier.h"
 
@@ -35,6 +36,7 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSi
 
 long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSide& a, const JoinSide& b,
                        const std::function<std::string()>& suffix) {
+  for (const JoinSide* side : {&a, &b}) oracle::RefuseColumnsTheServerCannotCarry(server, side->table);
   const InServerJoinStatements statements = BuildInServerJoin(
       work.name(), a, b, oracle::TableColumnNames(server, a.table), oracle::TableColumnNames(server, b.table), suffix);
   work.createWith(statements.columns, [&](const std::string&) { server.execute(statements.create); });

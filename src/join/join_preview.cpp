@@ -4,6 +4,7 @@
 #include "db/db_error.h"
 #include "join/server_join_sql.h"
 #include "oracle/catalogue.h"
+#include "oracle/column_types.h"
 #include "oracle/identifier.h"
 
 namespace varnolt::join {
@@ -46,6 +47,7 @@ JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const Joi
                         std::function<bool()> stopSignalled) {
   // On big tables the server counts for a long time; a stop must not wait for it.
   const db::CancelWhen cancelOnStop(server, std::move(stopSignalled));
+  for (const JoinSide* side : {&a, &b}) oracle::RefuseColumnsTheServerCannotCarry(server, side->table);
   auto row = server.query(BuildJoinPreviewQuery(a, b, oracle::TableColumnNames(server, a.table),
                                                 oracle::TableColumnNames(server, b.table)));
   if (!row->next()) throw db::DbError("The server returned no counts for the join preview");
