@@ -98,6 +98,17 @@ packaging_pass() {
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
   [[ $depends == *libqt6widgets6* ]] || { echo "$deb does not declare the libraries it links" >&2; return 1; }
+
+  # On CI (root, a machine of its own) the package is installed and removed for real:
+  # removing it leaves nothing of Varnolt's in /usr.
+  if [ "$(id -u)" = 0 ] && [ "${CI:-}" = true ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$deb" </dev/null >/dev/null
+    /usr/bin/varnolt-join --version
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -q varnolt </dev/null >/dev/null
+    local left
+    left=$(find /usr -iname '*varnolt*' 2>/dev/null)
+    [ -z "$left" ] || { echo "apt-get remove left: $left" >&2; return 1; }
+  fi
 }
 
 sanitized_pass() {
