@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "cli/command_failure.h"
+#include "cli/join_sides.h"
 #include "db/sqlite_connection.h"
 #include "oracle/catalogue.h"
 #include "oracle/oracle_connection.h"
+#include "oracle/schema_table.h"
 #include "staging/staging_lock.h"
 
 namespace varnolt::cli {
@@ -15,34 +17,61 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-void CheckField(db::OdbcConnection& server, const std::string& table, const std::string& field) {
+void CheckField(db::OdbcConnection& server, const join::JoinSide& side, const std::string& written,
+                const std::string& field) {
   std::vector<std::string> columns;
   try {
-    columns = oracle::TableColumnNames(server, table);
+    columns = side.owner.empty() ? oracle::TableColumnNames(server, side.table)
+                                  : oracle::ReadableColumnNames(server, {side.owner, side.table});
   } catch (const std::exception& failure) {
-    throw CommandFailure(kExitFailed, "cannot read the fields of " + table + ": " + failure.what());
+    throw CommandFailure(kExitFailed, "cannot read the fields of " + written + ": " + failure.what());
   }
-  if (!Contains(columns, field)) throw CommandFailure(kExitFailed, "the table " + table + " has no field " + field);
+  if (!Contains(columns, field)) throw CommandFailure(kExitFailed, "the table " + written + " has no field " + field);
 }
 
-}  // namespace
-
-std::vector<std::string> CheckTablesAndFields(const core::Login& login, const CommandOptions& options) {
-  // One session for every check: each new one is another login at the server.
-  db::OdbcConnection server;
-  std::vector<std::string> tables;
+// The login's table names; one session for every check of a login, since each new one
+// is another login at the server.
+std::vector<std::string> OpenAndList(const core::Login& login, db::OdbcConnection& server) {
   try {
     server = oracle::OpenOracle(login);
-    tables = oracle::TableNames(server);
+    return oracle::TableNames(server);
   } catch (const std::exception& failure) {
     throw CommandFailure(kExitFailed, "cannot read the tables of " + login.user + " on " + login.serviceId + ": " +
                                           failure.what());
   }
-  for (const std::string* table : {&options.tableA, &options.tableB})
-    if (!Contains(tables, *table))
-      throw CommandFailure(kExitFailed, "the schema of " + login.user + " has no table " + *table);
-  CheckField(server, options.tableA, options.fieldA);
-  CheckField(server, options.tableB, options.fieldB);
+}
+
+void CheckSide(db::OdbcConnection& server, const core::Login& login, const std::vector<std::string>& tables,
+               const join::JoinSide& side, const std::string& written) {
+  if (side.owner.empty()) {
+    if (!Contains(tables, side.table))
+      throw CommandFailure(kExitFailed, "the schema of " + login.user + " has no table " + side.table);
+  } else {
+    bool readable = false;
+    try {
+      readable = oracle::ReadableTableExists(server, {side.owner, side.table});
+    } catch (const std::exception& failure) {
+      throw CommandFailure(kExitFailed, "cannot read the tables " + login.user + " may read: " + failure.what());
+    }
+    if (!readable) throw CommandFailure(kExitFailed, login.user + " may read no table " + written);
+  }
+  for (const std::string& field : side.fields) CheckField(server, side, written, field);
+}
+
+}  // namespace
+
+std::vector<std::string> CheckTablesAndFields(const core::Login& login, const std::optional<core::Login>& loginB,
+                                              const CommandOptions& options) {
+  db::OdbcConnection server;
+  const std::vector<std::string> tables = OpenAndList(login, server);
+  CheckSide(server, login, tables, SideA(options), options.tableA);
+  if (loginB) {
+    db::OdbcConnection serverB;
+    const std::vector<std::string> tablesB = OpenAndList(*loginB, serverB);
+    CheckSide(serverB, *loginB, tablesB, SideB(options), options.tableB);
+  } else {
+    CheckSide(server, login, tables, SideB(options), options.tableB);
+  }
   return tables;
 }
 

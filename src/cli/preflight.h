@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,12 @@ namespace varnolt::cli {
 
 // Checks the tables and fields against the server's catalogue before anything is copied,
 // so that a misspelt name is reported as such and not as a failed step: the server must
-// answer, both tables must exist and hold their join fields (names compared exactly, as
-// the server spells them). Returns the schema's table names. Throws CommandFailure.
-std::vector<std::string> CheckTablesAndFields(const core::Login& login, const CommandOptions& options);
+// answer, both tables must exist (a table of another schema among those the login may
+// read) and hold their join fields (names compared exactly, as the server spells them).
+// Table B is looked up with loginB when there is one. Returns the table names of login's
+// schema. Throws CommandFailure.
+std::vector<std::string> CheckTablesAndFields(const core::Login& login, const std::optional<core::Login>& loginB,
+                                              const CommandOptions& options);
 
 // Refuses to go on when a table named `result` exists and --overwrite was not given.
 void CheckResultMayBeWritten(const std::vector<std::string>& tables, const CommandOptions& options);

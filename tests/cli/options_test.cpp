@@ -27,9 +27,9 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(options.serviceId, "ZEPH");
   EXPECT_EQ(options.user, "scott");
   EXPECT_EQ(options.tableA, "EMP");
-  EXPECT_EQ(options.fieldA, "DEPTNO");
+  EXPECT_EQ(options.fieldsA, std::vector<std::string>{"DEPTNO"});
   EXPECT_EQ(options.tableB, "DEPT");
-  EXPECT_EQ(options.fieldB, "DEPTNO");
+  EXPECT_EQ(options.fieldsB, std::vector<std::string>{"DEPTNO"});
   EXPECT_EQ(options.result, "EMP DEPT");
   EXPECT_EQ(options.suffix, "_b");
   EXPECT_TRUE(options.overwrite);
