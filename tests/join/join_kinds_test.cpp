@@ -23,34 +23,15 @@ namespace {
 
 using test::DroppedAtEnd;
 using test::Rows;
+using test::OnKeys;
+using test::Quoted;
+using test::ServerJoinWords;
+using test::ServerOwnKindJoin;
 using test::UniqueName;
 
 struct NoEvents final : core::EventYield {
   void processEvents() override {}
 };
-
-const char* ServerJoinWords(JoinKind kind) {
-  switch (kind) {
-    case JoinKind::Left: return " LEFT OUTER JOIN ";
-    case JoinKind::Right: return " RIGHT OUTER JOIN ";
-    case JoinKind::Inner: return " INNER JOIN ";
-    case JoinKind::Full: break;
-  }
-  return " FULL OUTER JOIN ";
-}
-
-std::string Quoted(const JoinSide& side) {
-  return (side.owner.empty() ? "" : oracle::QuoteOracleName(side.owner) + ".") + oracle::QuoteOracleName(side.table);
-}
-
-// a."K1" = b."K1" AND …, with the empty text taken as null, as Oracle takes it.
-std::string OnKeys(const JoinSide& a, const JoinSide& b) {
-  std::string on;
-  for (std::size_t i = 0; i < a.fields.size(); ++i)
-    on += (i > 0 ? " AND " : "") + std::string("NULLIF(a.") + oracle::QuoteOracleName(a.fields[i]) +
-          ", '') = NULLIF(b." + oracle::QuoteOracleName(b.fields[i]) + ", '')";
-  return on;
-}
 
 // (NULLIF(x."K1", '') IS NULL OR …): the row's key has a null part.
 std::string NullKey(const JoinSide& side, const std::string& alias) {
@@ -59,20 +40,6 @@ std::string NullKey(const JoinSide& side, const std::string& alias) {
     test += (i > 0 ? " OR " : "") + std::string("NULLIF(") + alias + "." + oracle::QuoteOracleName(side.fields[i]) +
             ", '') IS NULL";
   return test + ")";
-}
-
-// The server's own SELECT DISTINCT * FROM A a <KIND> JOIN B b ON a.k1 = b.k1 AND …, as a
-// result table holds it (see ServerOwnJoin).
-Rows ServerOwnKindJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b, JoinKind kind) {
-  auto rows = server.query("SELECT DISTINCT * FROM " + Quoted(a) + " a" + ServerJoinWords(kind) + Quoted(b) +
-                           " b ON " + OnKeys(a, b));
-  Rows result = test::SortedRows(*rows);
-  for (auto& row : result)
-    for (auto& value : row)
-      if (value && value->empty()) value.reset();
-  std::sort(result.begin(), result.end());
-  result.erase(std::unique(result.begin(), result.end()), result.end());
-  return result;
 }
 
 std::int64_t CountOf(db::OdbcConnection& server, const std::string& sql) {
