@@ -17,8 +17,7 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-void CheckField(db::OdbcConnection& server, const join::JoinSide& side, const std::string& written,
-                const std::string& field) {
+void CheckFields(db::OdbcConnection& server, const join::JoinSide& side, const std::string& written) {
   std::vector<std::string> columns;
   try {
     columns = side.owner.empty() ? oracle::TableColumnNames(server, side.table)
@@ -26,7 +25,8 @@ void CheckField(db::OdbcConnection& server, const join::JoinSide& side, const st
   } catch (const std::exception& failure) {
     throw CommandFailure(kExitFailed, "cannot read the fields of " + written + ": " + failure.what());
   }
-  if (!Contains(columns, field)) throw CommandFailure(kExitFailed, "the table " + written + " has no field " + field);
+  for (const std::string& field : side.fields)
+    if (!Contains(columns, field)) throw CommandFailure(kExitFailed, "the table " + written + " has no field " + field);
 }
 
 // The login's table names; one session for every check of a login, since each new one
@@ -55,7 +55,7 @@ void CheckSide(db::OdbcConnection& server, const core::Login& login, const std::
     }
     if (!readable) throw CommandFailure(kExitFailed, login.user + " may read no table " + written);
   }
-  for (const std::string& field : side.fields) CheckField(server, side, written, field);
+  CheckFields(server, side, written);
 }
 
 }  // namespace
