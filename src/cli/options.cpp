@@ -163,10 +163,10 @@ removed) and writes the result into the schema as the new table NAME, as the win
 "Start Joining" does.
 
   --sid SID, --user USER  the login; when left out, the login saved by the window
-  --table-a, --field-a    the first table and its join field, spelled as the server does;
-                          a table of another schema that you may read as OWNER.TABLE,
-                          a name that itself holds a dot in double quotes, as the server
-                          spells it: '"odd.name"', 'OWNER."odd.name"'
+  --table-a, --field-a    the first table and its join field, spelled as the server
+                          does; a table of another schema that you may read as
+                          OWNER.TABLE, and a name that itself holds a dot in double
+                          quotes, as the server spells it: '"odd.name"', 'OWNER."odd.name"'
   --table-b, --field-b    the second table and its join field
                           Give --field-a and --field-b once more for every further key
                           field: the n-th of each pair up, rows match when every pair is
