@@ -23,6 +23,25 @@ TEST(BuildOuterJoinQuery, GivesTheUnionOfALeftJoinAndTheUnmatchedRightRows) {
             "RIGHT JOIN Table2 ON Table1.MGR= Table2.EMP_NO_2 WHERE Table1.MGR Is Null");
 }
 
+TEST(BuildOuterJoinQuery, PairsEveryKeyFieldAndWritesEachKindOfJoin) {
+  const std::vector<std::string> a{"ORDER_NO", "LINE NO"}, b{"ORDER_NO", "LINE"};
+  const std::string on = "Table1.ORDER_NO=Table2.ORDER_NO AND Table1.`LINE NO`=Table2.LINE";
+  const struct {
+    UnmatchedRows keep;
+    std::string query;
+  } cases[] = {
+      {{true, true},
+       "SELECT * FROM Table1 LEFT JOIN Table2 ON " + on + " UNION SELECT * FROM Table1 RIGHT JOIN Table2 ON "
+       "Table1.ORDER_NO= Table2.ORDER_NO AND Table1.`LINE NO`= Table2.LINE WHERE Table1.ORDER_NO Is Null"},
+      {{true, false}, "SELECT DISTINCT * FROM Table1 LEFT JOIN Table2 ON " + on},
+      {{false, true}, "SELECT DISTINCT * FROM Table1 RIGHT JOIN Table2 ON " + on},
+      {{false, false}, "SELECT DISTINCT * FROM Table1 INNER JOIN Table2 ON " + on},
+  };
+  for (const auto& example : cases) EXPECT_EQ(BuildOuterJoinQuery("Table1", a, "Table2", b, example.keep), example.query);
+  EXPECT_THROW(BuildOuterJoinQuery("Table1", a, "Table2", {"ORDER_NO"}), std::invalid_argument);
+  EXPECT_THROW(BuildOuterJoinQuery("Table1", {}, "Table2", {}), std::invalid_argument);
+}
+
 TEST(BuildOuterJoinQuery, QuotesEveryNameThatIsNotPlain) {
   const std::vector<std::pair<std::string, std::string>> fields = {
       {"_id9", "_id9"},         {"ORDER", "`ORDER`"},   {"select", "`select`"}, {"my field", "`my field`"},
