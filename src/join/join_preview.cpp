@@ -1,7 +1,5 @@
 #include "join/join_preview.h"
 
-#include <stdexcept>
-
 #include "db/cancel_when.h"
 #include "db/db_error.h"
 #include "join/server_join_sql.h"
@@ -41,8 +39,9 @@ std::int64_t Count(db::Recordset& row, int column) {
 
 std::string BuildJoinPreviewQuery(const JoinSide& a, const JoinSide& b, const std::vector<std::string>& columnsA,
                                   const std::vector<std::string>& columnsB, JoinKind kind) {
-  if (a.fields.empty() || a.fields.size() != b.fields.size())
-    throw std::invalid_argument("A join needs key fields in pairs: as many of the first table as of the second");
+  // Built first: it refuses keys that do not pair up.
+  const std::string distinct =
+      "SELECT COUNT(*) AS n FROM (" + ServerDistinctJoin(a, b, columnsA, columnsB, kind) + ") j";
   const std::size_t keys = a.fields.size();
   std::string pairs;
   for (std::size_t i = 1; i <= keys; ++i)
@@ -51,7 +50,7 @@ std::string BuildJoinPreviewQuery(const JoinSide& a, const JoinSide& b, const st
   std::string kept = "1 = 1";
   if (!KeepsUnmatchedA(kind)) kept = "kb.n IS NOT NULL";
   if (!KeepsUnmatchedB(kind)) kept = KeepsUnmatchedA(kind) ? "ka.n IS NOT NULL" : "ka.n * kb.n IS NOT NULL";
-  // The counts by key need only the keys; the duplicates need every column.
+  // The counts by key need only the keys; the duplicates (above) need every column.
   const std::string byKey =
       "SELECT SUM(ka.n) AS rows_a, SUM(kb.n) AS rows_b,"
       " SUM(CASE WHEN " + NullKey("ka", keys) + " THEN ka.n END) AS null_a,"
@@ -62,8 +61,6 @@ std::string BuildJoinPreviewQuery(const JoinSide& a, const JoinSide& b, const st
       " MAX(CASE WHEN " + kept + " THEN CASE WHEN " + NullKey("ka", keys) + " AND " + NullKey("kb", keys) +
       " THEN 1 ELSE COALESCE(ka.n, 1) * COALESCE(kb.n, 1) END END) AS largest"
       " FROM (" + KeyCounts(a, "a") + ") ka FULL OUTER JOIN (" + KeyCounts(b, "b") + ") kb ON " + pairs;
-  const std::string distinct =
-      "SELECT COUNT(*) AS n FROM (" + ServerDistinctJoin(a, b, columnsA, columnsB, kind) + ") j";
   return "SELECT k.rows_a, k.rows_b, k.null_a, k.null_b, k.matched, k.only_a, k.only_b, d.n, k.largest FROM (" +
          byKey + ") k CROSS JOIN (" + distinct + ") d";
 }

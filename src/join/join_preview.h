@@ -38,6 +38,7 @@ struct JoinPreview {
 };
 
 // The one query that counts all of the preview, columns A's then B's.
+// Throws std::invalid_argument unless the sides have as many keys as each other, at least one.
 std::string BuildJoinPreviewQuery(const JoinSide& a, const JoinSide& b, const std::vector<std::string>& columnsA,
                                   const std::vector<std::string>& columnsB, JoinKind kind = JoinKind::Full);
 
