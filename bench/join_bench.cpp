@@ -136,8 +136,8 @@ bool sameAsServerJoin(varnolt::db::OdbcConnection& server, const Names& names, c
 varnolt::join::JoinRequest joinRequest(const Names& names, const std::string& stagingPath) {
   varnolt::join::JoinRequest request;
   request.login = varnolt::test::StandinLogin();
-  request.a = {names.a, "k"};
-  request.b = {names.b, "bk"};
+  request.a = {names.a, {"k"}};
+  request.b = {names.b, {"bk"}};
   request.stagingPath = stagingPath;
   request.resultName = [result = names.result] { return result; };
   request.suffix = [] { return "1"; };
@@ -211,7 +211,7 @@ int inServer(const Names& names) {
 int preview(const Names& names) {
   varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
   const auto start = Clock::now();
-  const varnolt::join::JoinPreview counts = varnolt::join::PreviewJoin(server, {names.a, "k"}, {names.b, "bk"});
+  const varnolt::join::JoinPreview counts = varnolt::join::PreviewJoin(server, {names.a, {"k"}}, {names.b, {"bk"}});
   const double time = seconds(Clock::now() - start);
   const long expected = countRows(server, names.server);
   std::printf("preview=%.3f preview_rows=%lld\n", time, static_cast<long long>(counts.resultRows));

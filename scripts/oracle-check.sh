@@ -218,8 +218,10 @@ fi
 
 join_run "${ab[@]}" --preview
 status=$?
-if [ $status = 0 ] && grep -qx "result rows, duplicates removed: $expected_rows" "$WORK/out" &&
-  grep -qx "rows in $A: 6" "$WORK/out"; then
+# One figure a line, its label then the number (thousands separated), in columns.
+tr -s ' ' <"$WORK/out" | sed -E 's/([0-9]),([0-9])/\1\2/g' >"$WORK/figures"
+if [ $status = 0 ] && grep -qxF "Result rows, duplicates removed $expected_rows" "$WORK/figures" &&
+  grep -qxF "Rows in $A 6" "$WORK/figures"; then
   check pass "--preview: counts $expected_rows result rows"
 else
   check fail "--preview: exit status $status; $(tr '\n' ';' <"$WORK/out") $(said)"
@@ -258,7 +260,7 @@ join_run --table-a "$LONGROWS" --field-a id --table-b "$B" --field-b id "${stagi
 status=$?
 counts=$(compare "$EXPECTED-long" "$R3")
 read -r n _ <<<"$counts"
-if [ $status = 3 ] && [ "$(grep -c 'row rejected' "$WORK/err")" = 2 ] && [ "$counts" = "$n $((n - 2)) 2 0" ]; then
+if [ $status = 3 ] && [ "$(grep -cE '^varnolt-join: row [0-9]+ .*was not written: ' "$WORK/err")" = 2 ] && [ "$counts" = "$n $((n - 2)) 2 0" ]; then
   check pass "rejected rows: the 2 rows too long for 2000 bytes are reported, the other $((n - 2)) written"
 else
   check fail "rejected rows: exit status $status, $counts (server rows, result rows, missing, extra); $(said)"

@@ -56,31 +56,13 @@ standin_start() {
     start >/dev/null || { cat "$STANDIN_DIR/data/server.log" >&2; return 1; }
 
   export PGPORT=$STANDIN_PORT PGDATABASE=postgres
-  standin_psql -q -v ON_ERROR_STOP=1 -c "CREATE DATABASE $STANDIN_DB" >/dev/null || return 1
+  standin_catalogue 127.0.0.1 "$STANDIN_USER" "$STANDIN_PASSWORD" || return 1
   export PGDATABASE=$STANDIN_DB
-  # Oracle's catalogue views and its one-row DUAL table live in a schema of their own,
-  # so that neither shows up among the user's tables.
+  # A schema of another owner, for tables the user reads without owning them.
   standin_psql -q -v ON_ERROR_STOP=1 >/dev/null <<SQL || return 1
-CREATE SCHEMA oracle_compat;
-CREATE VIEW oracle_compat.user_tables AS
-  SELECT table_name::varchar AS table_name
-  FROM information_schema.tables
-  WHERE table_schema = 'public' AND table_type = 'BASE TABLE';
-CREATE VIEW oracle_compat.user_tab_comments AS
-  SELECT c.relname::varchar AS table_name, 'TABLE'::varchar AS table_type,
-         obj_description(c.oid, 'pg_class')::varchar AS comments
-  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-  WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p');
-CREATE VIEW oracle_compat.user_objects AS
-  SELECT c.relname::varchar AS object_name,
-         CASE c.relkind WHEN 'r' THEN 'TABLE' WHEN 'p' THEN 'TABLE' WHEN 'v' THEN 'VIEW'
-                        WHEN 'm' THEN 'MATERIALIZED VIEW' WHEN 'S' THEN 'SEQUENCE'
-                        WHEN 'i' THEN 'INDEX' ELSE 'OTHER' END::varchar AS object_type
-  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-  WHERE n.nspname = 'public';
-CREATE TABLE oracle_compat.dual (dummy varchar(1));
-INSERT INTO oracle_compat.dual VALUES ('X');
-ALTER DATABASE $STANDIN_DB SET search_path = public, oracle_compat;
+CREATE ROLE hr NOLOGIN;
+CREATE SCHEMA "HR" AUTHORIZATION hr;
+GRANT USAGE ON SCHEMA "HR" TO $STANDIN_USER;
 SQL
 
   # The driver reads a query through a server cursor, 1000 rows a fetch, as Oracle's
@@ -102,6 +84,48 @@ INI
   export STANDIN_DIR STANDIN_PORT
 }
 
+# Creates the database of the stand-in on the server at host (an address, or the folder of
+# its socket) as the given login, with Oracle's catalogue views and its one-row DUAL table
+# in a schema of their own, so that neither shows up among the user's tables. The tables
+# of other schemas that the user may read are those in ALL_TABLES, OWNER being the schema.
+standin_catalogue() {
+  local host=$1 user=$2 password=$3
+  PGHOST=$host PGUSER=$user PGPASSWORD=$password PGDATABASE=postgres \
+    psql -q -v ON_ERROR_STOP=1 -c "CREATE DATABASE $STANDIN_DB" >/dev/null || return 1
+  PGHOST=$host PGUSER=$user PGPASSWORD=$password PGDATABASE=$STANDIN_DB psql -q -v ON_ERROR_STOP=1 >/dev/null <<SQL
+CREATE SCHEMA oracle_compat;
+CREATE VIEW oracle_compat.user_tables AS
+  SELECT table_name::varchar AS table_name
+  FROM information_schema.tables
+  WHERE table_schema = 'public' AND table_type = 'BASE TABLE';
+CREATE VIEW oracle_compat.user_tab_comments AS
+  SELECT c.relname::varchar AS table_name, 'TABLE'::varchar AS table_type,
+         obj_description(c.oid, 'pg_class')::varchar AS comments
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p');
+CREATE VIEW oracle_compat.user_objects AS
+  SELECT c.relname::varchar AS object_name,
+         CASE c.relkind WHEN 'r' THEN 'TABLE' WHEN 'p' THEN 'TABLE' WHEN 'v' THEN 'VIEW'
+                        WHEN 'm' THEN 'MATERIALIZED VIEW' WHEN 'S' THEN 'SEQUENCE'
+                        WHEN 'i' THEN 'INDEX' ELSE 'OTHER' END::varchar AS object_type
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE n.nspname = 'public';
+CREATE VIEW oracle_compat.all_tables AS
+  SELECT table_schema::varchar AS owner, table_name::varchar AS table_name
+  FROM information_schema.tables
+  WHERE table_type = 'BASE TABLE' AND has_table_privilege(format('%I.%I', table_schema, table_name), 'SELECT')
+    AND table_schema NOT IN ('pg_catalog', 'information_schema', 'oracle_compat');
+CREATE VIEW oracle_compat.all_tab_columns AS
+  SELECT c.table_schema::varchar AS owner, c.table_name::varchar AS table_name,
+         c.column_name::varchar AS column_name, c.ordinal_position::integer AS column_id
+  FROM information_schema.columns c
+  JOIN oracle_compat.all_tables t ON t.owner = c.table_schema AND t.table_name = c.table_name;
+CREATE TABLE oracle_compat.dual (dummy varchar(1));
+INSERT INTO oracle_compat.dual VALUES ('X');
+ALTER DATABASE $STANDIN_DB SET search_path = public, oracle_compat;
+SQL
+}
+
 # psql on the stand-in server, logged in as its owner.
 standin_psql() {
   PGHOST=127.0.0.1 PGUSER=$STANDIN_USER PGPASSWORD=$STANDIN_PASSWORD psql "$@"
@@ -109,6 +133,9 @@ standin_psql() {
 
 standin_stop() {
   [ -n "${STANDIN_DIR:-}" ] || return 0
+  if [ -d "$STANDIN_DIR/second" ]; then
+    standin_as_owner "$STANDIN_PG_BIN/pg_ctl" -D "$STANDIN_DIR/second/data" -m immediate stop >/dev/null 2>&1 || true
+  fi
   standin_as_owner "$STANDIN_PG_BIN/pg_ctl" -D "$STANDIN_DIR/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$STANDIN_DIR"
   STANDIN_DIR=
@@ -126,4 +153,32 @@ standin_resume() {
   # restart starts a stopped server with the options it last ran with (postmaster.opts).
   standin_as_owner "$STANDIN_PG_BIN/pg_ctl" -D "$STANDIN_DIR/data" -l "$STANDIN_DIR/data/server.log" -w \
     restart >/dev/null 2>&1
+}
+
+# For tests that read a table from another database with another login: a second server
+# of its own, reached only through its socket in $STANDIN_DIR/second on the port of the
+# first, so that the folder is its service identifier. Its login is STANDIN_SECOND_USER
+# with STANDIN_SECOND_PASSWORD. Starts it once; standin_stop stops it. A test runs it
+# through VARNOLT_STANDIN_CONTROL, with STANDIN_DIR, STANDIN_PORT and STANDIN_PG_BIN in its
+# environment.
+STANDIN_SECOND_USER=blake
+STANDIN_SECOND_PASSWORD=ruby
+
+standin_second_start() {
+  local dir=$STANDIN_DIR/second
+  [ -d "$dir" ] && return 0
+  mkdir -p "$dir/data"
+  chmod 755 "$dir"
+  if [ "$(id -u)" = 0 ]; then chown postgres: "$dir" "$dir/data"; fi
+  local pwfile="$dir/data.pw"
+  printf '%s\n' "$STANDIN_SECOND_PASSWORD" >"$pwfile"
+  chmod 644 "$pwfile"
+  standin_as_owner "$STANDIN_PG_BIN/initdb" -D "$dir/data" -U "$STANDIN_SECOND_USER" \
+    --pwfile="$pwfile" --auth=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
+    || { cat "$dir/initdb.log" >&2; return 1; }
+  rm -f "$pwfile"
+  standin_as_owner "$STANDIN_PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+    -o "-c listen_addresses='' -p $STANDIN_PORT -c unix_socket_directories='$dir' -c fsync=off" \
+    start >/dev/null || { cat "$dir/server.log" >&2; return 1; }
+  PGPORT=$STANDIN_PORT standin_catalogue "$dir" "$STANDIN_SECOND_USER" "$STANDIN_SECOND_PASSWORD"
 }

@@ -10,11 +10,14 @@
 namespace varnolt::cli {
 namespace {
 
-std::string Password(const CommandOptions& options, const core::Login& login, std::istream& input) {
+// noLine: the complaint when standard input lacks the line of this login's password.
+std::string Password(const CommandOptions& options, const core::Login& login, std::istream& input,
+                     const std::string& noLine) {
   if (options.passwordStdin && !isatty(STDIN_FILENO)) {
     std::optional<std::string> line = ReadPasswordLine(input);
-    if (!line) throw CommandFailure(kExitUsage, "--password-stdin was given, but standard input is empty");
-    if (line->empty()) throw CommandFailure(kExitUsage, "the password on standard input is empty (its first line)");
+    if (!line) throw CommandFailure(kExitUsage, noLine);
+    if (line->empty())
+      throw CommandFailure(kExitUsage, "the password of " + login.user + " on standard input is empty");
     return *line;
   }
   // Only the password stored for this very login: another login's is never sent.
@@ -39,7 +42,19 @@ core::Login CommandLogin(const CommandOptions& options, std::istream& input) {
   login.user = options.user.value_or(SavedUser());
   if (login.serviceId.empty()) throw CommandFailure(kExitUsage, "--sid is missing, and the window has saved none");
   if (login.user.empty()) throw CommandFailure(kExitUsage, "--user is missing, and the window has saved none");
-  login.password = Password(options, login, input);
+  login.password = Password(options, login, input, "--password-stdin was given, but standard input is empty");
+  return login;
+}
+
+std::optional<core::Login> CommandLoginB(const CommandOptions& options, const core::Login& loginA,
+                                         std::istream& input) {
+  core::Login login;
+  login.serviceId = options.serviceIdB.value_or(loginA.serviceId);
+  login.user = options.userB.value_or(loginA.user);
+  if (login.serviceId == loginA.serviceId && login.user == loginA.user) return std::nullopt;
+  login.password = Password(options, login, input,
+                            "--password-stdin was given, but standard input has no second line with the password of " +
+                                login.user + " on " + login.serviceId);
   return login;
 }
 

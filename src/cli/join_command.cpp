@@ -8,6 +8,7 @@
 #include "cli/command_failure.h"
 #include "cli/command_login.h"
 #include "cli/console_report.h"
+#include "cli/join_sides.h"
 #include "cli/preflight.h"
 #include "cli/preview_command.h"
 #include "cli/run_summary.h"
@@ -32,12 +33,15 @@ void CheckNotStopped() {
   if (StopRequested()) throw CommandFailure(StopExitStatus(), "stopped before anything was copied");
 }
 
-join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& login, const std::string& staging,
+join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& login,
+                             const std::optional<core::Login>& loginB, const std::string& staging,
                              const std::vector<std::string>& tables) {
   join::JoinRequest request;
   request.login = login;
-  request.a = {options.tableA, options.fieldA};
-  request.b = {options.tableB, options.fieldB};
+  request.loginB = loginB;
+  request.a = SideA(options);
+  request.b = SideB(options);
+  request.kind = options.join;
   request.stagingPath = staging;
   request.resultName = [name = options.result] { return name; };
   request.suffix = [suffix = options.suffix] { return suffix; };
@@ -52,9 +56,9 @@ join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& l
 RunNames NamesFor(const CommandOptions& options, const std::string& staging, const CheckedTables& checked) {
   RunNames names;
   names.tableA = options.tableA;
-  names.fieldA = options.fieldA;
+  names.fieldA = options.fieldsA.front();
   names.tableB = options.tableB;
-  names.fieldB = options.fieldB;
+  names.fieldB = options.fieldsB.front();
   names.result = options.result;
   names.staging = staging;
   names.inServer = options.inServer;
@@ -65,11 +69,11 @@ RunNames NamesFor(const CommandOptions& options, const std::string& staging, con
 }
 
 // Runs the join through the staging file, or in the server with --in-server.
-int RunJoin(const CommandOptions& options, const core::Login& login, const std::string& staging,
-            const CheckedTables& checked, std::chrono::steady_clock::time_point started) {
+int RunJoin(const CommandOptions& options, const core::Login& login, const std::optional<core::Login>& loginB,
+            const std::string& staging, const CheckedTables& checked, std::chrono::steady_clock::time_point started) {
   ConsoleReport report(std::cerr, DisplayFor(options), NamesFor(options, staging, checked), StopRequested);
   NoEvents events;
-  const join::JoinRequest request = RequestFor(options, login, staging, checked.tables);
+  const join::JoinRequest request = RequestFor(options, login, loginB, staging, checked.tables);
   const join::JoinOutcome outcome =
       options.inServer ? join::RunJoinInServer(request, report) : join::RunJoin(request, report, events);
   report.finish();
@@ -93,9 +97,10 @@ int RunJoin(const CommandOptions& options, const core::Login& login, const std::
 int RunJoinCommand(const CommandOptions& options, const std::string& defaultStaging) {
   try {
     const core::Login login = CommandLogin(options, std::cin);
+    const std::optional<core::Login> loginB = CommandLoginB(options, login, std::cin);
     const auto started = std::chrono::steady_clock::now();
     CheckNotStopped();
-    const CheckedTables checked = CheckTablesAndFields(login, options);
+    const CheckedTables checked = CheckTablesAndFields(login, loginB, options);
     if (options.preview) {
       PrintJoinPreview(login, options, std::cout);
       return 0;
@@ -104,7 +109,7 @@ int RunJoinCommand(const CommandOptions& options, const std::string& defaultStag
     const std::string staging = options.inServer ? std::string() : options.stagingPath.value_or(defaultStaging);
     if (!options.inServer) CheckStagingFile(staging);
     CheckNotStopped();
-    return RunJoin(options, login, staging, checked, started);
+    return RunJoin(options, login, loginB, staging, checked, started);
   } catch (const CommandFailure& failure) {
     std::cerr << "varnolt-join: " << failure.what() << '\n';
     return failure.exitStatus();

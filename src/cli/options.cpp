@@ -4,26 +4,33 @@
 #include <array>
 #include <set>
 
+#include "oracle/schema_table.h"
+
 namespace varnolt::cli {
 namespace {
 
-// One option with a value (never empty): its name and where the value goes.
+// One option with a value (never empty): its name and where the value goes (one of the
+// three, or none for --join).
 struct ValueOption {
   const char* name;
   std::string CommandOptions::*text;
   std::optional<std::string> CommandOptions::*optionalText;
+  std::vector<std::string> CommandOptions::*list;
 };
 
-const std::array<ValueOption, 9> kValueOptions{{
-    {"--sid", nullptr, &CommandOptions::serviceId},
-    {"--user", nullptr, &CommandOptions::user},
-    {"--table-a", &CommandOptions::tableA, nullptr},
-    {"--field-a", &CommandOptions::fieldA, nullptr},
-    {"--table-b", &CommandOptions::tableB, nullptr},
-    {"--field-b", &CommandOptions::fieldB, nullptr},
-    {"--result", &CommandOptions::result, nullptr},
-    {"--suffix", &CommandOptions::suffix, nullptr},
-    {"--staging", nullptr, &CommandOptions::stagingPath},
+const std::array<ValueOption, 12> kValueOptions{{
+    {"--sid", nullptr, &CommandOptions::serviceId, nullptr},
+    {"--user", nullptr, &CommandOptions::user, nullptr},
+    {"--sid-b", nullptr, &CommandOptions::serviceIdB, nullptr},
+    {"--user-b", nullptr, &CommandOptions::userB, nullptr},
+    {"--table-a", &CommandOptions::tableA, nullptr, nullptr},
+    {"--field-a", nullptr, nullptr, &CommandOptions::fieldsA},
+    {"--table-b", &CommandOptions::tableB, nullptr, nullptr},
+    {"--field-b", nullptr, nullptr, &CommandOptions::fieldsB},
+    {"--join", nullptr, nullptr, nullptr},
+    {"--result", &CommandOptions::result, nullptr, nullptr},
+    {"--suffix", &CommandOptions::suffix, nullptr, nullptr},
+    {"--staging", nullptr, &CommandOptions::stagingPath, nullptr},
 }};
 
 struct FlagOption {
@@ -56,12 +63,25 @@ std::string ConflictOf(const std::set<std::string>& given, const CommandOptions&
       if (given.count(name)) return std::string(name) + " has no use with --preview, which writes nothing";
   }
   if (options.inServer && given.count("--staging")) return "--staging has no use with --in-server, which stages nothing";
+  for (const char* mode : {"--in-server", "--preview"}) {
+    if (!given.count(mode)) continue;
+    for (const char* name : {"--sid-b", "--user-b"})
+      if (given.count(name))
+        return std::string(name) + " has no use with " + mode +
+               ": the server reads both tables with one login there; a second login needs the staging file";
+  }
   return {};
 }
 
 bool Given(const std::vector<std::string>& arguments, const char* shortName, const char* longName) {
   return std::any_of(arguments.begin(), arguments.end(),
                      [&](const std::string& argument) { return argument == shortName || argument == longName; });
+}
+
+// Why the written table name cannot be read, or nothing when it can.
+std::string TableNameError(const std::string& option, const std::string& written) {
+  if (oracle::ParseTableName(written)) return {};
+  return option + " is not a table name: write TABLE or OWNER.TABLE, and a name that holds a dot in double quotes";
 }
 
 }  // namespace
@@ -80,7 +100,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
       return UsageError("argument " + std::to_string(i + 1) + " is not an option; values follow their option");
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    if (given.count(name)) return UsageError(name + " is given twice");
+    if (given.count(name) && name != "--field-a" && name != "--field-b") return UsageError(name + " is given twice");
 
     const auto flag = std::find_if(kFlagOptions.begin(), kFlagOptions.end(),
                                    [&](const FlagOption& option) { return name == option.name; });
@@ -106,13 +126,27 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
       if (name == "--suffix") return UsageError("the suffix is empty: it is added to a column name that is taken");
       return UsageError(name + " needs a value");
     }
-    if (valued->text) options.*(valued->text) = value;
-    else options.*(valued->optionalText) = value;
+    if (valued->text) {
+      options.*(valued->text) = value;
+    } else if (valued->optionalText) {
+      options.*(valued->optionalText) = value;
+    } else if (valued->list) {
+      (options.*(valued->list)).push_back(value);
+    } else if (const std::optional<join::JoinKind> kind = join::JoinKindNamed(value)) {
+      options.join = *kind;
+    } else {
+      return UsageError("--join takes full, left, right or inner");
+    }
     given.insert(name);
   }
 
   for (const char* required : {"--table-a", "--field-a", "--table-b", "--field-b"})
     if (!given.count(required)) return UsageError(std::string(required) + " is missing");
+  if (options.fieldsA.size() != options.fieldsB.size())
+    return UsageError("--field-a is given " + std::to_string(options.fieldsA.size()) + " times and --field-b " +
+                      std::to_string(options.fieldsB.size()) + "; key fields pair up, one of each");
+  if (std::string error = TableNameError("--table-a", options.tableA); !error.empty()) return UsageError(error);
+  if (std::string error = TableNameError("--table-b", options.tableB); !error.empty()) return UsageError(error);
   if (!options.preview && !given.count("--result")) return UsageError("--result is missing");
   if (std::string conflict = ConflictOf(given, options); !conflict.empty()) return UsageError(conflict);
   return Parsed(ParsedCommand::Kind::Run, std::move(options));
@@ -122,19 +156,33 @@ std::string UsageText() {
   return R"(Usage:
   varnolt-join --sid SID --user USER --table-a TABLE --field-a FIELD
                --table-b TABLE --field-b FIELD --result NAME
+               [--field-a FIELD --field-b FIELD ...] [--join full|left|right|inner]
+               [--sid-b SID] [--user-b USER]
                [--suffix TEXT] [--overwrite] [--staging PATH | --in-server]
                [--password-stdin] [--quiet]
   varnolt-join --table-a TABLE --field-a FIELD --table-b TABLE --field-b FIELD --preview
-               [--sid SID] [--user USER] [--password-stdin]
+               [--join KIND] [--sid SID] [--user USER] [--password-stdin]
   varnolt-join -h | --help | -V | --version
 
-Joins two tables of the schema on one field each (a full outer join, duplicate rows
+Joins two tables on their key fields (by default a full outer join, duplicate rows
 removed) and writes the result into the schema as the new table NAME, as the window's
 "Start Joining" does.
 
   --sid SID, --user USER  the login; when left out, the login saved by the window
-  --table-a, --field-a    the first table and its join field, spelled as the server does
+  --table-a, --field-a    the first table and its join field, spelled as the server
+                          does; a table of another schema that you may read as
+                          OWNER.TABLE, and a name that itself holds a dot in double
+                          quotes, as the server spells it: '"odd.name"', 'OWNER."odd.name"'
   --table-b, --field-b    the second table and its join field
+                          Give --field-a and --field-b once more for every further key
+                          field: the n-th of each pair up, rows match when every pair is
+                          equal, and a row with any empty key field matches nothing.
+  --join KIND             full (default): the rows of both tables; left: every row of
+                          table A; right: every row of table B; inner: matched rows only
+  --sid-b SID, --user-b USER
+                          read table B with this login, of another database or account
+                          (default: the login of table A); the result is written with
+                          the login of table A. Not with --in-server or --preview
   --result NAME           the new table
   --suffix TEXT           added to a column name that is already taken (default: 1)
   --overwrite             replace a table named NAME; without it such a table is kept
@@ -142,9 +190,10 @@ removed) and writes the result into the schema as the new table NAME, as the win
   --staging PATH          the staging file (default: temp.mdb beside the program, or in
                           ~/.local/share/Varnolt when the program's folder is not yours
                           to write, as for an installed program)
-  --password-stdin        read the password from the first line of standard input;
-                          otherwise the password the window stored for this SID and
-                          user, otherwise it is asked for on the terminal
+  --password-stdin        read the password from the first line of standard input, and
+                          that of table B's login from the second; otherwise the
+                          password the window stored for the SID and user, otherwise it
+                          is asked for on the terminal
   --quiet                 no progress on standard error
   --in-server             have the server join the tables itself: nothing is copied to
                           the staging file and no row travels to this machine. The
@@ -164,6 +213,16 @@ removed) and writes the result into the schema as the new table NAME, as the win
                           one side only, result rows, the most rows one key value makes)
   -h, --help              this text
   -V, --version           the program's name and version
+
+Examples:
+  varnolt-join --table-a ORDERS --field-a ORDER_NO --field-a LINE_NO
+               --table-b SHIPPED --field-b ORDER_NO --field-b LINE --result ORDER_SHIPPED
+  varnolt-join --table-a EMP --field-a DEPTNO --table-b DEPT --field-b DEPTNO
+               --join left --result EMP_DEPT
+  varnolt-join --table-a HR.EMPLOYEES --field-a ID --table-b '"odd.name"' --field-b ID
+               --result STAFF
+  varnolt-join --table-a EMP --field-a ID --table-b EMP --field-b ID
+               --sid-b ARCHIVE --user-b HISTORY --result EMP_THEN_NOW
 
 Standard output gets one line when the table is written: its name, the rows written,
 the rows rejected and the seconds taken. Errors and progress go to standard error.

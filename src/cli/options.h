@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "join/join_kind.h"
+
 namespace varnolt::cli {
 
 // What varnolt-join was asked to do, as given on its command line.
@@ -11,10 +13,15 @@ struct CommandOptions {
   // Absent: the saved login of the window.
   std::optional<std::string> serviceId;
   std::optional<std::string> user;
+  // Absent: table B is read with the login of table A.
+  std::optional<std::string> serviceIdB;
+  std::optional<std::string> userB;
+  // TABLE or OWNER.TABLE, as written (oracle::ParseTableName reads them).
   std::string tableA;
-  std::string fieldA;
+  std::vector<std::string> fieldsA;
   std::string tableB;
-  std::string fieldB;
+  std::vector<std::string> fieldsB;
+  join::JoinKind join = join::JoinKind::Full;
   std::string result;
   std::string suffix = "1";
   bool overwrite = false;
@@ -36,8 +43,8 @@ struct ParsedCommand {
 };
 
 // Reads the arguments after the program name. Options take their value as the next
-// argument or after "=". A password is never accepted here, and an error never
-// repeats a value given with "=".
+// argument or after "="; --field-a and --field-b may be given more than once. A password
+// is never accepted here, and an error never repeats a value given with "=".
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage and the options, for --help.

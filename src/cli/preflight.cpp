@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "cli/command_failure.h"
+#include "cli/join_sides.h"
 #include "db/sqlite_connection.h"
 #include "join/result_columns.h"
 #include "join/result_names.h"
 #include "oracle/catalogue.h"
 #include "oracle/column_types.h"
 #include "oracle/oracle_connection.h"
+#include "oracle/schema_table.h"
 #include "staging/staging_lock.h"
 
 namespace varnolt::cli {
@@ -18,20 +20,62 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The table's columns, which hold the field.
-std::vector<std::string> CheckField(db::OdbcConnection& server, const std::string& table, const std::string& field) {
+// The table's columns, which hold every key field of the side.
+std::vector<std::string> CheckFields(db::OdbcConnection& server, const join::JoinSide& side,
+                                     const std::string& written) {
   std::vector<std::string> columns;
   try {
-    columns = oracle::TableColumnNames(server, table);
+    columns = side.owner.empty() ? oracle::TableColumnNames(server, side.table)
+                                  : oracle::ReadableColumnNames(server, {side.owner, side.table});
   } catch (const std::exception& failure) {
-    throw CommandFailure(kExitFailed, "cannot read the fields of " + table + ": " + failure.what());
+    throw CommandFailure(kExitFailed, "cannot read the fields of " + written + ": " + failure.what());
   }
-  if (!Contains(columns, field)) throw CommandFailure(kExitFailed, "the table " + table + " has no field " + field);
+  for (const std::string& field : side.fields)
+    if (!Contains(columns, field)) throw CommandFailure(kExitFailed, "the table " + written + " has no field " + field);
   return columns;
 }
 
 std::size_t PositionOf(const std::vector<std::string>& names, const std::string& name) {
   return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+// The login's table names; one session for every check of a login, since each new one
+// is another login at the server.
+std::vector<std::string> OpenAndList(const core::Login& login, db::OdbcConnection& server) {
+  try {
+    server = oracle::OpenOracle(login);
+    return oracle::TableNames(server);
+  } catch (const std::exception& failure) {
+    throw CommandFailure(kExitFailed, "cannot read the tables of " + login.user + " on " + login.serviceId + ": " +
+                                          failure.what());
+  }
+}
+
+// The side's table exists for the login and holds its key fields; returns its columns.
+std::vector<std::string> CheckSide(db::OdbcConnection& server, const core::Login& login,
+                                   const std::vector<std::string>& tables, const join::JoinSide& side,
+                                   const std::string& written, const CommandOptions& options) {
+  if (side.owner.empty()) {
+    if (!Contains(tables, side.table))
+      throw CommandFailure(kExitFailed, "the schema of " + login.user + " has no table " + side.table);
+  } else {
+    bool readable = false;
+    try {
+      readable = oracle::ReadableTableExists(server, {side.owner, side.table});
+    } catch (const std::exception& failure) {
+      throw CommandFailure(kExitFailed, "cannot read the tables " + login.user + " may read: " + failure.what());
+    }
+    if (!readable) throw CommandFailure(kExitFailed, login.user + " may read no table " + written);
+  }
+  std::vector<std::string> columns = CheckFields(server, side, written);
+  if (options.inServer || options.preview) {
+    try {
+      oracle::RefuseColumnsTheServerCannotCarry(server, side.owner, side.table);
+    } catch (const db::DbError& refused) {
+      throw CommandFailure(kExitFailed, refused.what());
+    }
+  }
+  return columns;
 }
 
 // The result's name and its column names as the join will make them.
@@ -45,35 +89,26 @@ void CheckResultNames(db::OdbcConnection& server, const CommandOptions& options,
 
 }  // namespace
 
-CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOptions& options) {
-  // One session for every check: each new one is another login at the server.
+CheckedTables CheckTablesAndFields(const core::Login& login, const std::optional<core::Login>& loginB,
+                                   const CommandOptions& options) {
   db::OdbcConnection server;
   CheckedTables checked;
-  std::vector<std::string>& tables = checked.tables;
-  try {
-    server = oracle::OpenOracle(login);
-    tables = oracle::TableNames(server);
-  } catch (const std::exception& failure) {
-    throw CommandFailure(kExitFailed, "cannot read the tables of " + login.user + " on " + login.serviceId + ": " +
-                                          failure.what());
+  checked.tables = OpenAndList(login, server);
+  const std::vector<std::string> columnsA =
+      CheckSide(server, login, checked.tables, SideA(options), options.tableA, options);
+  std::vector<std::string> columnsB;
+  if (loginB) {
+    db::OdbcConnection serverB;
+    const std::vector<std::string> tablesB = OpenAndList(*loginB, serverB);
+    columnsB = CheckSide(serverB, *loginB, tablesB, SideB(options), options.tableB, options);
+  } else {
+    columnsB = CheckSide(server, login, checked.tables, SideB(options), options.tableB, options);
   }
-  for (const std::string* table : {&options.tableA, &options.tableB})
-    if (!Contains(tables, *table))
-      throw CommandFailure(kExitFailed, "the schema of " + login.user + " has no table " + *table);
-  const std::vector<std::string> columnsA = CheckField(server, options.tableA, options.fieldA);
-  const std::vector<std::string> columnsB = CheckField(server, options.tableB, options.fieldB);
-  checked.keyColumnA = PositionOf(columnsA, options.fieldA);
-  checked.keyColumnB = columnsA.size() + PositionOf(columnsB, options.fieldB);
+  // A rejected row is named by its first key field of each side.
+  checked.keyColumnA = PositionOf(columnsA, options.fieldsA.front());
+  checked.keyColumnB = columnsA.size() + PositionOf(columnsB, options.fieldsB.front());
   std::vector<std::string> columns = columnsA;
   columns.insert(columns.end(), columnsB.begin(), columnsB.end());
-  if (options.inServer || options.preview) {
-    try {
-      for (const std::string* table : {&options.tableA, &options.tableB})
-        oracle::RefuseColumnsTheServerCannotCarry(server, *table);
-    } catch (const db::DbError& refused) {
-      throw CommandFailure(kExitFailed, refused.what());
-    }
-  }
   if (!options.preview) CheckResultNames(server, options, std::move(columns));
   return checked;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,16 +12,18 @@ namespace varnolt::cli {
 
 // Checks the tables and fields against the server's catalogue before anything is copied,
 // so that a misspelt name is reported as such and not as a failed step: the server must
-// answer, both tables must exist and hold their join fields (names compared exactly, as
-// the server spells them), and a result's name and column names must be ones the server
-// keeps as given. Throws CommandFailure.
+// answer, both tables must exist (a table of another schema among those the login may
+// read) and hold their join fields (names compared exactly, as the server spells them),
+// and a result's name and column names must be ones the server keeps as given. Table B
+// is looked up with loginB when there is one. Throws CommandFailure.
 struct CheckedTables {
-  std::vector<std::string> tables;  // the schema's table names
-  // Where the join fields stand among the result's columns (the first table's columns,
-  // then the second's).
+  std::vector<std::string> tables;  // the table names of login's schema
+  // Where the first join field of each side stands among the result's columns (the
+  // first table's columns, then the second's).
   std::size_t keyColumnA = 0, keyColumnB = 0;
 };
-CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOptions& options);
+CheckedTables CheckTablesAndFields(const core::Login& login, const std::optional<core::Login>& loginB,
+                                   const CommandOptions& options);
 
 // Refuses to go on when a table named `result` exists and --overwrite was not given.
 void CheckResultMayBeWritten(const std::vector<std::string>& tables, const CommandOptions& options);

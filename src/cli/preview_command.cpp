@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command_failure.h"
+#include "cli/join_sides.h"
 #include "cli/stop_signal.h"
 #include "join/join_preview.h"
 #include "oracle/oracle_connection.h"
@@ -40,8 +41,7 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, s
   join::JoinPreview preview;
   try {
     db::OdbcConnection server = oracle::OpenOracle(login);
-    preview =
-        join::PreviewJoin(server, {options.tableA, options.fieldA}, {options.tableB, options.fieldB}, StopRequested);
+    preview = join::PreviewJoin(server, SideA(options), SideB(options), options.join, StopRequested);
   } catch (const std::exception& failure) {
     // A stop cancels the server's count, which then fails.
     if (!StopRequested()) throw CommandFailure(kExitFailed, std::string("the preview failed: ") + failure.what());

@@ -1,5 +1,7 @@
 #include "join/in_server_join.h"
 
+#include <stdexcept>
+
 #include "core/procedure_trap.h"
 #include "db/cancel_when.h"
 #include "join/result_columns.h"
@@ -7,10 +9,10 @@
 #include "join/join_lines.h"
 #include "join/result_placement.h"
 #include "join/server_join_sql.h"
-#include "oracle/catalogue.h"
 #include "oracle/column_types.h"
 #include "oracle/dialect.h"
 #include "oracle/identifier.h"
+#include "oracle/schema_table.h"
 
 namespace varnolt::join {
 namespace {
@@ -23,30 +25,32 @@ constexpr int kLongStatementSeconds = 5000;
 InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
                                          const std::vector<std::string>& columnsA,
                                          const std::vector<std::string>& columnsB,
-                                         const std::function<std::string()>& suffix) {
+                                         const std::function<std::string()>& suffix, JoinKind kind) {
   std::vector<std::string> joinColumns = columnsA;
   joinColumns.insert(joinColumns.end(), columnsB.begin(), columnsB.end());
   InServerJoinStatements statements;
   statements.columns = ResultColumnNames(joinColumns, suffix);
   statements.create = OracleCreateStatement(target, statements.columns);
   statements.fill =
-      "INSERT INTO " + oracle::QuoteOracleName(target) + " " + ServerDistinctJoin(a, b, columnsA, columnsB);
+      "INSERT INTO " + oracle::QuoteOracleName(target) + " " + ServerDistinctJoin(a, b, columnsA, columnsB, kind);
   return statements;
 }
 
 long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSide& a, const JoinSide& b,
-                       const std::function<std::string()>& suffix) {
-  for (const JoinSide* side : {&a, &b}) oracle::RefuseColumnsTheServerCannotCarry(server, side->table);
-  const InServerJoinStatements statements = BuildInServerJoin(
-      work.name(), a, b, oracle::TableColumnNames(server, a.table), oracle::TableColumnNames(server, b.table), suffix);
+                       const std::function<std::string()>& suffix, JoinKind kind) {
+  for (const JoinSide* side : {&a, &b}) oracle::RefuseColumnsTheServerCannotCarry(server, side->owner, side->table);
+  const InServerJoinStatements statements =
+      BuildInServerJoin(work.name(), a, b, oracle::QueryColumnNames(server, a.owner, a.table),
+                        oracle::QueryColumnNames(server, b.owner, b.table), suffix, kind);
   work.createWith(statements.columns, [&](const std::string&) { server.execute(statements.create); });
   return server.execute(statements.fill);
 }
 
 void RunInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a, const JoinSide& b,
-                     const std::function<std::string()>& suffix) {
-  const InServerJoinStatements statements = BuildInServerJoin(
-      target, a, b, oracle::TableColumnNames(server, a.table), oracle::TableColumnNames(server, b.table), suffix);
+                     const std::function<std::string()>& suffix, JoinKind kind) {
+  const InServerJoinStatements statements =
+      BuildInServerJoin(target, a, b, oracle::QueryColumnNames(server, a.owner, a.table),
+                        oracle::QueryColumnNames(server, b.owner, b.table), suffix, kind);
   server.execute(statements.create);
   try {
     server.execute(statements.fill);
@@ -61,6 +65,8 @@ void RunInServerJoin(db::OdbcConnection& server, const std::string& target, cons
 }
 
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
+  if (request.loginB)
+    throw std::invalid_argument("The server joins only tables it can read with one login; table B has a login of its own");
   JoinOutcome outcome;
   core::ProcedureTrap trap(
       [&](int line, const std::string& text) {
@@ -81,7 +87,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
                           try {
                             // A stop cancels the server's statement rather than wait for its end.
                             const db::CancelWhen cancel(server, [&report] { return report.stopSignalled(); });
-                            filled.rows = FillInServer(server, work, request.a, request.b, request.suffix);
+                            filled.rows = FillInServer(server, work, request.a, request.b, request.suffix, request.kind);
                           } catch (...) {
                             if (report.stopRequested()) throw core::WorkStopped();
                             throw;

@@ -12,7 +12,7 @@
 
 namespace varnolt::join {
 
-// Has the server compute the whole join into a new table, with no row passing through
+// Has the server compute the whole join (of the request's kind, on its key pairs) into a new table, with no row passing through
 // the program: the table is created with the staging path's result columns (names by
 // the same suffix rule, every column VARCHAR(2000)) and filled by one INSERT … SELECT
 // DISTINCT … FULL OUTER JOIN that compares and carries values as the staging path does.
@@ -48,23 +48,24 @@ struct InServerJoinStatements {
 InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
                                          const std::vector<std::string>& columnsA,
                                          const std::vector<std::string>& columnsB,
-                                         const std::function<std::string()>& suffix);
+                                         const std::function<std::string()>& suffix, JoinKind kind = JoinKind::Full);
 
 // Reads both tables' columns, creates the work table with them and fills it with the
 // join; returns the rows the fill wrote. The connection must be in auto-commit mode and
 // allow a long statement.
 long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSide& a, const JoinSide& b,
-                       const std::function<std::string()>& suffix);
+                       const std::function<std::string()>& suffix, JoinKind kind);
 
 // The same into a table of the caller's: a target that exists already is an error and
 // is left alone; after a failed fill no target table remains.
 void RunInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a, const JoinSide& b,
-                     const std::function<std::string()>& suffix);
+                     const std::function<std::string()>& suffix, JoinKind kind = JoinKind::Full);
 
 // The join run with the join done by the server: asks for the result's name, has the
 // server join the tables into a work table and puts it in place as the staging path
 // does (PlaceResult). Nothing passes through the staging file or the program. The first
-// failing step is reported and ends the run.
+// failing step is reported and ends the run. Both tables must be read with login A: a
+// request with loginB throws std::invalid_argument before anything is done.
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report);
 
 }  // namespace varnolt::join

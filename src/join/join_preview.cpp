@@ -3,19 +3,32 @@
 #include "db/cancel_when.h"
 #include "db/db_error.h"
 #include "join/server_join_sql.h"
-#include "oracle/catalogue.h"
 #include "oracle/column_types.h"
-#include "oracle/identifier.h"
+#include "oracle/schema_table.h"
 
 namespace varnolt::join {
 namespace {
 
-// SELECT <key> AS kv, COUNT(*) AS n FROM "T" x GROUP BY <key>: the rows of each key value,
-// null keys in one group. Oracle groups only by the expression itself, never its alias.
+// SELECT <key 1> AS kv1, … , COUNT(*) AS n FROM "T" x GROUP BY <key 1>, …: the rows of
+// each key value, keys with a null part in groups that never match. Oracle groups only
+// by the expressions themselves, never their aliases.
 std::string KeyCounts(const JoinSide& side, std::string_view alias) {
-  const std::string key = ServerTextForm(alias, side.field);
-  return "SELECT " + key + " AS kv, COUNT(*) AS n FROM " + oracle::QuoteOracleName(side.table) + " " +
-         std::string(alias) + " GROUP BY " + key;
+  std::string select, groups;
+  for (std::size_t i = 0; i < side.fields.size(); ++i) {
+    const std::string key = ServerTextForm(alias, side.fields[i]);
+    select += key + " AS kv" + std::to_string(i + 1) + ", ";
+    groups += (i > 0 ? ", " : "") + key;
+  }
+  return "SELECT " + select + "COUNT(*) AS n FROM " + ServerTableName(side) + " " + std::string(alias) +
+         " GROUP BY " + groups;
+}
+
+// (k.kv1 IS NULL OR …): the group's key has a null part, or the side has no group here.
+std::string NullKey(std::string_view counts, std::size_t fields) {
+  std::string test = "(";
+  for (std::size_t i = 1; i <= fields; ++i)
+    test += (i > 1 ? " OR " : "") + std::string(counts) + ".kv" + std::to_string(i) + " IS NULL";
+  return test + ")";
 }
 
 std::int64_t Count(db::Recordset& row, int column) {
@@ -26,30 +39,40 @@ std::int64_t Count(db::Recordset& row, int column) {
 }  // namespace
 
 std::string BuildJoinPreviewQuery(const JoinSide& a, const JoinSide& b, const std::vector<std::string>& columnsA,
-                                  const std::vector<std::string>& columnsB) {
-  // The counts by key need only the keys; the duplicates need every column.
+                                  const std::vector<std::string>& columnsB, JoinKind kind) {
+  // Built first: it refuses keys that do not pair up.
+  const std::string distinct =
+      "SELECT COUNT(*) AS n FROM (" + ServerDistinctJoin(a, b, columnsA, columnsB, kind) + ") j";
+  const std::size_t keys = a.fields.size();
+  std::string pairs;
+  for (std::size_t i = 1; i <= keys; ++i)
+    pairs += (i > 1 ? " AND " : "") + std::string("ka.kv") + std::to_string(i) + " = kb.kv" + std::to_string(i);
+  // The groups whose rows the join keeps: matched ones always, the others by the kind.
+  std::string kept = "1 = 1";
+  if (!KeepsUnmatchedA(kind)) kept = "kb.n IS NOT NULL";
+  if (!KeepsUnmatchedB(kind)) kept = KeepsUnmatchedA(kind) ? "ka.n IS NOT NULL" : "ka.n * kb.n IS NOT NULL";
+  // The counts by key need only the keys; the duplicates (above) need every column.
   const std::string byKey =
       "SELECT SUM(ka.n) AS rows_a, SUM(kb.n) AS rows_b,"
-      " SUM(CASE WHEN ka.kv IS NULL THEN ka.n END) AS null_a,"
-      " SUM(CASE WHEN kb.kv IS NULL THEN kb.n END) AS null_b,"
-      " SUM(ka.n * kb.n) AS matched,"
-      " SUM(CASE WHEN kb.n IS NULL THEN ka.n END) AS only_a,"
-      " SUM(CASE WHEN ka.n IS NULL THEN kb.n END) AS only_b,"
-      " MAX(CASE WHEN ka.kv IS NULL AND kb.kv IS NULL THEN 1 ELSE COALESCE(ka.n, 1) * COALESCE(kb.n, 1) END)"
-      " AS largest"
-      " FROM (" + KeyCounts(a, "a") + ") ka FULL OUTER JOIN (" + KeyCounts(b, "b") + ") kb ON ka.kv = kb.kv";
-  const std::string distinct = "SELECT COUNT(*) AS n FROM (" + ServerDistinctJoin(a, b, columnsA, columnsB) + ") j";
+      " SUM(CASE WHEN " + NullKey("ka", keys) + " THEN ka.n END) AS null_a,"
+      " SUM(CASE WHEN " + NullKey("kb", keys) + " THEN kb.n END) AS null_b,"
+      " SUM(ka.n * kb.n) AS matched," +
+      (KeepsUnmatchedA(kind) ? " SUM(CASE WHEN kb.n IS NULL THEN ka.n END)" : " 0") + " AS only_a," +
+      (KeepsUnmatchedB(kind) ? " SUM(CASE WHEN ka.n IS NULL THEN kb.n END)" : " 0") + " AS only_b,"
+      " MAX(CASE WHEN " + kept + " THEN CASE WHEN " + NullKey("ka", keys) + " AND " + NullKey("kb", keys) +
+      " THEN 1 ELSE COALESCE(ka.n, 1) * COALESCE(kb.n, 1) END END) AS largest"
+      " FROM (" + KeyCounts(a, "a") + ") ka FULL OUTER JOIN (" + KeyCounts(b, "b") + ") kb ON " + pairs;
   return "SELECT k.rows_a, k.rows_b, k.null_a, k.null_b, k.matched, k.only_a, k.only_b, d.n, k.largest FROM (" +
          byKey + ") k CROSS JOIN (" + distinct + ") d";
 }
 
-JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b,
+JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b, JoinKind kind,
                         std::function<bool()> stopSignalled) {
   // On big tables the server counts for a long time; a stop must not wait for it.
   const db::CancelWhen cancelOnStop(server, std::move(stopSignalled));
-  for (const JoinSide* side : {&a, &b}) oracle::RefuseColumnsTheServerCannotCarry(server, side->table);
-  auto row = server.query(BuildJoinPreviewQuery(a, b, oracle::TableColumnNames(server, a.table),
-                                                oracle::TableColumnNames(server, b.table)));
+  for (const JoinSide* side : {&a, &b}) oracle::RefuseColumnsTheServerCannotCarry(server, side->owner, side->table);
+  auto row = server.query(BuildJoinPreviewQuery(a, b, oracle::QueryColumnNames(server, a.owner, a.table),
+                                                oracle::QueryColumnNames(server, b.owner, b.table), kind));
   if (!row->next()) throw db::DbError("The server returned no counts for the join preview");
   // Sums over no rows are NULL: nothing counted.
   return {Count(*row, 0), Count(*row, 1), Count(*row, 2), Count(*row, 3), Count(*row, 4),

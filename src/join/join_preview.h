@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "db/odbc_connection.h"
+#include "join/join_kind.h"
 #include "join/join_request.h"
 
 namespace varnolt::join {
 
 // What a join of two server tables would give, counted by the server with keys and
 // values taken as the in-server join and the staging path take them. A key is null when
-// it is NULL or the empty text: such a row never finds a partner. Counts of the join
-// are of its rows before duplicates are removed, except resultRows.
+// any of its fields is NULL or the empty text: such a row never finds a partner. Counts
+// of the join are of its rows before duplicates are removed, except resultRows; those
+// of rows without a partner and of one key value follow the join's kind.
 struct JoinPreview {
   std::int64_t rowsA = 0;
   std::int64_t rowsB = 0;
@@ -21,26 +23,29 @@ struct JoinPreview {
   std::int64_t nullKeysB = 0;
   // Pairs of a row of A and a row of B with equal keys.
   std::int64_t matchedRows = 0;
-  // Rows of A (B) without a partner, null keys included.
+  // Rows of A (B) without a partner, null keys included, that the kind keeps (0 when it
+  // keeps none of them).
   std::int64_t onlyA = 0;
   std::int64_t onlyB = 0;
   // The rows the result table gets: the join without whole-row duplicates.
   std::int64_t resultRows = 0;
   // The most rows of the join one key value makes: the product of its rows in A and in
-  // B when both have it. A many-to-many key shows here before the join is written.
+  // B when both have it, or its rows on the one side the kind keeps. A many-to-many key
+  // shows here before the join is written.
   std::int64_t largestKeyRows = 0;
 
   bool operator==(const JoinPreview&) const = default;
 };
 
 // The one query that counts all of the preview, columns A's then B's.
+// Throws std::invalid_argument unless the sides have as many keys as each other, at least one.
 std::string BuildJoinPreviewQuery(const JoinSide& a, const JoinSide& b, const std::vector<std::string>& columnsA,
-                                  const std::vector<std::string>& columnsB);
+                                  const std::vector<std::string>& columnsB, JoinKind kind = JoinKind::Full);
 
 // Counts the join of a and b on the server; writes nothing. stopSignalled is asked from
 // a watcher thread while the server counts: once it is true the count is cancelled, and
 // the server's DbError comes out.
 JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b,
-                        std::function<bool()> stopSignalled = [] { return false; });
+                        JoinKind kind = JoinKind::Full, std::function<bool()> stopSignalled = [] { return false; });
 
 }  // namespace varnolt::join

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/login.h"
+#include "join/join_kind.h"
 
 namespace varnolt::join {
 
-// One side of a join: a server table and the field it is joined by, spelled as the
-// catalogue gives them.
+// One side of a join: a server table and the fields it is joined by, spelled as the
+// catalogue gives them. The n-th field of one side pairs with the n-th of the other.
 struct JoinSide {
   std::string table;
-  std::string field;
+  std::vector<std::string> fields;
+  // The schema that holds the table; empty for the login's own.
+  std::string owner = {};
 };
 
 // Everything one join run needs: plain values, and the questions the run puts to its
@@ -20,6 +25,10 @@ struct JoinRequest {
   core::Login login;
   JoinSide a;
   JoinSide b;
+  JoinKind kind = JoinKind::Full;
+  // The login that reads table B when it is not login A's (another database or account).
+  // Only the staging path can join such a table; the result is written with login A.
+  std::optional<core::Login> loginB;
   // The staging file; an empty one is created when it is missing.
   std::string stagingPath;
   // The new table's name, asked once the join has run; the empty text ends the run

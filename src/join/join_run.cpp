@@ -55,20 +55,28 @@ class JoinSteps {
       trap_.run(JoinLine::CopyFirst, [&] {
         lock_.emplace(request_.stagingPath);
         staging::MakeStagingFilePrivate(request_.stagingPath);
-        oracle::CopyTableToStaging(request_.login, request_.a.table, kFirstTable, request_.stagingPath, yield_);
+        oracle::CopyTableToStaging(request_.login, {request_.a.owner, request_.a.table}, kFirstTable,
+                                   request_.stagingPath, yield_);
       });
     });
     stage(JoinStage::SecondCopy, [&] {
       trap_.run(JoinLine::CopySecond, [&] {
-        oracle::CopyTableToStaging(request_.login, request_.b.table, kSecondTable, request_.stagingPath, yield_);
+        oracle::CopyTableToStaging(request_.loginB.value_or(request_.login), {request_.b.owner, request_.b.table},
+                                   kSecondTable, request_.stagingPath, yield_);
       });
     });
   }
 
   void retypeJoinFields() {
     stage(JoinStage::Retypes, [&] {
-      trap_.run(JoinLine::RetypeFirst, [&] { staging::AlterStagingColumn(kFirstTable, request_.a.field, request_.stagingPath); });
-      trap_.run(JoinLine::RetypeSecond, [&] { staging::AlterStagingColumn(kSecondTable, request_.b.field, request_.stagingPath); });
+      trap_.run(JoinLine::RetypeFirst, [&] {
+        for (const std::string& field : request_.a.fields)
+          staging::AlterStagingColumn(kFirstTable, field, request_.stagingPath);
+      });
+      trap_.run(JoinLine::RetypeSecond, [&] {
+        for (const std::string& field : request_.b.fields)
+          staging::AlterStagingColumn(kSecondTable, field, request_.stagingPath);
+      });
     });
   }
 
@@ -83,7 +91,10 @@ class JoinSteps {
   // Compiles the join, which names a missing table or column, and reads its columns.
   void prepareJoin() {
     stage(JoinStage::JoinQuery, [&] {
-      trap_.run(JoinLine::BuildQuery, [&] { query_ = staging::BuildOuterJoinQuery(kFirstTable, request_.a.field, kSecondTable, request_.b.field); });
+      trap_.run(JoinLine::BuildQuery, [&] {
+        query_ = staging::BuildOuterJoinQuery(kFirstTable, request_.a.fields, kSecondTable, request_.b.fields,
+                                              {KeepsUnmatchedA(request_.kind), KeepsUnmatchedB(request_.kind)});
+      });
       trap_.run(JoinLine::PrepareJoin, [&] {
         db::SqliteStatement join = staging_.prepare(query_);
         for (int i = 0; i < join.columnCount(); ++i) joinColumns_.push_back(join.columnName(i));

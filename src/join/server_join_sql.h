@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "join/join_kind.h"
 #include "join/join_request.h"
 
 namespace varnolt::join {
@@ -19,12 +20,18 @@ namespace varnolt::join {
 // statement storing it fails instead of keeping a shortened value.
 std::string ServerTextForm(std::string_view alias, std::string_view column);
 
-// "A" a FULL OUTER JOIN "B" b ON <text form of a's key> = <text form of b's key>
-std::string ServerJoinedTables(const JoinSide& a, const JoinSide& b);
+// The side's table as a statement names it: "T", or "OWNER"."T" for another schema's.
+std::string ServerTableName(const JoinSide& side);
+
+// "A" a FULL OUTER JOIN "B" b ON <text form of a's key> = <text form of b's key>, the
+// words of the kind (LEFT OUTER, RIGHT OUTER, INNER) in place of FULL OUTER, and each
+// further key pair added with AND. Throws std::invalid_argument unless both sides have
+// the same number of keys, at least one.
+std::string ServerJoinedTables(const JoinSide& a, const JoinSide& b, JoinKind kind);
 
 // SELECT DISTINCT <text form> AS c1, … FROM <joined tables>: every column of A, then
 // every column of B, in table order.
 std::string ServerDistinctJoin(const JoinSide& a, const JoinSide& b, const std::vector<std::string>& columnsA,
-                               const std::vector<std::string>& columnsB);
+                               const std::vector<std::string>& columnsB, JoinKind kind);
 
 }  // namespace varnolt::join

@@ -16,11 +16,13 @@ bool ServerCarriesAsText(const std::string& dataType, const std::string& typeOwn
   return typeOwner.empty() && !dataType.starts_with("REF");
 }
 
-void RefuseColumnsTheServerCannotCarry(db::OdbcConnection& server, const std::string& table) {
+void RefuseColumnsTheServerCannotCarry(db::OdbcConnection& server, const std::string& owner,
+                                       const std::string& table) {
   if (DialectOf(server.serverInfo()) != Dialect::Oracle) return;
-  const std::vector<db::Value> parameters{table};
+  const std::vector<db::Value> parameters{owner.empty() ? db::Value() : db::Value(owner), table};
   auto columns = server.query(
-      "SELECT column_name, data_type, data_type_owner FROM user_tab_columns WHERE table_name = ? ORDER BY column_id",
+      "SELECT column_name, data_type, data_type_owner FROM all_tab_columns"
+      " WHERE owner = COALESCE(?, USER) AND table_name = ? ORDER BY column_id",
       parameters);
   while (columns->next()) {
     const std::string type(columns->text(1));

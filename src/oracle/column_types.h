@@ -12,8 +12,10 @@ namespace varnolt::oracle {
 // CLOB can, up to 4,000 bytes; a longer value fails the statement as a long text does.
 bool ServerCarriesAsText(const std::string& dataType, const std::string& typeOwner);
 
-// Throws db::DbError naming the first column of `table` that the server cannot carry as
-// text. Only Oracle has such columns: on the stand-in this asks nothing.
-void RefuseColumnsTheServerCannotCarry(db::OdbcConnection& server, const std::string& table);
+// Throws db::DbError naming the first column of the table (of the schema `owner`, or the
+// user's own when empty) that the server cannot carry as text. Only Oracle has such
+// columns: on the stand-in this asks nothing.
+void RefuseColumnsTheServerCannotCarry(db::OdbcConnection& server, const std::string& owner,
+                                       const std::string& table);
 
 }  // namespace varnolt::oracle

@@ -42,11 +42,12 @@ void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, core::ThrottledY
 
 }  // namespace
 
-void CopyTableToStaging(const core::Login& login, const std::string& oracleTable, const std::string& stagingTable,
+void CopyTableToStaging(const core::Login& login, const SchemaTable& oracleTable, const std::string& stagingTable,
                         const std::string& path, core::ThrottledYield& yield) {
   db::SqliteConnection target = staging::OpenStaging(path);
-  db::OdbcConnection source = OpenOracle(login, {.loginTimeoutSeconds = std::nullopt, .queryTimeoutSeconds = kCopyTimeoutSeconds});
-  auto rows = source.query("SELECT * FROM " + QuoteOracleName(oracleTable));
+  db::OdbcConnection source =
+      OpenOracle(login, {.loginTimeoutSeconds = std::nullopt, .queryTimeoutSeconds = kCopyTimeoutSeconds});
+  auto rows = source.query("SELECT * FROM " + QuoteTableName(oracleTable.owner, oracleTable.table));
   // All or nothing: the earlier copy goes and the new one comes in one transaction, so
   // that a copy cut short leaves no half table (and spares a disk sync per row).
   db::SqliteTransaction transaction(target);

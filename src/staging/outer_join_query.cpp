@@ -1,6 +1,7 @@
 #include "staging/outer_join_query.h"
 
 #include <sqlite3.h>
+#include <stdexcept>
 
 #include "staging/staging_database.h"
 
@@ -20,14 +21,28 @@ std::string Name(const std::string& name) { return IsPlainName(name) ? name : Qu
 
 }  // namespace
 
-std::string BuildOuterJoinQuery(const std::string& tableA, const std::string& fieldA, const std::string& tableB,
-                                const std::string& fieldB) {
+std::string BuildOuterJoinQuery(const std::string& tableA, const std::vector<std::string>& fieldsA,
+                                const std::string& tableB, const std::vector<std::string>& fieldsB,
+                                UnmatchedRows keep) {
+  if (fieldsA.empty() || fieldsA.size() != fieldsB.size())
+    throw std::invalid_argument("A join needs key fields in pairs: as many of the first table as of the second");
   const std::string a = Name(tableA);
   const std::string b = Name(tableB);
-  const std::string keyA = a + "." + Name(fieldA);
-  const std::string keyB = b + "." + Name(fieldB);
-  return "SELECT * FROM " + a + " LEFT JOIN " + b + " ON " + keyA + "=" + keyB + " UNION SELECT * FROM " + a +
-         " RIGHT JOIN " + b + " ON " + keyA + "= " + keyB + " WHERE " + keyA + " Is Null";
+  // equals is "=" or "= ": the second ON of the full join has always been written so.
+  const auto on = [&](const std::string& equals) {
+    std::string condition;
+    for (std::size_t i = 0; i < fieldsA.size() && i < fieldsB.size(); ++i) {
+      if (i > 0) condition += " AND ";
+      condition += a + "." + Name(fieldsA[i]) + equals + b + "." + Name(fieldsB[i]);
+    }
+    return condition;
+  };
+  if (keep.ofA && keep.ofB) {
+    return "SELECT * FROM " + a + " LEFT JOIN " + b + " ON " + on("=") + " UNION SELECT * FROM " + a +
+           " RIGHT JOIN " + b + " ON " + on("= ") + " WHERE " + a + "." + Name(fieldsA.front()) + " Is Null";
+  }
+  const char* join = keep.ofA ? " LEFT JOIN " : keep.ofB ? " RIGHT JOIN " : " INNER JOIN ";
+  return "SELECT DISTINCT * FROM " + a + join + b + " ON " + on("=");
 }
 
 }  // namespace varnolt::staging

@@ -1,14 +1,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace varnolt::staging {
 
-// The full outer join of two staging tables on one field each, as the union of a left
-// join and the unmatched rows of a right join:
+// Which rows without a partner a join keeps besides the matched pairs.
+struct UnmatchedRows {
+  bool ofA = true;
+  bool ofB = true;
+};
+
+// The join of two staging tables on key fields paired by position: rows match when every
+// pair is equal, so a row with any null key matches nothing, and each whole row comes
+// out once. Keeping the unmatched rows of both sides gives the full outer join as the
+// union of a left join and the unmatched rows of a right join:
 // SELECT * FROM A LEFT JOIN B ON A.a=B.b UNION SELECT * FROM A RIGHT JOIN B ON A.a= B.b WHERE A.a Is Null
-// Plain names stand bare; any other name (a blank, a quote, a reserved word) in backticks.
-std::string BuildOuterJoinQuery(const std::string& tableA, const std::string& fieldA, const std::string& tableB,
-                                const std::string& fieldB);
+// Otherwise one SELECT DISTINCT * of a LEFT, RIGHT or INNER join. Further key pairs join
+// each ON with AND. Plain names stand bare; any other name (a blank, a quote, a reserved
+// word) in backticks.
+std::string BuildOuterJoinQuery(const std::string& tableA, const std::vector<std::string>& fieldsA,
+                                const std::string& tableB, const std::vector<std::string>& fieldsB,
+                                UnmatchedRows keep = {});
 
 }  // namespace varnolt::staging

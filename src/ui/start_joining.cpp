@@ -54,8 +54,8 @@ join::JoinRequest PageRequest(JoinPage& page, core::Dialogs& dialogs, const std:
   join::JoinRequest request;
   // The texts selected when the run starts: the run keeps to them, whatever the user
   // clicks while it yields.
-  request.a = {SelectedText(page.list1()), SelectedText(page.list2())};
-  request.b = {SelectedText(page.list3()), SelectedText(page.list4())};
+  request.a = {SelectedText(page.list1()), {SelectedText(page.list2())}};
+  request.b = {SelectedText(page.list3()), {SelectedText(page.list4())}};
   request.login = page.login();
   request.stagingPath = stagingPath;
   request.resultName = [&dialogs] { return AskResultTableName(dialogs); };

@@ -27,9 +27,9 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(options.serviceId, "ZEPH");
   EXPECT_EQ(options.user, "scott");
   EXPECT_EQ(options.tableA, "EMP");
-  EXPECT_EQ(options.fieldA, "DEPTNO");
+  EXPECT_EQ(options.fieldsA, std::vector<std::string>{"DEPTNO"});
   EXPECT_EQ(options.tableB, "DEPT");
-  EXPECT_EQ(options.fieldB, "DEPTNO");
+  EXPECT_EQ(options.fieldsB, std::vector<std::string>{"DEPTNO"});
   EXPECT_EQ(options.result, "EMP DEPT");
   EXPECT_EQ(options.suffix, "_b");
   EXPECT_TRUE(options.overwrite);
@@ -91,6 +91,47 @@ TEST(CommandLine, NamesWhatIsWrongWithACommand) {
       {JoinArguments({"--preview", "--overwrite"}), "--overwrite has no use with --preview, which writes nothing"},
       {JoinArguments({"--result", "R", "--in-server", "--staging", "s.mdb"}),
        "--staging has no use with --in-server, which stages nothing"},
+  };
+  for (const auto& example : cases) {
+    const ParsedCommand parsed = ParseCommandLine(example.arguments);
+    EXPECT_EQ(parsed.kind, Kind::UsageError) << testing::PrintToString(example.arguments);
+    EXPECT_EQ(parsed.error, example.error) << testing::PrintToString(example.arguments);
+  }
+}
+
+TEST(CommandLine, PairsKeyFieldsInOrderAndReadsTheJoinKindAndTheSecondLogin) {
+  const ParsedCommand parsed = ParseCommandLine(
+      {"--table-a", "HR.ORDERS", "--field-a", "ORDER_NO", "--table-b", "\"odd.name\"", "--field-b", "ORDER_NO",
+       "--field-a=LINE_NO", "--field-b", "LINE", "--join", "left", "--sid-b", "ARCHIVE", "--user-b=history",
+       "--result", "R"});
+  ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
+  EXPECT_EQ(parsed.options.fieldsA, (std::vector<std::string>{"ORDER_NO", "LINE_NO"}));
+  EXPECT_EQ(parsed.options.fieldsB, (std::vector<std::string>{"ORDER_NO", "LINE"}));
+  EXPECT_EQ(parsed.options.join, join::JoinKind::Left);
+  EXPECT_EQ(parsed.options.serviceIdB, "ARCHIVE");
+  EXPECT_EQ(parsed.options.userB, "history");
+  EXPECT_EQ(ParseCommandLine(JoinArguments({"--result", "R"})).options.join, join::JoinKind::Full);
+}
+
+TEST(CommandLine, NamesWhatIsWrongWithKeysKindsTablesAndTheSecondLogin) {
+  const std::string secondLogin =
+      ": the server reads both tables with one login there; a second login needs the staging file";
+  const std::string tableName = " is not a table name: write TABLE or OWNER.TABLE, and a name that holds a dot in "
+                                "double quotes";
+  const struct {
+    Arguments arguments;
+    std::string error;
+  } cases[] = {
+      {JoinArguments({"--field-a", "LINE", "--result", "R"}),
+       "--field-a is given 2 times and --field-b 1; key fields pair up, one of each"},
+      {JoinArguments({"--join", "outer", "--result", "R"}), "--join takes full, left, right or inner"},
+      {JoinArguments({"--join", "FULL", "--result", "R"}), "--join takes full, left, right or inner"},
+      {JoinArguments({"--join", "left", "--join", "full", "--result", "R"}), "--join is given twice"},
+      {JoinArguments({"--result", "R", "--in-server", "--sid-b", "X"}), "--sid-b has no use with --in-server" + secondLogin},
+      {JoinArguments({"--preview", "--user-b", "X"}), "--user-b has no use with --preview" + secondLogin},
+      {{"--table-a", "a.b.c", "--field-a", "K", "--table-b", "B", "--field-b", "K", "--result", "R"}, "--table-a" + tableName},
+      {{"--table-a", "A", "--field-a", "K", "--table-b", "\"odd.name", "--field-b", "K", "--result", "R"},
+       "--table-b" + tableName},
   };
   for (const auto& example : cases) {
     const ParsedCommand parsed = ParseCommandLine(example.arguments);

@@ -23,6 +23,7 @@
 #include "join/join_tables.h"
 #include "oracle/catalogue.h"
 #include "oracle/identifier.h"
+#include "oracle/oracle_connection.h"
 #include "staging/staging_lock.h"
 #include "support/scripted_dialogs.h"
 #include "support/silent_server.h"
@@ -526,6 +527,77 @@ TEST_F(VarnoltJoinTest, InServerWritesTheSameTableWithoutStaging) {
             (std::vector<std::string>{"DEPTNO", "Id", "NAME", "NOTE", "DEPTNO1", "ID1", "LOC"}));
   EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
   EXPECT_FALSE(QFile::exists(stagingPath()));
+}
+
+// Two keys, a left join, a table of another schema and one whose name holds a dot: the
+// staging path, --in-server and --preview all give what the server's own join gives.
+TEST_F(VarnoltJoinTest, JoinsOnTwoKeysOfTheChosenKindTablesOfAnotherSchemaAndADottedName) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  const std::string dotted = "x." + b_, hr = "\"HR\"." + oracle::QuoteOracleName(a_);
+  DroppedAtEnd dropDotted(dotted);
+  server_.execute("CREATE TABLE " + oracle::QuoteOracleName(dotted) + " AS SELECT * FROM " +
+                  oracle::QuoteOracleName(b_));
+  server_.execute("CREATE TABLE " + hr + " AS SELECT * FROM " + oracle::QuoteOracleName(a_));
+  server_.execute("ALTER TABLE " + hr + " OWNER TO hr");
+  const Rows expected = test::ServerOwnKindJoin(server_, {a_, {"DEPTNO", "Id"}}, {b_, {"DEPTNO", "ID"}},
+                                                join::JoinKind::Left);
+  QStringList arguments = joinArguments({"--password-stdin", "--quiet", "--field-a", "Id", "--field-b", "ID",
+                                         "--join", "left"});
+  arguments[arguments.indexOf("--table-a") + 1] = QString::fromStdString("HR." + a_);
+  arguments[arguments.indexOf("--table-b") + 1] = QString::fromStdString("\"" + dotted + "\"");
+
+  const ProgramRun staged = run(arguments, passwordLine());
+  EXPECT_EQ(staged.exitStatus, 0) << staged.err;
+  EXPECT_EQ(test::ServerTableRows(server_, result_), expected);
+
+  QStringList inServer = arguments + QStringList{"--in-server", "--overwrite"};
+  inServer.remove(inServer.indexOf("--staging"), 2);
+  const ProgramRun served = run(inServer, passwordLine());
+  EXPECT_EQ(served.exitStatus, 0) << served.err;
+  EXPECT_EQ(test::ServerTableRows(server_, result_), expected);
+
+  QStringList preview = arguments + QStringList{"--preview"};
+  for (const char* option : {"--result", "--staging"}) preview.remove(preview.indexOf(option), 2);
+  const ProgramRun counted = run(preview, passwordLine());
+  EXPECT_EQ(counted.exitStatus, 0) << counted.err;
+  EXPECT_NE(counted.out.find("\nresult rows, duplicates removed: " + std::to_string(expected.size()) + "\n"),
+            std::string::npos)
+      << counted.out;
+  server_.execute("DROP TABLE " + hr);
+
+  // A table of another schema that is not there, named as the user wrote it.
+  const ProgramRun missing = run(arguments, passwordLine());
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.err, "varnolt-join: scott may read no table HR." + a_ + "\n");
+}
+
+// Table B from a second database with a login of its own: its password is the second
+// line of standard input, and the result is written with the first login.
+TEST_F(VarnoltJoinTest, ReadsTableBWithASecondLoginFromTheSecondPasswordLine) {
+  const core::Login second = test::SecondStandinLogin();
+  test::CreateDeptAndLocation(server_, a_, b_);
+  db::OdbcConnection far = oracle::OpenOracle(second);
+  test::CreateServerTable(far, b_, R"("DEPTNO" integer, "ID" varchar(20), "LOC" varchar(3000))",
+                          test::LocationRows());
+  QStringList arguments = joinArguments({"--password-stdin", "--quiet", "--sid-b",
+                                         QString::fromStdString(second.serviceId), "--user-b",
+                                         QString::fromStdString(second.user)});
+
+  const ProgramRun oneLine = run(arguments, passwordLine());
+  EXPECT_EQ(oneLine.exitStatus, 2);
+  EXPECT_EQ(oneLine.err, "varnolt-join: --password-stdin was given, but standard input has no second line with the "
+                         "password of blake on " + second.serviceId + "\n");
+
+  const ProgramRun done = run(arguments, passwordLine() + QByteArray::fromStdString(second.password) + "\n");
+  EXPECT_EQ(done.exitStatus, 0) << done.err;
+  // The same rows of the second table stand as b_ in the first database.
+  EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
+  far.execute("DROP TABLE " + oracle::QuoteOracleName(b_));
+
+  arguments.remove(arguments.indexOf("--staging"), 2);
+  const ProgramRun inServer = run(arguments + QStringList{"--in-server"}, passwordLine());
+  EXPECT_EQ(inServer.exitStatus, 2);
+  EXPECT_EQ(inServer.err.rfind("varnolt-join: --sid-b has no use with --in-server", 0), 0u) << inServer.err;
 }
 
 // Ctrl-C or SIGTERM stops the run at its next batch, says how far it got, and exits as

@@ -35,8 +35,8 @@ TEST(BuildInServerJoin, QuotesEveryNameAndNamesTheColumnsAsTheStagingPathDoes) {
   const Case cases[] = {
       {"plain names",
        "R",
-       {"DEPT", "DEPTNO"},
-       {"LOC", "DEPTNO"},
+       {"DEPT", {"DEPTNO"}},
+       {"LOC", {"DEPTNO"}},
        {"DEPTNO", "NAME"},
        {"DEPTNO", "LOC"},
        {"DEPTNO", "NAME", "DEPTNO1", "LOC"},
@@ -47,8 +47,8 @@ TEST(BuildInServerJoin, QuotesEveryNameAndNamesTheColumnsAsTheStagingPathDoes) {
        R"(NULLIF(CAST(a."DEPTNO" AS VARCHAR(4000)), '') = NULLIF(CAST(b."DEPTNO" AS VARCHAR(4000)), ''))"},
       {"quotes, blanks and SQL in names",
        "R \"q\"",
-       {"say \"hi\"; DROP TABLE x; --", "k\"ey"},
-       {"it's", "k'ey"},
+       {"say \"hi\"; DROP TABLE x; --", {"k\"ey"}},
+       {"it's", {"k'ey"}},
        {"k\"ey"},
        {"k'ey", "v?"},
        {"k\"ey", "k'ey", "v?"},
@@ -61,8 +61,8 @@ TEST(BuildInServerJoin, QuotesEveryNameAndNamesTheColumnsAsTheStagingPathDoes) {
       // only in case are duplicates; a qualifier-like dot loses what stands before it.
       {"the same table twice",
        "T",
-       {"T", "Id"},
-       {"T", "Id"},
+       {"T", {"Id"}},
+       {"T", {"Id"}},
        {"Id", "x.y"},
        {"Id", "x.y"},
        {"Id", "y", "Id1", "y1"},
@@ -84,7 +84,7 @@ TEST(BuildInServerJoin, QuotesEveryNameAndNamesTheColumnsAsTheStagingPathDoes) {
 TEST(BuildInServerJoin, AsksTheSuffixAfreshForEachDuplicate) {
   int asked = 0;
   const auto suffix = [&asked] { return "_" + std::to_string(++asked); };
-  const auto statements = BuildInServerJoin("R", {"A", "ID"}, {"B", "id"}, {"ID", "V"}, {"id", "v", "W"}, suffix);
+  const auto statements = BuildInServerJoin("R", {"A", {"ID"}}, {"B", {"id"}}, {"ID", "V"}, {"id", "v", "W"}, suffix);
   EXPECT_EQ(statements.columns, (Names{"ID", "V", "id_1", "v_2", "W"}));
   EXPECT_EQ(asked, 2);
   EXPECT_NE(statements.create.find(R"("id_1" VARCHAR(2000),"v_2" VARCHAR(2000))"), std::string::npos)
@@ -112,7 +112,7 @@ class InServerJoinTest : public ::testing::Test {
   std::vector<std::string> stagingJoin(const JoinSide& a, const JoinSide& b, const std::string& result,
                                        const std::deque<std::string>& suffixes = {}) {
     test::HeadlessJoinPage page;
-    page.choose(a.table, a.field, b.table, b.field);
+    page.choose(a.table, a.fields.front(), b.table, b.fields.front());
     page.suffixes = suffixes;
     ScriptedDialogs dialogs;
     dialogs.textAnswers = {result};
@@ -150,16 +150,16 @@ TEST_F(InServerJoinTest, AwkwardValuesDuplicatesAndNullKeysGiveTheStagingPathsTa
   drops_.push_back(std::make_unique<DroppedAtEnd>(dept));
   drops_.push_back(std::make_unique<DroppedAtEnd>(location));
   test::CreateDeptAndLocation(server_, dept, location);
-  EXPECT_EQ(expectSameTableBothWays({dept, "DEPTNO"}, {location, "DEPTNO"}).size(), 11u);
+  EXPECT_EQ(expectSameTableBothWays({dept, {"DEPTNO"}}, {location, {"DEPTNO"}}).size(), 11u);
   // The same table on both sides, joined on a text key; suffixes read one per duplicate.
-  EXPECT_EQ(expectSameTableBothWays({dept, "Id"}, {dept, "Id"}, {"_a", "_b", "_c", "_d"}).size(), 6u);
+  EXPECT_EQ(expectSameTableBothWays({dept, {"Id"}}, {dept, {"Id"}}, {"_a", "_b", "_c", "_d"}).size(), 6u);
 
   Rows rowsA, rowsB;
   test::AwkwardValueRows(test::AwkwardValues(), rowsA, rowsB);
   const std::string a = UniqueName("VALUES_A"), b = UniqueName("VALUES_B");
   create(a, R"("K" varchar(10), "V" text)", rowsA);
   create(b, R"("K" varchar(10), "W" text)", rowsB);
-  expectSameTableBothWays({a, "K"}, {b, "K"});
+  expectSameTableBothWays({a, {"K"}}, {b, {"K"}});
 }
 
 TEST_F(InServerJoinTest, AwkwardNamesGiveTheStagingPathsTable) {
@@ -190,7 +190,7 @@ TEST_F(InServerJoinTest, AwkwardNamesGiveTheStagingPathsTable) {
     SCOPED_TRACE(c.label);
     create(c.tableA, columnList(c.columnsA), rowsA);
     create(c.tableB, columnList(c.columnsB), rowsB);
-    EXPECT_EQ(expectSameTableBothWays({c.tableA, c.columnsA[0]}, {c.tableB, c.columnsB[0]}).size(), 4u);
+    EXPECT_EQ(expectSameTableBothWays({c.tableA, {c.columnsA[0]}}, {c.tableB, {c.columnsB[0]}}).size(), 4u);
   }
 }
 
@@ -228,7 +228,7 @@ TEST_F(InServerJoinTest, KeysMatchAsTheStagingPathMatchesThem) {
     const std::string a = UniqueName("KEYS_A"), b = c.sameTable ? a : UniqueName("KEYS_B");
     create(a, "\"K\" " + c.typeA + ", \"V\" varchar(20)", c.rowsA);
     if (!c.sameTable) create(b, "\"K\" " + c.typeB + ", \"W\" varchar(20)", c.rowsB);
-    expectSameTableBothWays({a, "K"}, {b, "K"});
+    expectSameTableBothWays({a, {"K"}}, {b, {"K"}});
   }
 }
 
@@ -236,7 +236,7 @@ TEST_F(InServerJoinTest, KeysMatchAsTheStagingPathMatchesThem) {
 // others; the server, joining by itself, refuses the whole join. Neither stores a value
 // shortened, and the in-server join leaves no table behind.
 TEST_F(InServerJoinTest, AValueTooLongForTheResultFailsTheWholeJoin) {
-  const JoinSide a{UniqueName("LONG_A"), "K"}, b{UniqueName("LONG_B"), "K"};
+  const JoinSide a{UniqueName("LONG_A"), {"K"}}, b{UniqueName("LONG_B"), {"K"}};
   for (const std::size_t length : {std::size_t{2001}, std::size_t{4000}, std::size_t{4001}, std::size_t{200000}}) {
     SCOPED_TRACE(length);
     create(a.table, R"("K" text, "V" text)", {{"1", "short"}, {"2", std::string(length, 'x')}});
@@ -263,7 +263,7 @@ TEST_F(InServerJoinTest, AValueTooLongForTheResultFailsTheWholeJoin) {
 }
 
 TEST_F(InServerJoinTest, ATargetThatExistsIsAnErrorAndKeepsItsRows) {
-  const JoinSide a{UniqueName("KEPT_A"), "K"}, b{UniqueName("KEPT_B"), "K"};
+  const JoinSide a{UniqueName("KEPT_A"), {"K"}}, b{UniqueName("KEPT_B"), {"K"}};
   create(a.table, R"("K" varchar(10))", {{"1"}});
   create(b.table, R"("K" varchar(10))", {{"1"}});
   const std::string target = UniqueName("THEIRS");

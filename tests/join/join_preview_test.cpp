@@ -117,8 +117,8 @@ TEST_F(JoinPreviewTest, CountsWhatTheJoinWouldGive) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const JoinSide a{UniqueName("PREVIEW_A"), "K"};
-    const JoinSide b{c.sameTable ? a.table : UniqueName("PREVIEW_B"), "K"};
+    const JoinSide a{UniqueName("PREVIEW_A"), {"K"}};
+    const JoinSide b{c.sameTable ? a.table : UniqueName("PREVIEW_B"), {"K"}};
     create(a.table, R"("K" varchar(10), "V" varchar(10), "W" text)", c.rowsA);
     if (!c.sameTable) create(b.table, R"("K" varchar(10), "X" varchar(10))", c.rowsB);
     const std::size_t widthB = c.sameTable ? 3 : 2;
@@ -138,7 +138,7 @@ TEST_F(JoinPreviewTest, CountsWhatTheJoinWouldGive) {
 }
 
 TEST_F(JoinPreviewTest, AnIntegerKeyMatchesATextKeyOfItsTextForm) {
-  const JoinSide a{UniqueName("PREVIEW_INT"), "K"}, b{UniqueName("PREVIEW_TEXT"), "K"};
+  const JoinSide a{UniqueName("PREVIEW_INT"), {"K"}}, b{UniqueName("PREVIEW_TEXT"), {"K"}};
   create(a.table, R"("K" integer)", {{"10"}, {"7"}, {std::nullopt}});
   create(b.table, R"("K" varchar(10))", {{"10"}, {"010"}, {"7"}, {"7"}});
   EXPECT_EQ(PreviewJoin(server_, a, b), (JoinPreview{3, 4, 1, 0, 3, 1, 1, 4, 2}));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/odbc_connection.h"
+#include "join/join_request.h"
 #include "oracle/identifier.h"
 #include "support/standin.h"
 
@@ -54,6 +55,47 @@ inline Rows ServerOwnJoin(db::OdbcConnection& server, const std::string& a, cons
       if (value && value->empty()) value.reset();
     }
   }
+  std::sort(result.begin(), result.end());
+  result.erase(std::unique(result.begin(), result.end()), result.end());
+  return result;
+}
+
+// The words of the kind's join as the server writes them.
+inline const char* ServerJoinWords(join::JoinKind kind) {
+  switch (kind) {
+    case join::JoinKind::Left: return " LEFT OUTER JOIN ";
+    case join::JoinKind::Right: return " RIGHT OUTER JOIN ";
+    case join::JoinKind::Inner: return " INNER JOIN ";
+    case join::JoinKind::Full: break;
+  }
+  return " FULL OUTER JOIN ";
+}
+
+// The side's table as a statement names it.
+inline std::string Quoted(const join::JoinSide& side) {
+  return (side.owner.empty() ? "" : oracle::QuoteOracleName(side.owner) + ".") + oracle::QuoteOracleName(side.table);
+}
+
+// a."K1" = b."K1" AND …, compared as text, with the empty text taken as null, as Oracle
+// takes it.
+inline std::string OnKeys(const join::JoinSide& a, const join::JoinSide& b) {
+  std::string on;
+  for (std::size_t i = 0; i < a.fields.size(); ++i)
+    on += (i > 0 ? " AND " : "") + std::string("NULLIF(CAST(a.") + oracle::QuoteOracleName(a.fields[i]) +
+          " AS text), '') = NULLIF(CAST(b." + oracle::QuoteOracleName(b.fields[i]) + " AS text), '')";
+  return on;
+}
+
+// The server's own SELECT DISTINCT * FROM A a <KIND> JOIN B b ON a.k1 = b.k1 AND …, as a
+// result table holds it (see ServerOwnJoin).
+inline Rows ServerOwnKindJoin(db::OdbcConnection& server, const join::JoinSide& a, const join::JoinSide& b,
+                              join::JoinKind kind) {
+  auto rows = server.query("SELECT DISTINCT * FROM " + Quoted(a) + " a" + ServerJoinWords(kind) + Quoted(b) +
+                           " b ON " + OnKeys(a, b));
+  Rows result = test::SortedRows(*rows);
+  for (auto& row : result)
+    for (auto& value : row)
+      if (value && value->empty()) value.reset();
   std::sort(result.begin(), result.end());
   result.erase(std::unique(result.begin(), result.end()), result.end());
   return result;

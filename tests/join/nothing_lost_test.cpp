@@ -61,7 +61,7 @@ class NothingLostTest : public ::testing::Test {
   }
 
   JoinRequest request() const {
-    return test::ReplacingRequest({a_, "K"}, {b_, "K"}, result_, folder_.filePath("temp.mdb").toStdString());
+    return test::ReplacingRequest({a_, {"K"}}, {b_, {"K"}}, result_, folder_.filePath("temp.mdb").toStdString());
   }
 
   Rows resultRows() { return test::ServerTableRows(server_, result_); }

@@ -57,8 +57,8 @@ class StagingLockRunTest : public ::testing::Test {
   JoinOutcome run(const std::string& result, RecordingReport& report) {
     JoinRequest request;
     request.login = test::StandinLogin();
-    request.a = {a_, "DEPTNO"};
-    request.b = {b_, "DEPTNO"};
+    request.a = {a_, {"DEPTNO"}};
+    request.b = {b_, {"DEPTNO"}};
     request.stagingPath = path_;
     request.resultName = [result] { return result; };
     request.suffix = [] { return std::string("1"); };

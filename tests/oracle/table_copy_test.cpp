@@ -61,7 +61,7 @@ class TableCopyTest : public ::testing::Test {
   }
   void copy(const std::string& oracleTable, const std::string& stagingTable = "Table1") {
     core::ThrottledYield yield(events, std::chrono::milliseconds(0));
-    CopyTableToStaging(test::StandinLogin(), oracleTable, stagingTable, path, yield);
+    CopyTableToStaging(test::StandinLogin(), {"", oracleTable}, stagingTable, path, yield);
   }
   Staged staged(const std::string& table) {
     db::SqliteConnection connection = staging::OpenStaging(path);
@@ -192,7 +192,7 @@ TEST_F(TableCopyTest, PassesTheProvidersFailureToTheCaller) {
   const std::string table = source("v varchar(5)");
   const std::string missing = QDir(folder.path()).filePath("nowhere/temp.mdb").toStdString();
   core::ThrottledYield yield(events);
-  EXPECT_THROW(CopyTableToStaging(test::StandinLogin(), table, "Table1", missing, yield), db::DbError);
+  EXPECT_THROW(CopyTableToStaging(test::StandinLogin(), {"", table}, "Table1", missing, yield), db::DbError);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
 
   // A copy that cannot reach the server leaves the earlier copy as it was (the run that
@@ -201,7 +201,7 @@ TEST_F(TableCopyTest, PassesTheProvidersFailureToTheCaller) {
   copy(table);
   core::Login wrong = test::StandinLogin();
   wrong.password += "-wrong";
-  EXPECT_THROW(CopyTableToStaging(wrong, table, "Table1", path, yield), db::DbError);
+  EXPECT_THROW(CopyTableToStaging(wrong, {"", table}, "Table1", path, yield), db::DbError);
   EXPECT_EQ(staged("Table1").rows, std::vector<Row>{{"a"}});
 }
 

@@ -15,12 +15,31 @@ namespace {
 using Row = std::vector<db::Value>;
 
 TEST(BuildOuterJoinQuery, GivesTheUnionOfALeftJoinAndTheUnmatchedRightRows) {
-  EXPECT_EQ(BuildOuterJoinQuery("Table1", "DEPTNO", "Table2", "DEPTNO"),
+  EXPECT_EQ(BuildOuterJoinQuery("Table1", {"DEPTNO"}, "Table2", {"DEPTNO"}),
             "SELECT * FROM Table1 LEFT JOIN Table2 ON Table1.DEPTNO=Table2.DEPTNO UNION SELECT * FROM Table1 "
             "RIGHT JOIN Table2 ON Table1.DEPTNO= Table2.DEPTNO WHERE Table1.DEPTNO Is Null");
-  EXPECT_EQ(BuildOuterJoinQuery("Table1", "MGR", "Table2", "EMP_NO_2"),
+  EXPECT_EQ(BuildOuterJoinQuery("Table1", {"MGR"}, "Table2", {"EMP_NO_2"}),
             "SELECT * FROM Table1 LEFT JOIN Table2 ON Table1.MGR=Table2.EMP_NO_2 UNION SELECT * FROM Table1 "
             "RIGHT JOIN Table2 ON Table1.MGR= Table2.EMP_NO_2 WHERE Table1.MGR Is Null");
+}
+
+TEST(BuildOuterJoinQuery, PairsEveryKeyFieldAndWritesEachKindOfJoin) {
+  const std::vector<std::string> a{"ORDER_NO", "LINE NO"}, b{"ORDER_NO", "LINE"};
+  const std::string on = "Table1.ORDER_NO=Table2.ORDER_NO AND Table1.`LINE NO`=Table2.LINE";
+  const struct {
+    UnmatchedRows keep;
+    std::string query;
+  } cases[] = {
+      {{true, true},
+       "SELECT * FROM Table1 LEFT JOIN Table2 ON " + on + " UNION SELECT * FROM Table1 RIGHT JOIN Table2 ON "
+       "Table1.ORDER_NO= Table2.ORDER_NO AND Table1.`LINE NO`= Table2.LINE WHERE Table1.ORDER_NO Is Null"},
+      {{true, false}, "SELECT DISTINCT * FROM Table1 LEFT JOIN Table2 ON " + on},
+      {{false, true}, "SELECT DISTINCT * FROM Table1 RIGHT JOIN Table2 ON " + on},
+      {{false, false}, "SELECT DISTINCT * FROM Table1 INNER JOIN Table2 ON " + on},
+  };
+  for (const auto& example : cases) EXPECT_EQ(BuildOuterJoinQuery("Table1", a, "Table2", b, example.keep), example.query);
+  EXPECT_THROW(BuildOuterJoinQuery("Table1", a, "Table2", {"ORDER_NO"}), std::invalid_argument);
+  EXPECT_THROW(BuildOuterJoinQuery("Table1", {}, "Table2", {}), std::invalid_argument);
 }
 
 TEST(BuildOuterJoinQuery, QuotesEveryNameThatIsNotPlain) {
@@ -30,7 +49,7 @@ TEST(BuildOuterJoinQuery, QuotesEveryNameThatIsNotPlain) {
       {"x\"y", "`x\"y`"},       {"[b]", "`[b]`"},       {"", "``"},             {"a.b", "`a.b`"},
   };
   for (const auto& [field, quoted] : fields) {
-    EXPECT_EQ(BuildOuterJoinQuery("Table1", field, "Group", "K"),
+    EXPECT_EQ(BuildOuterJoinQuery("Table1", {field}, "Group", {"K"}),
               "SELECT * FROM Table1 LEFT JOIN `Group` ON Table1." + quoted + "=`Group`.K UNION SELECT * FROM Table1 "
               "RIGHT JOIN `Group` ON Table1." + quoted + "= `Group`.K WHERE Table1." + quoted + " Is Null")
         << field;
@@ -155,7 +174,7 @@ TEST_F(OuterJoinQueryRun, GivesExactlyTheFullOuterJoin) {
     stage(c.b);
     db::SqliteConnection connection = OpenStaging(path);
     auto rows = connection.query(
-        BuildOuterJoinQuery(c.a.table, c.a.columns[c.a.key], c.b.table, c.b.columns[c.b.key]));
+        BuildOuterJoinQuery(c.a.table, {c.a.columns[c.a.key]}, c.b.table, {c.b.columns[c.b.key]}));
     std::vector<std::string> columns = c.a.columns;
     columns.insert(columns.end(), c.b.columns.begin(), c.b.columns.end());
     EXPECT_EQ(rows->columnNames(), columns);
@@ -176,7 +195,7 @@ TEST_F(OuterJoinQueryRun, FindsPartnersThroughTheKeyIndexes) {
   stage({"Table1", {"DEPTNO", "NAME"}, 0, {{"10", "A"}}});
   stage({"Table2", {"NAME", "WORKDEPT"}, 1, {{"B", "10"}}});
   db::SqliteConnection connection = OpenStaging(path);
-  auto plan = connection.query("EXPLAIN QUERY PLAN " + BuildOuterJoinQuery("Table1", "DEPTNO", "Table2", "WORKDEPT"));
+  auto plan = connection.query("EXPLAIN QUERY PLAN " + BuildOuterJoinQuery("Table1", {"DEPTNO"}, "Table2", {"WORKDEPT"}));
   std::string steps;
   while (plan->next()) steps += std::string(plan->text(3)) + "\n";
   const std::string lookup = "SEARCH Table2 USING INDEX Table2(WORKDEPT)";

@@ -33,6 +33,12 @@ core::Login StandinLogin() {
   return {environment("VARNOLT_TEST_SID"), environment("VARNOLT_TEST_USER"), environment("VARNOLT_TEST_PASSWORD")};
 }
 
+core::Login SecondStandinLogin() {
+  RunStandinControl("standin_second_start");
+  // STANDIN_SECOND_USER and STANDIN_SECOND_PASSWORD of the control script.
+  return {environment("STANDIN_DIR") + "/second", "blake", "ruby"};
+}
+
 db::OdbcConnection StandinConnection() { return oracle::OpenOracle(StandinLogin()); }
 
 std::string UniqueName(const std::string& stem) {

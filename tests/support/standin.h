@@ -12,6 +12,10 @@ namespace varnolt::test {
 // The login of the stand-in server that the test script started (from the environment).
 core::Login StandinLogin();
 
+// The login of a second stand-in server (another database, another account), started on
+// first use: its service identifier is the folder of its socket.
+core::Login SecondStandinLogin();
+
 // A fresh connection to the stand-in server.
 db::OdbcConnection StandinConnection();
 

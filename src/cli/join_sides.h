@@ -1,0 +1,13 @@
+#pragma once
+
+#include "cli/options.h"
+#include "join/join_request.h"
+
+namespace varnolt::cli {
+
+// The two sides of the join as the command line names them: each table read as
+// TABLE or OWNER.TABLE, with its key fields.
+join::JoinSide SideA(const CommandOptions& options);
+join::JoinSide SideB(const CommandOptions& options);
+
+}  // namespace varnolt::cli

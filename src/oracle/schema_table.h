@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/odbc_connection.h"
+
+namespace varnolt::oracle {
+
+// A table of any schema the login may read. An empty owner means the login's own schema.
+struct SchemaTable {
+  std::string owner;
+  std::string table;
+
+  bool operator==(const SchemaTable&) const = default;
+};
+
+// "TABLE", or "OWNER"."TABLE" for a table of another schema, each part quoted.
+std::string QuoteTableName(std::string_view owner, std::string_view table);
+
+// Reads a table as written by hand: TABLE or OWNER.TABLE, each part spelled as the server
+// spells it. A part that itself holds a dot (or starts with a double quote) is written in
+// double quotes, a quote inside doubled: "odd.name", OWNER."odd.name". Nothing when the
+// text is not of that form (an empty part, a third part, an unclosed quote).
+std::optional<SchemaTable> ParseTableName(std::string_view written);
+
+// Whether the login may read a table of that owner and name (ALL_TABLES).
+bool ReadableTableExists(db::OdbcConnection& connection, const SchemaTable& table);
+
+// The column names of a table of another schema, in its column order (ALL_TAB_COLUMNS).
+std::vector<std::string> ReadableColumnNames(db::OdbcConnection& connection, const SchemaTable& table);
+
+// The column names of any readable table, read from a query that returns no rows.
+std::vector<std::string> QueryColumnNames(db::OdbcConnection& connection, std::string_view owner,
+                                          std::string_view table);
+
+}  // namespace varnolt::oracle
