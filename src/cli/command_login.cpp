@@ -10,14 +10,14 @@
 namespace varnolt::cli {
 namespace {
 
-// noLine: the complaint when standard input lacks the line of this login's password.
+// noLine and emptyLine: the complaints when standard input lacks the line of this
+// login's password, or that line is empty.
 std::string Password(const CommandOptions& options, const core::Login& login, std::istream& input,
-                     const std::string& noLine) {
+                     const std::string& noLine, const std::string& emptyLine) {
   if (options.passwordStdin && !isatty(STDIN_FILENO)) {
     std::optional<std::string> line = ReadPasswordLine(input);
     if (!line) throw CommandFailure(kExitUsage, noLine);
-    if (line->empty())
-      throw CommandFailure(kExitUsage, "the password of " + login.user + " on standard input is empty");
+    if (line->empty()) throw CommandFailure(kExitUsage, emptyLine);
     return *line;
   }
   // Only the password stored for this very login: another login's is never sent.
@@ -42,7 +42,8 @@ core::Login CommandLogin(const CommandOptions& options, std::istream& input) {
   login.user = options.user.value_or(SavedUser());
   if (login.serviceId.empty()) throw CommandFailure(kExitUsage, "--sid is missing, and the window has saved none");
   if (login.user.empty()) throw CommandFailure(kExitUsage, "--user is missing, and the window has saved none");
-  login.password = Password(options, login, input, "--password-stdin was given, but standard input is empty");
+  login.password = Password(options, login, input, "--password-stdin was given, but standard input is empty",
+                            "the password on standard input is empty (its first line)");
   return login;
 }
 
@@ -54,7 +55,9 @@ std::optional<core::Login> CommandLoginB(const CommandOptions& options, const co
   if (login.serviceId == loginA.serviceId && login.user == loginA.user) return std::nullopt;
   login.password = Password(options, login, input,
                             "--password-stdin was given, but standard input has no second line with the password of " +
-                                login.user + " on " + login.serviceId);
+                                login.user + " on " + login.serviceId,
+                            "the password of " + login.user + " on " + login.serviceId +
+                                " on standard input is empty (its second line)");
   return login;
 }
 

@@ -560,8 +560,8 @@ TEST_F(VarnoltJoinTest, JoinsOnTwoKeysOfTheChosenKindTablesOfAnotherSchemaAndADo
   for (const char* option : {"--result", "--staging"}) preview.remove(preview.indexOf(option), 2);
   const ProgramRun counted = run(preview, passwordLine());
   EXPECT_EQ(counted.exitStatus, 0) << counted.err;
-  EXPECT_NE(counted.out.find("\nresult rows, duplicates removed: " + std::to_string(expected.size()) + "\n"),
-            std::string::npos)
+  EXPECT_TRUE(std::regex_search(counted.out, std::regex("\nResult rows, duplicates removed +" +
+                                                        std::to_string(expected.size()) + "\n")))
       << counted.out;
   server_.execute("DROP TABLE " + hr);
 
