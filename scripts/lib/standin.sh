@@ -34,6 +34,22 @@ standin_as_owner() {
   fi
 }
 
+# Makes a server's data folder, owned by `user` with `password`, and starts the server
+# with the given options. The password file lies beside the folder for the moment initdb
+# reads it.
+standin_init_start() {
+  local data=$1 user=$2 password=$3 log=$4 options=$5
+  local pwfile="$data.pw"
+  printf '%s\n' "$password" >"$pwfile"
+  chmod 644 "$pwfile"
+  standin_as_owner "$STANDIN_PG_BIN/initdb" -D "$data" -U "$user" \
+    --pwfile="$pwfile" --auth=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$data.initdb.log" 2>&1 \
+    || { cat "$data.initdb.log" >&2; return 1; }
+  rm -f "$pwfile"
+  standin_as_owner "$STANDIN_PG_BIN/pg_ctl" -D "$data" -l "$log" -w -o "$options" start >/dev/null \
+    || { cat "$log" >&2; return 1; }
+}
+
 standin_start() {
   # Looked up here, not when sourced, so that a script may install the server first.
   STANDIN_PG_BIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
@@ -44,16 +60,9 @@ standin_start() {
   if [ "$(id -u)" = 0 ]; then chown postgres: "$STANDIN_DIR/data"; fi
   STANDIN_PORT=$(standin_free_port) || { echo "no free port for the stand-in server" >&2; return 1; }
 
-  local pwfile="$STANDIN_DIR/data.pw"
-  printf '%s\n' "$STANDIN_PASSWORD" >"$pwfile"
-  chmod 644 "$pwfile"
-  standin_as_owner "$STANDIN_PG_BIN/initdb" -D "$STANDIN_DIR/data" -U "$STANDIN_USER" \
-    --pwfile="$pwfile" --auth=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$STANDIN_DIR/initdb.log" 2>&1 \
-    || { cat "$STANDIN_DIR/initdb.log" >&2; return 1; }
-  rm -f "$pwfile"
-  standin_as_owner "$STANDIN_PG_BIN/pg_ctl" -D "$STANDIN_DIR/data" -l "$STANDIN_DIR/data/server.log" -w \
-    -o "-c listen_addresses=127.0.0.1 -p $STANDIN_PORT -c unix_socket_directories='$STANDIN_DIR/data' -c fsync=off" \
-    start >/dev/null || { cat "$STANDIN_DIR/data/server.log" >&2; return 1; }
+  standin_init_start "$STANDIN_DIR/data" "$STANDIN_USER" "$STANDIN_PASSWORD" "$STANDIN_DIR/data/server.log" \
+    "-c listen_addresses=127.0.0.1 -p $STANDIN_PORT -c unix_socket_directories='$STANDIN_DIR/data' -c fsync=off" \
+    || return 1
 
   export PGPORT=$STANDIN_PORT PGDATABASE=postgres
   standin_catalogue 127.0.0.1 "$STANDIN_USER" "$STANDIN_PASSWORD" || return 1
@@ -170,15 +179,7 @@ standin_second_start() {
   mkdir -p "$dir/data"
   chmod 755 "$dir"
   if [ "$(id -u)" = 0 ]; then chown postgres: "$dir" "$dir/data"; fi
-  local pwfile="$dir/data.pw"
-  printf '%s\n' "$STANDIN_SECOND_PASSWORD" >"$pwfile"
-  chmod 644 "$pwfile"
-  standin_as_owner "$STANDIN_PG_BIN/initdb" -D "$dir/data" -U "$STANDIN_SECOND_USER" \
-    --pwfile="$pwfile" --auth=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
-    || { cat "$dir/initdb.log" >&2; return 1; }
-  rm -f "$pwfile"
-  standin_as_owner "$STANDIN_PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-    -o "-c listen_addresses='' -p $STANDIN_PORT -c unix_socket_directories='$dir' -c fsync=off" \
-    start >/dev/null || { cat "$dir/server.log" >&2; return 1; }
+  standin_init_start "$dir/data" "$STANDIN_SECOND_USER" "$STANDIN_SECOND_PASSWORD" "$dir/server.log" \
+    "-c listen_addresses='' -p $STANDIN_PORT -c unix_socket_directories='$dir' -c fsync=off" || return 1
   PGPORT=$STANDIN_PORT standin_catalogue "$dir" "$STANDIN_SECOND_USER" "$STANDIN_SECOND_PASSWORD"
 }

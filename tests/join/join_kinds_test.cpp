@@ -7,17 +7,12 @@
 #include "join/join_preview.h"
 #include "join/join_run.h"
 #include "join/join_tables.h"
+#include "join/preview_printer.h"
 #include "join/recording_report.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
 
 namespace varnolt::join {
-
-void PrintTo(const JoinPreview& p, std::ostream* out) {
-  *out << "{rowsA " << p.rowsA << ", rowsB " << p.rowsB << ", nullKeysA " << p.nullKeysA << ", nullKeysB "
-       << p.nullKeysB << ", matched " << p.matchedRows << ", onlyA " << p.onlyA << ", onlyB " << p.onlyB
-       << ", resultRows " << p.resultRows << ", largestKeyRows " << p.largestKeyRows << "}";
-}
 
 namespace {
 

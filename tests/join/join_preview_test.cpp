@@ -7,16 +7,10 @@
 #include "join/in_server_join.h"
 #include "join/join_preview.h"
 #include "join/join_tables.h"
+#include "join/preview_printer.h"
 #include "oracle/identifier.h"
 
 namespace varnolt::join {
-
-// Found by GoogleTest beside the type, so that a failing comparison shows the counts.
-void PrintTo(const JoinPreview& p, std::ostream* out) {
-  *out << "{rowsA " << p.rowsA << ", rowsB " << p.rowsB << ", nullKeysA " << p.nullKeysA << ", nullKeysB "
-       << p.nullKeysB << ", matched " << p.matchedRows << ", onlyA " << p.onlyA << ", onlyB " << p.onlyB
-       << ", resultRows " << p.resultRows << ", largestKeyRows " << p.largestKeyRows << "}";
-}
 
 namespace {
 
