@@ -13,10 +13,15 @@ STANDIN_USER=scott
 STANDIN_PASSWORD=tiger
 STANDIN_DB=varnolt
 
+# A port nothing listens on, below the range the kernel hands out to outgoing
+# connections: a port in that range may be the local end of some connection, and the
+# server could then not listen on it although nothing listens there.
 standin_free_port() {
-  local port
+  local port first
+  read -r first _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || first=32768
+  [ "$first" -gt 21000 ] || first=30000
   for _ in $(seq 1 200); do
-    port=$((20000 + RANDOM % 30000))
+    port=$((20000 + RANDOM % (first - 20000)))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       echo "$port"
       return 0
