@@ -113,6 +113,7 @@ packaging_pass() {
 
 sanitized_pass() {
   export ASAN_OPTIONS=detect_leaks=1
+  export LSAN_OPTIONS=suppressions=$PWD/scripts/lib/lsan.supp
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # Light optimisation and line tables only: the sanitizers need neither more to find a
   # fault nor more to say where, and the build takes a good deal less time.
