@@ -42,6 +42,7 @@ join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& l
   request.a = SideA(options);
   request.b = SideB(options);
   request.kind = options.join;
+  request.keepTypes = options.keepTypes;
   request.stagingPath = staging;
   request.resultName = [name = options.result] { return name; };
   request.suffix = [suffix = options.suffix] { return suffix; };

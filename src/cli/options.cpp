@@ -38,12 +38,13 @@ struct FlagOption {
   bool CommandOptions::*flag;
 };
 
-const std::array<FlagOption, 5> kFlagOptions{{
+const std::array<FlagOption, 6> kFlagOptions{{
     {"--overwrite", &CommandOptions::overwrite},
     {"--password-stdin", &CommandOptions::passwordStdin},
     {"--quiet", &CommandOptions::quiet},
     {"--in-server", &CommandOptions::inServer},
     {"--preview", &CommandOptions::preview},
+    {"--keep-types", &CommandOptions::keepTypes},
 }};
 
 ParsedCommand Parsed(ParsedCommand::Kind kind, CommandOptions options = {}, std::string error = {}) {
@@ -59,7 +60,7 @@ ParsedCommand UsageError(std::string error) { return Parsed(ParsedCommand::Kind:
 // The options a mode cannot use, with the reason given for them.
 std::string ConflictOf(const std::set<std::string>& given, const CommandOptions& options) {
   if (options.preview) {
-    for (const char* name : {"--result", "--overwrite", "--suffix", "--staging", "--in-server"})
+    for (const char* name : {"--result", "--overwrite", "--suffix", "--staging", "--in-server", "--keep-types"})
       if (given.count(name)) return std::string(name) + " has no use with --preview, which writes nothing";
   }
   if (options.inServer && given.count("--staging")) return "--staging has no use with --in-server, which stages nothing";
@@ -159,7 +160,7 @@ std::string UsageText() {
                [--field-a FIELD --field-b FIELD ...] [--join full|left|right|inner]
                [--sid-b SID] [--user-b USER]
                [--suffix TEXT] [--overwrite] [--staging PATH | --in-server]
-               [--password-stdin] [--quiet]
+               [--keep-types] [--password-stdin] [--quiet]
   varnolt-join --table-a TABLE --field-a FIELD --table-b TABLE --field-b FIELD --preview
                [--join KIND] [--sid SID] [--user USER] [--password-stdin]
   varnolt-join -h | --help | -V | --version
@@ -208,6 +209,19 @@ removed) and writes the result into the schema as the new table NAME, as the win
                           2000-character columns makes the whole join fail and write
                           nothing, where the normal path reports each such row and
                           writes the others.
+  --keep-types            give each column of the result the type of the column it
+                          comes from (NUMBER(p,s), FLOAT, BINARY_DOUBLE, DATE,
+                          TIMESTAMP(n), VARCHAR2, CHAR, NVARCHAR2, RAW, with their
+                          lengths), its values carried as they are: numbers stay
+                          numbers, dates stay dates, nothing is rounded or cut. Keys of
+                          one kind compare as values of that kind (an empty text
+                          matches an empty text where the server keeps it apart from
+                          null); a number key joined with a text key compares their
+                          text forms. A table with a column of another type (CLOB,
+                          BLOB, LONG, INTERVAL, a timestamp with a time zone, an object
+                          type) is refused before anything is copied, naming the
+                          column. Without it every column is VARCHAR(2000) and every
+                          value its text form. Not with --preview
   --preview               write nothing: print what the join would give, counted by the
                           server (rows of each table, null keys, matched rows, rows of
                           one side only, result rows, the most rows one key value makes)

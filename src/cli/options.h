@@ -32,6 +32,7 @@ struct CommandOptions {
   bool quiet = false;
   bool inServer = false;
   bool preview = false;
+  bool keepTypes = false;
 };
 
 struct ParsedCommand {

@@ -11,6 +11,7 @@
 #include "oracle/column_types.h"
 #include "oracle/oracle_connection.h"
 #include "oracle/schema_table.h"
+#include "oracle/typed_columns.h"
 #include "staging/staging_lock.h"
 
 namespace varnolt::cli {
@@ -68,7 +69,13 @@ std::vector<std::string> CheckSide(db::OdbcConnection& server, const core::Login
     if (!readable) throw CommandFailure(kExitFailed, login.user + " may read no table " + written);
   }
   std::vector<std::string> columns = CheckFields(server, side, written);
-  if (options.inServer || options.preview) {
+  if (options.keepTypes) {
+    try {
+      oracle::TypedColumns(server, side.owner, side.table);
+    } catch (const db::DbError& refused) {
+      throw CommandFailure(kExitFailed, refused.what());
+    }
+  } else if (options.inServer || options.preview) {
     try {
       oracle::RefuseColumnsTheServerCannotCarry(server, side.owner, side.table);
     } catch (const db::DbError& refused) {
@@ -101,6 +108,9 @@ CheckedTables CheckTablesAndFields(const core::Login& login, const std::optional
     db::OdbcConnection serverB;
     const std::vector<std::string> tablesB = OpenAndList(*loginB, serverB);
     columnsB = CheckSide(serverB, *loginB, tablesB, SideB(options), options.tableB, options);
+    if (options.keepTypes && oracle::DialectOf(server.serverInfo()) != oracle::DialectOf(serverB.serverInfo()))
+      throw CommandFailure(kExitFailed, "--keep-types needs both tables on one kind of server: the types of " +
+                                            options.tableB + " are not those of the server the result goes to");
   } else {
     columnsB = CheckSide(server, login, checked.tables, SideB(options), options.tableB, options);
   }

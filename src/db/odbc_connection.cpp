@@ -1,28 +1,143 @@
 #include "db/odbc_connection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "db/db_error.h"
 #include "db/odbc_handle.h"
 #include "db/odbc_recordset.h"
+#include "db/value_forms.h"
 
 namespace varnolt::db {
 namespace {
 
 using odbc::Handle;
 
-// Column-wise parameter arrays of UTF-16 text, alive until the statement has run.
+// Column-wise parameter arrays, alive until the statement has run.
 struct ParameterArrays {
-  std::vector<std::vector<SQLWCHAR>> buffers;
+  std::vector<std::vector<unsigned char>> buffers;
   std::vector<std::vector<SQLLEN>> lengths;
   std::vector<SQLUSMALLINT> status;
   SQLULEN processed = 0;
 };
 
+// One parameter's values, row after row, in the buffer of its array.
+struct ParameterColumn {
+  SQLSMALLINT cType = SQL_C_WCHAR;
+  SQLSMALLINT sqlType = SQL_WVARCHAR;
+  SQLULEN size = 1;
+  SQLSMALLINT digits = 0;
+  std::size_t width = 0;  // bytes per row
+};
+
+// Text, and a number's digits, go as UTF-16 text at the length of the longest value.
+ParameterColumn TextColumn(std::span<const Value> values, std::size_t parameter, std::size_t count, std::size_t rows,
+                           std::vector<Utf16String>& converted) {
+  std::size_t longest = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const Value& v = values[r * count + parameter];
+    converted[r].clear();
+    if (v) appendUtf16(converted[r], *v);
+    longest = std::max(longest, converted[r].size());
+  }
+  return {SQL_C_WCHAR, static_cast<SQLSMALLINT>(longest > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR), std::max<SQLULEN>(longest, 1), 0,
+          (longest + 1) * sizeof(SQLWCHAR)};
+}
+
+// A number is sent as a decimal of as many digits, and as many after the point, as the
+// widest of the batch's values needs, so that the driver rounds none of them.
+ParameterColumn NumberColumn(std::span<const Value> values, std::size_t parameter, std::size_t count, std::size_t rows,
+                             std::vector<Utf16String>& converted) {
+  ParameterColumn column = TextColumn(values, parameter, count, rows, converted);
+  std::size_t digits = 1, scale = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const Value& v = values[r * count + parameter];
+    if (!v) continue;
+    const std::size_t point = v->find('.');
+    const std::size_t sign = v->starts_with('-') ? 1 : 0;
+    const std::size_t fraction = point == std::string::npos ? 0 : v->size() - point - 1;
+    digits = std::max(digits, v->size() - sign - (point == std::string::npos ? 0 : 1));
+    scale = std::max(scale, fraction);
+  }
+  column.sqlType = SQL_DECIMAL;
+  column.size = digits;
+  column.digits = static_cast<SQLSMALLINT>(scale);
+  return column;
+}
+
+void FillParameterColumn(ValueKind kind, std::span<const Value> values, std::size_t parameter, std::size_t count,
+                         std::size_t rows, ParameterColumn& column, std::vector<unsigned char>& buffer,
+                         std::vector<SQLLEN>& lengths, std::vector<Utf16String>& converted) {
+  buffer.assign(column.width * rows, 0);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const Value& v = values[r * count + parameter];
+    unsigned char* at = buffer.data() + r * column.width;
+    if (!v) {
+      lengths[r] = SQL_NULL_DATA;
+      continue;
+    }
+    switch (kind) {
+      case ValueKind::Text: case ValueKind::Number:
+        std::memcpy(at, converted[r].data(), converted[r].size() * sizeof(SQLWCHAR));
+        lengths[r] = static_cast<SQLLEN>(converted[r].size() * sizeof(SQLWCHAR));
+        break;
+      case ValueKind::Binary:
+        std::memcpy(at, v->data(), v->size());
+        lengths[r] = static_cast<SQLLEN>(v->size());
+        break;
+      case ValueKind::Float: {
+        const double real = ParseFloatForm(*v);
+        std::memcpy(at, &real, sizeof real);
+        lengths[r] = sizeof real;
+        break;
+      }
+      case ValueKind::Date: {
+        const DateTime d = ParseDateTimeForm(*v);
+        const SQL_DATE_STRUCT date{static_cast<SQLSMALLINT>(d.year), static_cast<SQLUSMALLINT>(d.month),
+                                   static_cast<SQLUSMALLINT>(d.day)};
+        std::memcpy(at, &date, sizeof date);
+        lengths[r] = sizeof date;
+        break;
+      }
+      case ValueKind::Timestamp: {
+        const DateTime d = ParseDateTimeForm(*v);
+        const SQL_TIMESTAMP_STRUCT time{static_cast<SQLSMALLINT>(d.year), static_cast<SQLUSMALLINT>(d.month),
+                                        static_cast<SQLUSMALLINT>(d.day), static_cast<SQLUSMALLINT>(d.hour),
+                                        static_cast<SQLUSMALLINT>(d.minute), static_cast<SQLUSMALLINT>(d.second),
+                                        d.nanoseconds};
+        std::memcpy(at, &time, sizeof time);
+        lengths[r] = sizeof time;
+        break;
+      }
+    }
+  }
+}
+
+ParameterColumn DescribeParameter(ValueKind kind, std::span<const Value> values, std::size_t parameter,
+                                  std::size_t count, std::size_t rows, std::vector<Utf16String>& converted) {
+  switch (kind) {
+    case ValueKind::Number: return NumberColumn(values, parameter, count, rows, converted);
+    case ValueKind::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, sizeof(double)};
+    case ValueKind::Date: return {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, sizeof(SQL_DATE_STRUCT)};
+    // To the nanosecond: 29 characters, 9 digits after the point.
+    case ValueKind::Timestamp: return {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 29, 9, sizeof(SQL_TIMESTAMP_STRUCT)};
+    case ValueKind::Binary: {
+      std::size_t longest = 0;
+      for (std::size_t r = 0; r < rows; ++r) {
+        if (const Value& v = values[r * count + parameter]) longest = std::max(longest, v->size());
+      }
+      return {SQL_C_BINARY, static_cast<SQLSMALLINT>(longest > 4000 ? SQL_LONGVARBINARY : SQL_VARBINARY), std::max<SQLULEN>(longest, 1), 0,
+              std::max<std::size_t>(longest, 1)};
+    }
+    case ValueKind::Text: break;
+  }
+  return TextColumn(values, parameter, count, rows, converted);
+}
+
 void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<const Value> values,
-                    ParameterArrays& arrays) {
+                    std::span<const ValueKind> kinds, ParameterArrays& arrays) {
   const std::size_t rows = parameterCount == 0 ? 0 : values.size() / parameterCount;
   arrays.buffers.assign(parameterCount, {});
   arrays.lengths.assign(parameterCount, std::vector<SQLLEN>(rows));
@@ -45,25 +160,13 @@ void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<co
 
   std::vector<Utf16String> converted(rows);
   for (std::size_t p = 0; p < parameterCount; ++p) {
-    std::size_t longest = 0;
-    for (std::size_t r = 0; r < rows; ++r) {
-      const Value& v = values[r * parameterCount + p];
-      converted[r].clear();
-      if (v) appendUtf16(converted[r], *v);
-      longest = std::max(longest, converted[r].size());
-    }
-    const std::size_t width = longest + 1;
-    std::vector<SQLWCHAR>& buffer = arrays.buffers[p];
-    buffer.assign(width * rows, 0);
-    for (std::size_t r = 0; r < rows; ++r) {
-      const bool isNull = !values[r * parameterCount + p].has_value();
-      std::copy(converted[r].begin(), converted[r].end(), buffer.begin() + static_cast<std::ptrdiff_t>(r * width));
-      arrays.lengths[p][r] = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>(converted[r].size() * sizeof(SQLWCHAR));
-    }
-    const SQLSMALLINT type = longest > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
-    stmt.check(SQLBindParameter(stmt.get(), static_cast<SQLUSMALLINT>(p + 1), SQL_PARAM_INPUT, SQL_C_WCHAR, type,
-                                std::max<SQLULEN>(longest, 1), 0, buffer.data(),
-                                static_cast<SQLLEN>(width * sizeof(SQLWCHAR)), arrays.lengths[p].data()));
+    const ValueKind kind = p < kinds.size() ? kinds[p] : ValueKind::Text;
+    ParameterColumn column = DescribeParameter(kind, values, p, parameterCount, rows, converted);
+    std::vector<unsigned char>& buffer = arrays.buffers[p];
+    FillParameterColumn(kind, values, p, parameterCount, rows, column, buffer, arrays.lengths[p], converted);
+    stmt.check(SQLBindParameter(stmt.get(), static_cast<SQLUSMALLINT>(p + 1), SQL_PARAM_INPUT, column.cType,
+                                column.sqlType, column.size, column.digits, buffer.data(),
+                                static_cast<SQLLEN>(column.width), arrays.lengths[p].data()));
   }
 }
 
@@ -158,7 +261,8 @@ struct OdbcConnection::Impl {
   }
 
   // Prepares and runs sql with the given rows of parameters; returns the statement.
-  Handle run(const std::string& sql, std::size_t parameterCount, std::span<const Value> values) {
+  Handle run(const std::string& sql, std::size_t parameterCount, std::span<const Value> values,
+             std::span<const ValueKind> kinds = {}) {
     Handle stmt = newStatement();
     const Running running(*this, stmt.get());
     Utf16String text = toUtf16(sql);
@@ -170,7 +274,7 @@ struct OdbcConnection::Impl {
     if (values.empty()) return stmt;
     ParameterArrays arrays;
     stmt.check(SQLPrepareW(stmt.get(), odbc::wide(text), static_cast<SQLINTEGER>(text.size())));
-    bindParameters(stmt, parameterCount, values, arrays);
+    bindParameters(stmt, parameterCount, values, kinds, arrays);
     stmt.check(SQLExecute(stmt.get()));
     checkParameterRows(stmt, arrays, values.size() / parameterCount);
     stmt.check(SQLFreeStmt(stmt.get(), SQL_RESET_PARAMS));
@@ -233,13 +337,15 @@ long long OdbcConnection::execute(const std::string& sql, std::span<const Value>
   return rows;
 }
 
-void OdbcConnection::executeBatch(const std::string& sql, int parameterCount, std::span<const Value> values) {
+void OdbcConnection::executeBatch(const std::string& sql, int parameterCount, std::span<const Value> values,
+                                  std::span<const ValueKind> kinds) {
   if (parameterCount <= 0) throw DbError("A batch needs at least one parameter per row");
-  impl_->run(sql, static_cast<std::size_t>(parameterCount), values);
+  impl_->run(sql, static_cast<std::size_t>(parameterCount), values, kinds);
 }
 
-std::unique_ptr<Recordset> OdbcConnection::query(const std::string& sql, std::span<const Value> parameters) {
-  return std::make_unique<odbc::OdbcRecordset>(impl_->run(sql, parameters.size(), parameters));
+std::unique_ptr<Recordset> OdbcConnection::query(const std::string& sql, std::span<const Value> parameters,
+                                                 std::span<const ValueKind> kinds) {
+  return std::make_unique<odbc::OdbcRecordset>(impl_->run(sql, parameters.size(), parameters), kinds);
 }
 
 void OdbcConnection::setAutoCommit(bool on) {

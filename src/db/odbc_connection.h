@@ -9,6 +9,7 @@
 #include "db/recordset.h"
 #include "db/server_info.h"
 #include "db/value.h"
+#include "db/value_kind.h"
 
 namespace varnolt::db {
 
@@ -46,11 +47,16 @@ class OdbcConnection {
   long long execute(const std::string& sql, std::span<const Value> parameters = {});
 
   // Runs one statement once per row of parameters with parameter arrays: values holds
-  // rows × parameterCount entries, row after row. Throws on the first failing row.
-  void executeBatch(const std::string& sql, int parameterCount, std::span<const Value> values);
+  // rows × parameterCount entries, row after row. Throws on the first failing row. Values
+  // go as text, unless kinds gives each parameter's kind: then each is sent typed, read
+  // from its kind's form (value_kind.h).
+  void executeBatch(const std::string& sql, int parameterCount, std::span<const Value> values,
+                    std::span<const ValueKind> kinds = {});
 
-  // Opens a query; rows are read in blocks.
-  std::unique_ptr<Recordset> query(const std::string& sql, std::span<const Value> parameters = {});
+  // Opens a query; rows are read in blocks, each value as text, or typed by the columns'
+  // kinds when kinds gives them.
+  std::unique_ptr<Recordset> query(const std::string& sql, std::span<const Value> parameters = {},
+                                   std::span<const ValueKind> kinds = {});
 
   void setAutoCommit(bool on);
   void commit();

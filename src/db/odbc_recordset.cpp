@@ -1,8 +1,10 @@
 #include "db/odbc_recordset.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "db/db_error.h"
+#include "db/value_forms.h"
 
 namespace varnolt::db::odbc {
 namespace {
@@ -10,11 +12,11 @@ namespace {
 constexpr SQLULEN kLongestBlockValue = 4000;      // characters; longer columns are read whole
 constexpr std::size_t kBlockBytes = 8u << 20;      // buffer budget of one block of rows
 constexpr std::size_t kMaxBlockRows = 1000;
-constexpr std::size_t kChunkUnits = 32768;
+constexpr std::size_t kChunkBytes = 65536;
 
 // UTF-16 units a value of this column can need in its text form, terminator included;
 // 0 when its size is unknown or too large to bind in a block.
-std::size_t blockWidth(SQLSMALLINT type, SQLULEN size) {
+std::size_t textWidth(SQLSMALLINT type, SQLULEN size) {
   switch (type) {
     case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
     case SQL_BINARY: case SQL_VARBINARY:
@@ -33,10 +35,34 @@ std::size_t blockWidth(SQLSMALLINT type, SQLULEN size) {
   }
 }
 
+// How a column of this kind is fetched, and the bytes a value takes in a block; 0 when
+// its values are read whole.
+SQLSMALLINT fetchType(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::Float: return SQL_C_DOUBLE;
+    case ValueKind::Date: return SQL_C_TYPE_DATE;
+    case ValueKind::Timestamp: return SQL_C_TYPE_TIMESTAMP;
+    case ValueKind::Binary: return SQL_C_BINARY;
+    case ValueKind::Text: case ValueKind::Number: break;
+  }
+  return SQL_C_WCHAR;
+}
+
+std::size_t blockWidth(ValueKind kind, SQLSMALLINT type, SQLULEN size) {
+  switch (kind) {
+    case ValueKind::Float: return sizeof(double);
+    case ValueKind::Date: return sizeof(SQL_DATE_STRUCT);
+    case ValueKind::Timestamp: return sizeof(SQL_TIMESTAMP_STRUCT);
+    case ValueKind::Binary: return size > 0 && size <= 2 * kLongestBlockValue ? size : 0;
+    case ValueKind::Text: case ValueKind::Number: break;
+  }
+  return textWidth(type, size) * sizeof(SQLWCHAR);
+}
+
 }  // namespace
 
-OdbcRecordset::OdbcRecordset(Handle statement) : statement_(std::move(statement)) {
-  describeColumns();
+OdbcRecordset::OdbcRecordset(Handle statement, std::span<const ValueKind> kinds) : statement_(std::move(statement)) {
+  describeColumns(kinds);
   blockMode_ = !columns_.empty() &&
                std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.width > 0; });
   if (blockMode_) bindBlock();
@@ -48,7 +74,7 @@ OdbcRecordset::~OdbcRecordset() {
   if (statement_) SQLFreeStmt(statement_.get(), SQL_CLOSE);
 }
 
-void OdbcRecordset::describeColumns() {
+void OdbcRecordset::describeColumns(std::span<const ValueKind> kinds) {
   SQLSMALLINT count = 0;
   statement_.check(SQLNumResultCols(statement_.get(), &count));
   for (SQLUSMALLINT i = 1; i <= count; ++i) {
@@ -63,14 +89,16 @@ void OdbcRecordset::describeColumns() {
                                        &nameLength, &column.sqlType, &column.size, &digits, &nullable));
     }
     column.name = toUtf8(reinterpret_cast<const Utf16Unit*>(name.data()), static_cast<std::size_t>(nameLength));
-    column.width = blockWidth(column.sqlType, column.size);
+    if (i <= kinds.size()) column.kind = kinds[i - 1];
+    column.cType = fetchType(column.kind);
+    column.width = blockWidth(column.kind, column.sqlType, column.size);
     columns_.push_back(std::move(column));
   }
 }
 
 void OdbcRecordset::bindBlock() {
   std::size_t rowBytes = 0;
-  for (const Column& c : columns_) rowBytes += c.width * sizeof(SQLWCHAR) + sizeof(SQLLEN);
+  for (const Column& c : columns_) rowBytes += c.width + sizeof(SQLLEN);
   blockSize_ = std::clamp<std::size_t>(kBlockBytes / rowBytes, 1, kMaxBlockRows);
   rowStatus_.resize(blockSize_);
 
@@ -83,8 +111,8 @@ void OdbcRecordset::bindBlock() {
     Column& c = columns_[i];
     c.buffer.resize(c.width * blockSize_);
     c.indicators.resize(blockSize_);
-    statement_.check(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, c.buffer.data(),
-                                static_cast<SQLLEN>(c.width * sizeof(SQLWCHAR)), c.indicators.data()));
+    statement_.check(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), c.cType, c.buffer.data(),
+                                static_cast<SQLLEN>(c.width), c.indicators.data()));
   }
 }
 
@@ -122,6 +150,42 @@ bool OdbcRecordset::next() {
   return true;
 }
 
+void OdbcRecordset::readValue(std::size_t column, const void* data, SQLLEN indicator) {
+  const Column& c = columns_[column];
+  std::string& value = values_[column];
+  value.clear();
+  switch (c.kind) {
+    case ValueKind::Text:
+      appendUtf8(value, static_cast<const Utf16Unit*>(data), static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR));
+      break;
+    case ValueKind::Number:
+      appendUtf8(value, static_cast<const Utf16Unit*>(data), static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR));
+      value = NumberForm(value);
+      break;
+    case ValueKind::Binary:
+      value.assign(static_cast<const char*>(data), static_cast<std::size_t>(indicator));
+      break;
+    case ValueKind::Float: {
+      double real = 0;
+      std::memcpy(&real, data, sizeof real);
+      value = FloatForm(real);
+      break;
+    }
+    case ValueKind::Date: {
+      SQL_DATE_STRUCT date;
+      std::memcpy(&date, data, sizeof date);
+      value = DateForm({.year = date.year, .month = date.month, .day = date.day});
+      break;
+    }
+    case ValueKind::Timestamp: {
+      SQL_TIMESTAMP_STRUCT time;
+      std::memcpy(&time, data, sizeof time);
+      value = TimestampForm({time.year, time.month, time.day, time.hour, time.minute, time.second, time.fraction});
+      break;
+    }
+  }
+}
+
 void OdbcRecordset::readBlockRow(std::size_t row) {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const Column& c = columns_[i];
@@ -129,36 +193,45 @@ void OdbcRecordset::readBlockRow(std::size_t row) {
     nulls_[i] = indicator == SQL_NULL_DATA;
     values_[i].clear();
     if (nulls_[i]) continue;
-    const std::size_t units = indicator == SQL_NO_TOTAL ? c.width : static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR);
-    if (units >= c.width) throw DbError("A value of column " + c.name + " is longer than the driver declared");
-    appendUtf8(values_[i], reinterpret_cast<const Utf16Unit*>(c.buffer.data() + row * c.width), units);
+    // A text needs room for its terminator; bytes and fixed-size values do not.
+    const bool text = c.cType == SQL_C_WCHAR;
+    const std::size_t room = text ? c.width - sizeof(SQLWCHAR) : c.width;
+    if (indicator == SQL_NO_TOTAL || ((c.cType == SQL_C_BINARY || text) && static_cast<std::size_t>(indicator) > room))
+      throw DbError("A value of column " + c.name + " is longer than the driver declared");
+    readValue(i, c.buffer.data() + row * c.width, indicator);
   }
 }
 
 void OdbcRecordset::readWholeRow() {
-  chunk_.resize(kChunkUnits);
-  Utf16String whole;
+  chunk_.resize(kChunkBytes);
+  std::string whole;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Column& c = columns_[i];
+    const bool variable = c.cType == SQL_C_WCHAR || c.cType == SQL_C_BINARY;
+    // Text ends each piece with a terminator; bytes fill the whole piece.
+    const std::size_t piece = c.cType == SQL_C_WCHAR ? chunk_.size() - sizeof(SQLWCHAR) : chunk_.size();
     whole.clear();
     nulls_[i] = false;
     for (;;) {
       SQLLEN indicator = 0;
-      const SQLRETURN rc = SQLGetData(statement_.get(), static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, chunk_.data(),
-                                      static_cast<SQLLEN>(chunk_.size() * sizeof(SQLWCHAR)), &indicator);
+      const SQLRETURN rc = SQLGetData(statement_.get(), static_cast<SQLUSMALLINT>(i + 1), c.cType, chunk_.data(),
+                                      static_cast<SQLLEN>(chunk_.size()), &indicator);
       if (rc == SQL_NO_DATA) break;
       statement_.check(rc);
       if (indicator == SQL_NULL_DATA) {
         nulls_[i] = true;
         break;
       }
-      const bool truncated = indicator == SQL_NO_TOTAL ||
-                             static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR) >= chunk_.size();
-      const std::size_t units = truncated ? chunk_.size() - 1 : static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR);
-      whole.append(reinterpret_cast<const Utf16Unit*>(chunk_.data()), units);
+      if (!variable) {
+        readValue(i, chunk_.data(), indicator);
+        break;
+      }
+      const bool truncated = indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > piece;
+      whole.append(reinterpret_cast<const char*>(chunk_.data()), truncated ? piece : static_cast<std::size_t>(indicator));
       if (!truncated) break;
     }
-    values_[i].clear();
-    appendUtf8(values_[i], whole.data(), whole.size());
+    if (variable && !nulls_[i]) readValue(i, whole.data(), static_cast<SQLLEN>(whole.size()));
+    if (nulls_[i]) values_[i].clear();
   }
 }
 

@@ -1,20 +1,26 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "db/odbc_handle.h"
 #include "db/recordset.h"
+#include "db/value_kind.h"
 
 namespace varnolt::db::odbc {
 
 // Reads an executed statement's result. Columns of known, bounded size are fetched in
 // blocks of rows (row arrays); a result with a long column (large text, unknown size) is
 // read row by row, each value whole.
+//
+// Every value is read as the driver's text, unless kinds gives the columns' kinds: then
+// each value of a column of another kind than Text is read typed and given in that
+// kind's exact form (value_kind.h).
 class OdbcRecordset final : public Recordset {
  public:
-  explicit OdbcRecordset(Handle statement);
+  explicit OdbcRecordset(Handle statement, std::span<const ValueKind> kinds = {});
   ~OdbcRecordset() override;
 
   int columnCount() const override { return static_cast<int>(columns_.size()); }
@@ -28,12 +34,16 @@ class OdbcRecordset final : public Recordset {
     std::string name;
     SQLSMALLINT sqlType = 0;
     SQLULEN size = 0;
-    std::size_t width = 0;  // UTF-16 units per value in the block buffer, terminator included
-    std::vector<SQLWCHAR> buffer;
+    ValueKind kind = ValueKind::Text;
+    SQLSMALLINT cType = SQL_C_WCHAR;
+    std::size_t width = 0;  // bytes per value in the block buffer, a text's terminator included
+    std::vector<unsigned char> buffer;
     std::vector<SQLLEN> indicators;
   };
 
-  void describeColumns();
+  void describeColumns(std::span<const ValueKind> kinds);
+  // Gives the value of a fixed-size kind, or read whole, in its form.
+  void readValue(std::size_t column, const void* data, SQLLEN indicator);
   void bindBlock();
   bool fetchBlock();
   void readBlockRow(std::size_t row);
@@ -49,7 +59,7 @@ class OdbcRecordset final : public Recordset {
   bool finished_ = false;
   std::vector<std::string> values_;
   std::vector<bool> nulls_;
-  std::vector<SQLWCHAR> chunk_;
+  std::vector<unsigned char> chunk_;
 };
 
 }  // namespace varnolt::db::odbc

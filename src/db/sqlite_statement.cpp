@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "db/db_error.h"
+#include "db/value_forms.h"
 
 namespace varnolt::db {
 
@@ -43,6 +44,27 @@ void SqliteStatement::bindText(int index, std::string_view text) {
 
 void SqliteStatement::bindNull(int index) { check(sqlite3_bind_null(stmt_.get(), index)); }
 
+void SqliteStatement::bindAs(int index, ValueKind kind, std::string_view form) {
+  switch (kind) {
+    case ValueKind::Number:
+      if (const std::optional<std::int64_t> integer = IntegerOfNumberForm(form)) {
+        return check(sqlite3_bind_int64(stmt_.get(), index, *integer));
+      }
+      break;
+    case ValueKind::Float: {
+      // SQLite keeps no NaN (it would store a null): those stay text.
+      const double real = ParseFloatForm(form);
+      if (real == real) return check(sqlite3_bind_double(stmt_.get(), index, real));
+      break;
+    }
+    case ValueKind::Binary:
+      return check(sqlite3_bind_blob64(stmt_.get(), index, form.data(), form.size(), SQLITE_TRANSIENT));
+    case ValueKind::Text: case ValueKind::Date: case ValueKind::Timestamp:
+      break;
+  }
+  bindText(index, form);
+}
+
 bool SqliteStatement::step() {
   const int rc = sqlite3_step(stmt_.get());
   if (rc == SQLITE_ROW) return true;
@@ -63,6 +85,11 @@ std::string SqliteStatement::columnName(int column) const {
 bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL; }
 
 std::string_view SqliteStatement::text(int column) const {
+  // SQLite's own text of a real keeps 15 digits; a real must read back as the same number.
+  if (sqlite3_column_type(stmt_.get(), column) == SQLITE_FLOAT) {
+    realText_ = FloatForm(sqlite3_column_double(stmt_.get(), column));
+    return realText_;
+  }
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), column));
   const int size = sqlite3_column_bytes(stmt_.get(), column);
   return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();

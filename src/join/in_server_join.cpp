@@ -13,6 +13,7 @@
 #include "oracle/dialect.h"
 #include "oracle/identifier.h"
 #include "oracle/schema_table.h"
+#include "oracle/typed_columns.h"
 
 namespace varnolt::join {
 namespace {
@@ -36,12 +37,46 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSi
   return statements;
 }
 
+InServerJoinStatements BuildTypedInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
+                                              const std::vector<db::TypedColumn>& columnsA,
+                                              const std::vector<db::TypedColumn>& columnsB,
+                                              const std::function<std::string()>& suffix, JoinKind kind) {
+  const auto names = [](const std::vector<db::TypedColumn>& columns) {
+    std::vector<std::string> names;
+    for (const db::TypedColumn& column : columns) names.push_back(column.name);
+    return names;
+  };
+  const auto kindOf = [](const std::vector<db::TypedColumn>& columns, const std::string& field) {
+    for (const db::TypedColumn& column : columns) {
+      if (column.name == field) return column.kind;
+    }
+    throw std::invalid_argument("The table has no column " + field);
+  };
+  ServerValues values{.typed = true, .typedPairs = {}};
+  for (std::size_t i = 0; i < a.fields.size() && i < b.fields.size(); ++i)
+    values.typedPairs.push_back(kindOf(columnsA, a.fields[i]) == kindOf(columnsB, b.fields[i]));
+  std::vector<db::TypedColumn> types = columnsA;
+  types.insert(types.end(), columnsB.begin(), columnsB.end());
+  std::vector<std::string> joinColumns = names(types);
+  InServerJoinStatements statements;
+  statements.columns = ResultColumnNames(joinColumns, suffix);
+  statements.create = TypedCreateStatement(target, statements.columns, types);
+  statements.fill = "INSERT INTO " + oracle::QuoteOracleName(target) + " " +
+                    ServerDistinctJoin(a, b, names(columnsA), names(columnsB), kind, values);
+  return statements;
+}
+
 long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSide& a, const JoinSide& b,
-                       const std::function<std::string()>& suffix, JoinKind kind) {
-  for (const JoinSide* side : {&a, &b}) oracle::RefuseColumnsTheServerCannotCarry(server, side->owner, side->table);
-  const InServerJoinStatements statements =
-      BuildInServerJoin(work.name(), a, b, oracle::QueryColumnNames(server, a.owner, a.table),
-                        oracle::QueryColumnNames(server, b.owner, b.table), suffix, kind);
+                       const std::function<std::string()>& suffix, JoinKind kind, bool keepTypes) {
+  const InServerJoinStatements statements = [&] {
+    if (keepTypes) {
+      return BuildTypedInServerJoin(work.name(), a, b, oracle::TypedColumns(server, a.owner, a.table),
+                                    oracle::TypedColumns(server, b.owner, b.table), suffix, kind);
+    }
+    for (const JoinSide* side : {&a, &b}) oracle::RefuseColumnsTheServerCannotCarry(server, side->owner, side->table);
+    return BuildInServerJoin(work.name(), a, b, oracle::QueryColumnNames(server, a.owner, a.table),
+                             oracle::QueryColumnNames(server, b.owner, b.table), suffix, kind);
+  }();
   work.createWith(statements.columns, [&](const std::string&) { server.execute(statements.create); });
   return server.execute(statements.fill);
 }
@@ -87,7 +122,8 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
                           try {
                             // A stop cancels the server's statement rather than wait for its end.
                             const db::CancelWhen cancel(server, [&report] { return report.stopSignalled(); });
-                            filled.rows = FillInServer(server, work, request.a, request.b, request.suffix, request.kind);
+                            filled.rows = FillInServer(server, work, request.a, request.b, request.suffix,
+                                                       request.kind, request.keepTypes);
                           } catch (...) {
                             if (report.stopRequested()) throw core::WorkStopped();
                             throw;

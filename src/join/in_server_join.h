@@ -49,12 +49,19 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSi
                                          const std::vector<std::string>& columnsA,
                                          const std::vector<std::string>& columnsB,
                                          const std::function<std::string()>& suffix, JoinKind kind = JoinKind::Full);
+// The same for a result that keeps its types: each column of its source column's type,
+// filled with the values as they are (no CAST), a key pair of one kind compared as such
+// and one of two kinds by the text forms.
+InServerJoinStatements BuildTypedInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
+                                              const std::vector<db::TypedColumn>& columnsA,
+                                              const std::vector<db::TypedColumn>& columnsB,
+                                              const std::function<std::string()>& suffix, JoinKind kind);
 
-// Reads both tables' columns, creates the work table with them and fills it with the
-// join; returns the rows the fill wrote. The connection must be in auto-commit mode and
-// allow a long statement.
+// Reads both tables' columns (with keepTypes, their types, refusing a type it cannot
+// keep), creates the work table with them and fills it with the join; returns the rows
+// the fill wrote. The connection must be in auto-commit mode and allow a long statement.
 long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSide& a, const JoinSide& b,
-                       const std::function<std::string()>& suffix, JoinKind kind);
+                       const std::function<std::string()>& suffix, JoinKind kind, bool keepTypes = false);
 
 // The same into a table of the caller's: a target that exists already is an error and
 // is left alone; after a failed fill no target table remains.

@@ -26,6 +26,11 @@ struct JoinRequest {
   JoinSide a;
   JoinSide b;
   JoinKind kind = JoinKind::Full;
+  // Whether each result column keeps the type of the column it comes from, its values
+  // travelling typed; otherwise every column is text (VARCHAR(2000)) and every value its
+  // text form. Keys of one kind compare as values of that kind, keys of two kinds by
+  // their text forms.
+  bool keepTypes = false;
   // The login that reads table B when it is not login A's (another database or account).
   // Only the staging path can join such a table; the result is written with login A.
   std::optional<core::Login> loginB;

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "core/procedure_trap.h"
+#include "db/db_error.h"
 #include "db/sqlite_connection.h"
 #include "join/result_columns.h"
 #include "join/join_lines.h"
 #include "join/result_writer.h"
 #include "oracle/table_copy.h"
+#include "core/text_case.h"
 #include "staging/outer_join_query.h"
+#include "staging/recorded_types.h"
 #include "staging/staging_database.h"
 #include "staging/staging_lock.h"
 
@@ -56,13 +59,13 @@ class JoinSteps {
         lock_.emplace(request_.stagingPath);
         staging::MakeStagingFilePrivate(request_.stagingPath);
         oracle::CopyTableToStaging(request_.login, {request_.a.owner, request_.a.table}, kFirstTable,
-                                   request_.stagingPath, yield_);
+                                   request_.stagingPath, yield_, copyValues());
       });
     });
     stage(JoinStage::SecondCopy, [&] {
       trap_.run(JoinLine::CopySecond, [&] {
         oracle::CopyTableToStaging(request_.loginB.value_or(request_.login), {request_.b.owner, request_.b.table},
-                                   kSecondTable, request_.stagingPath, yield_);
+                                   kSecondTable, request_.stagingPath, yield_, copyValues());
       });
     });
   }
@@ -88,12 +91,26 @@ class JoinSteps {
     });
   }
 
+  oracle::CopyValues copyValues() const {
+    return request_.keepTypes ? oracle::CopyValues::Typed : oracle::CopyValues::AsText;
+  }
+
   // Compiles the join, which names a missing table or column, and reads its columns.
   void prepareJoin() {
     stage(JoinStage::JoinQuery, [&] {
       trap_.run(JoinLine::BuildQuery, [&] {
+        std::vector<bool> textPairs;
+        if (request_.keepTypes) {
+          joinTypes_ = staging::RecordedColumnTypes(staging_, kFirstTable);
+          const std::vector<db::TypedColumn> typesB = staging::RecordedColumnTypes(staging_, kSecondTable);
+          for (std::size_t i = 0; i < request_.a.fields.size() && i < request_.b.fields.size(); ++i) {
+            textPairs.push_back(KindOf(joinTypes_, request_.a.fields[i]) != KindOf(typesB, request_.b.fields[i]));
+          }
+          joinTypes_.insert(joinTypes_.end(), typesB.begin(), typesB.end());
+        }
         query_ = staging::BuildOuterJoinQuery(kFirstTable, request_.a.fields, kSecondTable, request_.b.fields,
-                                              {KeepsUnmatchedA(request_.kind), KeepsUnmatchedB(request_.kind)});
+                                              {KeepsUnmatchedA(request_.kind), KeepsUnmatchedB(request_.kind)},
+                                              textPairs);
       });
       trap_.run(JoinLine::PrepareJoin, [&] {
         db::SqliteStatement join = staging_.prepare(query_);
@@ -106,7 +123,7 @@ class JoinSteps {
     stage(JoinStage::StagingResultTable, [&] {
       std::vector<std::string> columns;
       trap_.run(JoinLine::ColumnNames, [&] { columns = ResultColumnNames(joinColumns_, request_.suffix); });
-      WriteStagingResultTable(staging_, outcome_.resultName, columns, query_, trap_);
+      WriteStagingResultTable(staging_, outcome_.resultName, columns, query_, trap_, joinTypes_);
     });
   }
 
@@ -118,6 +135,14 @@ class JoinSteps {
       outcome_.rowsWritten = write.rowsWritten;
       outcome_.rowsRejected = write.rowsRejected;
     });
+  }
+
+  // The kind of a key field's values, by its name as staging compares names.
+  static db::ValueKind KindOf(const std::vector<db::TypedColumn>& types, const std::string& field) {
+    for (const db::TypedColumn& column : types) {
+      if (core::ToLower(column.name) == core::ToLower(field)) return column.kind;
+    }
+    throw db::DbError("The staging file records no type for the field " + field);
   }
 
   template <class Work>
@@ -136,6 +161,7 @@ class JoinSteps {
   db::SqliteConnection staging_;
   std::string query_;
   std::vector<std::string> joinColumns_;
+  std::vector<db::TypedColumn> joinTypes_;  // A's columns, then B's, when the result keeps its types
 };
 
 }  // namespace

@@ -29,6 +29,16 @@ std::string OracleCreateStatement(const std::string& name, const std::vector<std
   return sql + ")";
 }
 
+std::string TypedCreateStatement(const std::string& name, const std::vector<std::string>& columns,
+                                 const std::vector<db::TypedColumn>& types) {
+  std::string sql = "CREATE TABLE " + oracle::QuoteOracleName(name) + "(";
+  for (std::size_t i = 0; i < columns.size() && i < types.size(); ++i) {
+    if (i > 0) sql += ",";
+    sql += oracle::QuoteOracleName(columns[i]) + " " + types[i].type;
+  }
+  return sql + ")";
+}
+
 std::string ServerInsertStatement(const std::string& name, std::size_t columnCount) {
   return "INSERT INTO " + oracle::QuoteOracleName(name) + " VALUES(" + db::ParameterMarks(columnCount) + ")";
 }

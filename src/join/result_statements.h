@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "db/value_kind.h"
+
 namespace varnolt::join {
 
 // CREATE TABLE `name`(`c1` TEXT, `c2` TEXT)
 std::string StagingCreateStatement(const std::string& name, const std::vector<std::string>& columns);
 // CREATE TABLE "name"("c1" VARCHAR(2000),"c2" VARCHAR(2000))
 std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns);
+// CREATE TABLE "name"("c1" NUMBER(7,2),"c2" DATE): each column of its own server type.
+std::string TypedCreateStatement(const std::string& name, const std::vector<std::string>& columns,
+                                 const std::vector<db::TypedColumn>& types);
 
 // INSERT INTO "name" VALUES(?, ?): one row, run once per row of a batch with parameter
 // arrays. (A multi-row INSERT … SELECT … FROM DUAL UNION ALL … form was measured slower.)

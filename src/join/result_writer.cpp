@@ -12,6 +12,7 @@
 #include "join/result_statements.h"
 #include "join/server_batch.h"
 #include "join/server_row_writer.h"
+#include "staging/recorded_types.h"
 #include "staging/staging_database.h"
 
 namespace varnolt::join {
@@ -35,7 +36,7 @@ struct RowTally {
 // As the server confirms rows, in the order of the rows, the progress moves and each
 // row the server rejected is reported. A write that failed as a whole is reported once,
 // and ends the run.
-RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, std::size_t width, std::size_t rowCount,
+RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, ServerBatch batch, std::size_t rowCount,
                          const std::string& name, JoinReport& report, core::ThrottledYield& yield,
                          core::ProcedureTrap& trap) {
   RowTally tally;
@@ -63,7 +64,6 @@ RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, std::si
       });
     }
   };
-  ServerBatch batch(width, rowCount);
   bool more = true;
   while (more) {
     while (more && !batch.full()) {
@@ -99,16 +99,27 @@ WorkTableFill FillFromStaging(WorkTable& work, db::OdbcConnection& server, const
   std::unique_ptr<db::Recordset> readBack;
   trap.run(JoinLine::ReadBack, [&] { readBack = staging.query("SELECT * FROM " + staging::QuoteStagingName(name)); });
   std::vector<std::string> columns;
-  trap.run(JoinLine::ReadColumns, [&] { columns = readBack->columnNames(); });
+  std::vector<db::TypedColumn> types;
+  std::vector<db::ValueKind> kinds;
+  trap.run(JoinLine::ReadColumns, [&] {
+    columns = readBack->columnNames();
+    if (!request.keepTypes) return;
+    types = staging::RecordedColumnTypes(staging, name);
+    if (types.size() != columns.size())
+      throw db::DbError("The staging file records no types for the columns of " + name);
+    for (const db::TypedColumn& type : types) kinds.push_back(type.kind);
+  });
   trap.run(JoinLine::WorkTable, [&] {
     if (columns.empty()) throw db::DbError("The staging result table " + name + " has no columns to copy");
-    work.create(columns);
+    work.create(columns, types);
   });
   std::size_t rowCount = 0;
   trap.run(JoinLine::CountRows, [&] { rowCount = StagingRowCount(staging, name); });
   ServerRowWriter writer(server, request.login, ServerInsertStatement(work.name(), columns.size()),
-                         static_cast<int>(columns.size()));
-  const RowTally tally = WriteServerRows(writer, *readBack, columns.size(), rowCount, name, report, yield, trap);
+                         static_cast<int>(columns.size()), kinds);
+  ServerBatch batch(columns.size(), rowCount,
+                          request.keepTypes ? ServerBatch::EmptyText::Kept : ServerBatch::EmptyText::AsNull);
+  const RowTally tally = WriteServerRows(writer, *readBack, std::move(batch), rowCount, name, report, yield, trap);
   trap.run(JoinLine::ProgressDone, [&] { report.progress(0); });
   return {static_cast<long long>(tally.sent - tally.rejected), tally.rejected};
 }
@@ -117,13 +128,16 @@ WorkTableFill FillFromStaging(WorkTable& work, db::OdbcConnection& server, const
 
 bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
                              const std::vector<std::string>& columns, const std::string& joinQuery,
-                             core::ProcedureTrap& trap) {
+                             core::ProcedureTrap& trap, std::vector<db::TypedColumn> types) {
   std::optional<db::SqliteTransaction> transaction;
   std::string work;
   if (!trap.run(JoinLine::StagingResultTable, [&] {
+        if (!types.empty() && core::ToLower(name) == core::ToLower(staging::kRecordedTypesTable))
+          throw db::DbError(name + " is the staging table that records column types; give the result another name");
         transaction.emplace(staging);
         work = UnusedStagingName(staging, name);
-        staging.execute(StagingCreateStatement(work, columns));
+        staging.execute(types.empty() ? StagingCreateStatement(work, columns)
+                                      : staging::UntypedCreateStatement(work, columns));
       })) {
     return false;
   }
@@ -138,6 +152,12 @@ bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
   return trap.run(JoinLine::StagingResultTable, [&] {
     staging.execute("ALTER TABLE " + staging::QuoteStagingName(work) + " RENAME TO " +
                     staging::QuoteStagingName(name));
+    for (std::size_t i = 0; i < types.size() && i < columns.size(); ++i) types[i].name = columns[i];
+    if (types.empty()) {
+      staging::ForgetColumnTypes(staging, name);
+    } else {
+      staging::RecordColumnTypes(staging, name, types);
+    }
     transaction->commit();
   });
 }

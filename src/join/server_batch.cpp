@@ -11,7 +11,7 @@ void ServerBatch::add(const db::Recordset& row) {
   if (values_.empty()) values_.reserve(maxRows_ * width_);
   for (std::size_t c = 0; c < width_; ++c) {
     const int column = static_cast<int>(c);
-    if (row.isNull(column) || row.text(column).empty()) {
+    if (row.isNull(column) || (!keepEmpty_ && row.text(column).empty())) {
       values_.emplace_back(std::nullopt);
     } else {
       values_.emplace_back(std::string(row.text(column)));

@@ -19,11 +19,16 @@ class ServerBatch {
  public:
   static constexpr std::size_t kMaxRows = 1000;
 
-  ServerBatch(std::size_t width, std::size_t resultRows)
-      : width_(width), maxRows_(std::clamp<std::size_t>(resultRows / 100, 1, kMaxRows)), longest_(width, 0) {}
+  // What becomes of an empty text: a null, as the text result has it, or itself.
+  enum class EmptyText { AsNull, Kept };
 
-  // Adds the current row of the recordset, which must have width() columns. The server
-  // table keeps no empty text: empty and null both go in as null.
+  ServerBatch(std::size_t width, std::size_t resultRows, EmptyText empty = EmptyText::AsNull)
+      : width_(width),
+        maxRows_(std::clamp<std::size_t>(resultRows / 100, 1, kMaxRows)),
+        keepEmpty_(empty == EmptyText::Kept),
+        longest_(width, 0) {}
+
+  // Adds the current row of the recordset, which must have width() columns.
   void add(const db::Recordset& row);
 
   bool full() const;
@@ -37,6 +42,7 @@ class ServerBatch {
  private:
   std::size_t width_;
   std::size_t maxRows_;
+  bool keepEmpty_;
   std::size_t rows_ = 0;
   std::vector<std::size_t> longest_;
   std::vector<db::Value> values_;

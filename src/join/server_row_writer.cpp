@@ -37,11 +37,12 @@ void RollBackQuietly(db::OdbcConnection& connection) {
 }  // namespace
 
 ServerRowWriter::ServerRowWriter(db::OdbcConnection& first, const core::Login& login, std::string insertSql,
-                                 int columnCount)
+                                 int columnCount, std::vector<db::ValueKind> kinds)
     : first_(first),
       firstBatches_(TurnAutoCommitOff(first)),
       insertSql_(std::move(insertSql)),
-      columnCount_(columnCount) {
+      columnCount_(columnCount),
+      kinds_(std::move(kinds)) {
   std::vector<Session> sessions = {{&first, firstBatches_}};
   try {
     second_ = std::make_unique<db::OdbcConnection>(oracle::OpenOracle(login));
@@ -168,7 +169,7 @@ std::vector<RejectedRow> ServerRowWriter::send(const Session& session, const Bat
   if (failure()) return {};
   if (session.batches) {
     try {
-      server.executeBatch(insertSql_, columnCount_, values);
+      server.executeBatch(insertSql_, columnCount_, values, kinds_);
       server.commit();
       return {};
     } catch (...) {
@@ -179,7 +180,7 @@ std::vector<RejectedRow> ServerRowWriter::send(const Session& session, const Bat
   const std::span<const db::Value> all(values);
   for (std::size_t start = 0; start + width <= all.size(); start += width) {
     try {
-      server.executeBatch(insertSql_, columnCount_, all.subspan(start, width));
+      server.executeBatch(insertSql_, columnCount_, all.subspan(start, width), kinds_);
       if (session.batches) server.commit();
     } catch (const db::DbError& error) {
       const oracle::ServerErrorKind kind = oracle::KindOf(error, oracle::DialectOf(server.serverInfo()));

@@ -28,8 +28,10 @@ namespace varnolt::join {
 class ServerRowWriter {
  public:
   // first: the run's own connection, used by the writer until finish() returns or the
-  // writer is gone. insertSql: one row's INSERT with columnCount parameters.
-  ServerRowWriter(db::OdbcConnection& first, const core::Login& login, std::string insertSql, int columnCount);
+  // writer is gone. insertSql: one row's INSERT with columnCount parameters. kinds: each
+  // parameter's kind when the values go typed; empty when all go as text.
+  ServerRowWriter(db::OdbcConnection& first, const core::Login& login, std::string insertSql, int columnCount,
+                  std::vector<db::ValueKind> kinds = {});
   // Drops the batches not yet taken and waits for the ones being written.
   ~ServerRowWriter();
   ServerRowWriter(const ServerRowWriter&) = delete;
@@ -80,6 +82,7 @@ class ServerRowWriter {
   const bool firstBatches_;
   const std::string insertSql_;
   const int columnCount_;
+  const std::vector<db::ValueKind> kinds_;
   std::unique_ptr<db::OdbcConnection> second_;
   std::vector<std::thread> threads_;
   bool stopped_ = false;  // the threads are joined and the sessions given back

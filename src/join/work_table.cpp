@@ -86,8 +86,10 @@ WorkTable::~WorkTable() {
   }
 }
 
-void WorkTable::create(const std::vector<std::string>& columns) {
-  createWith(columns, [&](const std::string& name) { server_.execute(OracleCreateStatement(name, columns)); });
+void WorkTable::create(const std::vector<std::string>& columns, const std::vector<db::TypedColumn>& types) {
+  createWith(columns, [&](const std::string& name) {
+    server_.execute(types.empty() ? OracleCreateStatement(name, columns) : TypedCreateStatement(name, columns, types));
+  });
 }
 
 void WorkTable::checkNames(const std::vector<std::string>& columns) { CheckResultNames(server_, resultName_, columns); }

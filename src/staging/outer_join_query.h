@@ -18,9 +18,10 @@ struct UnmatchedRows {
 // SELECT * FROM A LEFT JOIN B ON A.a=B.b UNION SELECT * FROM A RIGHT JOIN B ON A.a= B.b WHERE A.a Is Null
 // Otherwise one SELECT DISTINCT * of a LEFT, RIGHT or INNER join. Further key pairs join
 // each ON with AND. Plain names stand bare; any other name (a blank, a quote, a reserved
-// word) in backticks.
+// word) in backticks. A pair marked in textPairs compares its keys' text forms, for keys
+// of two kinds of value (a number and a text) in tables that keep their types.
 std::string BuildOuterJoinQuery(const std::string& tableA, const std::vector<std::string>& fieldsA,
                                 const std::string& tableB, const std::vector<std::string>& fieldsB,
-                                UnmatchedRows keep = {});
+                                UnmatchedRows keep = {}, const std::vector<bool>& textPairs = {});
 
 }  // namespace varnolt::staging

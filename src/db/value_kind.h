@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnolt::db {
+
+// How a value is fetched, stored and sent when a result keeps its columns' types. Every
+// kind travels as a db::Value in one exact text form of its own (value_forms.h), so that
+// two equal values always have the same form:
+//   Text       the text as UTF-8
+//   Number     a decimal number: an optional '-', digits, and a fraction without trailing zeros
+//   Float      a binary floating-point number in the shortest form that reads back the same
+//   Date       YYYY-MM-DD
+//   Timestamp  YYYY-MM-DD HH:MM:SS, then a fraction of a second without trailing zeros
+//   Binary     the bytes themselves
+enum class ValueKind { Text, Number, Float, Date, Timestamp, Binary };
+
+// A column that keeps its type: its name, its type as its server spells it in CREATE
+// TABLE ("NUMBER(7,2)", "numeric(7,2)"), and the kind its values travel as.
+struct TypedColumn {
+  std::string name;
+  std::string type;
+  ValueKind kind = ValueKind::Text;
+
+  bool operator==(const TypedColumn&) const = default;
+};
+
+// The kind's name as it is stored ("Number"), and the kind of a stored name.
+std::string_view KindName(ValueKind kind);
+std::optional<ValueKind> KindNamed(std::string_view name);
+
+}  // namespace varnolt::db

@@ -1,0 +1,126 @@
+#include "oracle/typed_columns.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "db/db_error.h"
+
+namespace varnolt::oracle {
+namespace {
+
+using db::ValueKind;
+
+std::optional<long long> NumberOrNone(const db::Recordset& row, int column) {
+  if (row.isNull(column)) return std::nullopt;
+  return std::stoll(std::string(row.text(column)));
+}
+
+std::string TextOrEmpty(const db::Recordset& row, int column) {
+  return row.isNull(column) ? std::string() : std::string(row.text(column));
+}
+
+[[noreturn]] void Refuse(const std::string& column, const std::string& table, const std::string& type) {
+  throw db::DbError("The column " + column + " of " + table + " is of type " + type +
+                    ", which a result cannot keep typed; join these tables without --keep-types.");
+}
+
+std::vector<db::TypedColumn> OracleTypedColumns(db::OdbcConnection& server, const std::string& owner,
+                                                const std::string& table) {
+  const std::vector<db::Value> parameters{owner.empty() ? db::Value() : db::Value(owner), table};
+  auto rows = server.query(
+      "SELECT column_name, data_type, data_type_owner, data_length, data_precision, data_scale, char_length,"
+      " char_used FROM all_tab_columns WHERE owner = COALESCE(?, USER) AND table_name = ? ORDER BY column_id",
+      parameters);
+  std::vector<db::TypedColumn> columns;
+  while (rows->next()) {
+    const OracleColumn column{.name = std::string(rows->text(0)),
+                              .dataType = TextOrEmpty(*rows, 1),
+                              .typeOwner = TextOrEmpty(*rows, 2),
+                              .dataLength = NumberOrNone(*rows, 3).value_or(0),
+                              .precision = NumberOrNone(*rows, 4),
+                              .scale = NumberOrNone(*rows, 5),
+                              .charLength = NumberOrNone(*rows, 6).value_or(0),
+                              .charUsed = TextOrEmpty(*rows, 7)};
+    std::optional<db::TypedColumn> carried = CarriedOracleColumn(column);
+    if (!carried) Refuse(column.name, table, column.typeOwner.empty() ? column.dataType : column.typeOwner + "." + column.dataType);
+    columns.push_back(std::move(*carried));
+  }
+  return columns;
+}
+
+std::vector<db::TypedColumn> StandInTypedColumns(db::OdbcConnection& server, const std::string& owner,
+                                                 const std::string& table) {
+  const std::vector<db::Value> parameters{owner.empty() ? db::Value() : db::Value(owner), table};
+  auto rows = server.query(
+      "SELECT a.attname, format_type(a.atttypid, a.atttypmod), t.typname FROM pg_attribute a"
+      " JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
+      " JOIN pg_type t ON t.oid = a.atttypid"
+      " WHERE n.nspname = COALESCE(?, current_schema()::varchar) AND c.relname = ? AND a.attnum > 0"
+      " AND NOT a.attisdropped ORDER BY a.attnum",
+      parameters);
+  std::vector<db::TypedColumn> columns;
+  while (rows->next()) {
+    const std::string name(rows->text(0));
+    const std::string type(rows->text(1));
+    std::optional<db::TypedColumn> carried = CarriedStandInColumn(name, type, std::string(rows->text(2)));
+    if (!carried) Refuse(name, table, type);
+    columns.push_back(std::move(*carried));
+  }
+  return columns;
+}
+
+}  // namespace
+
+std::optional<db::TypedColumn> CarriedOracleColumn(const OracleColumn& c) {
+  const auto typed = [&](std::string type, ValueKind kind) {
+    return std::optional<db::TypedColumn>({c.name, std::move(type), kind});
+  };
+  const auto length = [](long long n) { return "(" + std::to_string(n) + ")"; };
+  if (!c.typeOwner.empty()) return std::nullopt;
+  const std::string& t = c.dataType;
+  if (t == "NUMBER") {
+    if (!c.precision) return typed(c.scale ? "NUMBER(*," + std::to_string(*c.scale) + ")" : "NUMBER", ValueKind::Number);
+    return typed("NUMBER(" + std::to_string(*c.precision) + "," + std::to_string(c.scale.value_or(0)) + ")",
+                 ValueKind::Number);
+  }
+  // FLOAT is a decimal NUMBER whose precision counts binary digits.
+  if (t == "FLOAT") return typed(c.precision ? "FLOAT" + length(*c.precision) : "FLOAT", ValueKind::Number);
+  if (t == "BINARY_FLOAT" || t == "BINARY_DOUBLE") return typed(t, ValueKind::Float);
+  // An Oracle DATE holds a time of day to the second.
+  if (t == "DATE") return typed(t, ValueKind::Timestamp);
+  if (t.starts_with("TIMESTAMP") && t.find("ZONE") == std::string::npos) return typed(t, ValueKind::Timestamp);
+  if (t == "VARCHAR2" || t == "CHAR") {
+    const bool characters = c.charUsed == "C";
+    return typed(t + "(" + std::to_string(characters ? c.charLength : c.dataLength) + (characters ? " CHAR)" : " BYTE)"),
+                 ValueKind::Text);
+  }
+  if (t == "NVARCHAR2" || t == "NCHAR") return typed(t + length(c.charLength), ValueKind::Text);
+  if (t == "RAW") return typed(t + length(c.dataLength), ValueKind::Binary);
+  return std::nullopt;
+}
+
+std::optional<db::TypedColumn> CarriedStandInColumn(const std::string& name, const std::string& formattedType,
+                                                    const std::string& baseType) {
+  static constexpr std::array<std::pair<std::string_view, ValueKind>, 12> kCarried = {{
+      {"int2", ValueKind::Number}, {"int4", ValueKind::Number}, {"int8", ValueKind::Number},
+      {"numeric", ValueKind::Number}, {"float4", ValueKind::Float}, {"float8", ValueKind::Float},
+      {"date", ValueKind::Date}, {"timestamp", ValueKind::Timestamp}, {"varchar", ValueKind::Text},
+      {"bpchar", ValueKind::Text}, {"text", ValueKind::Text}, {"bytea", ValueKind::Binary},
+  }};
+  for (const auto& [base, kind] : kCarried) {
+    if (base == baseType) return db::TypedColumn{name, formattedType, kind};
+  }
+  return std::nullopt;
+}
+
+std::vector<db::TypedColumn> TypedColumns(db::OdbcConnection& server, const std::string& owner,
+                                          const std::string& table) {
+  std::vector<db::TypedColumn> columns = DialectOf(server.serverInfo()) == Dialect::Oracle
+                                             ? OracleTypedColumns(server, owner, table)
+                                             : StandInTypedColumns(server, owner, table);
+  if (columns.empty()) throw db::DbError("The table " + table + " has no columns the catalogue knows of");
+  return columns;
+}
+
+}  // namespace varnolt::oracle
