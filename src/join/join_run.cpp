@@ -10,6 +10,7 @@
 #include "join/join_lines.h"
 #include "join/result_writer.h"
 #include "oracle/table_copy.h"
+#include "oracle/typed_columns.h"
 #include "core/text_case.h"
 #include "staging/outer_join_query.h"
 #include "staging/recorded_types.h"
@@ -58,6 +59,11 @@ class JoinSteps {
       trap_.run(JoinLine::CopyFirst, [&] {
         lock_.emplace(request_.stagingPath);
         staging::MakeStagingFilePrivate(request_.stagingPath);
+        // A column whose type cannot be kept is named before either table is copied.
+        if (request_.keepTypes) {
+          oracle::CheckTypesCanBeKept(request_.login, {request_.a.owner, request_.a.table});
+          oracle::CheckTypesCanBeKept(request_.loginB.value_or(request_.login), {request_.b.owner, request_.b.table});
+        }
         oracle::CopyTableToStaging(request_.login, {request_.a.owner, request_.a.table}, kFirstTable,
                                    request_.stagingPath, yield_, copyValues());
       });

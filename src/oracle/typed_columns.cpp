@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "db/db_error.h"
+#include "oracle/oracle_connection.h"
 
 namespace varnolt::oracle {
 namespace {
@@ -121,6 +122,11 @@ std::vector<db::TypedColumn> TypedColumns(db::OdbcConnection& server, const std:
                                              : StandInTypedColumns(server, owner, table);
   if (columns.empty()) throw db::DbError("The table " + table + " has no columns the catalogue knows of");
   return columns;
+}
+
+void CheckTypesCanBeKept(const core::Login& login, const SchemaTable& table) {
+  db::OdbcConnection server = OpenOracle(login);
+  TypedColumns(server, table.owner, table.table);
 }
 
 }  // namespace varnolt::oracle

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/login.h"
 #include "db/odbc_connection.h"
 #include "db/value_kind.h"
 #include "oracle/dialect.h"
+#include "oracle/schema_table.h"
 
 namespace varnolt::oracle {
 
@@ -15,6 +17,9 @@ namespace varnolt::oracle {
 // Throws db::DbError naming the first column whose type a result cannot carry typed.
 std::vector<db::TypedColumn> TypedColumns(db::OdbcConnection& server, const std::string& owner,
                                           const std::string& table);
+
+// The same through a session of its own, for a check before anything is copied.
+void CheckTypesCanBeKept(const core::Login& login, const SchemaTable& table);
 
 // One column as Oracle's ALL_TAB_COLUMNS describes it. Numbers, dates, timestamps
 // without a zone, text and RAW are carried; LOBs, LONG, intervals, zoned timestamps,

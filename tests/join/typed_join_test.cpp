@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "join/in_server_join.h"
+#include "join/join_run.h"
+#include "join/join_tables.h"
+#include "join/recording_report.h"
+#include "oracle/identifier.h"
+
+namespace varnolt::join {
+namespace {
+
+using test::DroppedAtEnd;
+using test::UniqueName;
+
+struct NoEvents final : core::EventYield {
+  void processEvents() override {}
+};
+
+std::string Q(const std::string& name) { return oracle::QuoteOracleName(name); }
+
+// Every kind of value a typed result carries: integers, decimals with their scale, numbers
+// beyond 64 bits, floating point (with the values text rounds: 0.1, extremes, NaN), dates,
+// timestamps with fractions, fixed and variable text beyond ASCII, a 5,000-character text,
+// bytes with a zero among them, the empty text, nulls; keys that match, repeat, stand
+// alone on either side or are null.
+constexpr const char* kColumnsA =
+    R"("ID" integer, "AMOUNT" numeric(12,3), "BIG" numeric, "F" double precision, "R" real, "D" date,)"
+    R"( "TS" timestamp(6), "C" char(4), "V" varchar(10), "T" text, "B" bytea)";
+constexpr const char* kRowsA =
+    "(1, 12.5, 123456789012345678901234567890.123456789, 0.1, 0.1, '2024-02-29', '2024-01-02 03:04:05.123',"
+    " 'ab', 'äöü€日本', repeat('é', 5000), '\\x00ff10'),"
+    " (1, 12.5, 123456789012345678901234567890.123456789, 0.1, 0.1, '2024-02-29', '2024-01-02 03:04:05.123',"
+    " 'ab', 'äöü€日本', repeat('é', 5000), '\\x00ff10'),"
+    " (2, -0.001, -1e40, 1.7976931348623157e308, -3.4e38, '0001-01-01', '1999-12-31 23:59:59.000001', 'x', '', '',"
+    " ''),"
+    " (4, 0, 0.000000000000000000000000000001, 'NaN', 'Infinity', '9999-12-31', '2000-01-01 00:00:00', '', 'y',"
+    " 'z', '\\x'),"
+    " (-2147483648, 99999999.999, 18446744073709551616, 0.30000000000000004, 1e-45, NULL, NULL, NULL, NULL, NULL, NULL),"
+    " (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
+constexpr const char* kColumnsB = R"("ID" bigint, "PRICE" numeric(6,1), "WHEN" timestamp(3), "NOTE" varchar(20))";
+constexpr const char* kRowsB =
+    "(1, 10.5, '2024-01-02 03:04:05.123', 'one'), (1, 10.5, '2024-01-02 03:04:05.123', 'one'),"
+    " (1, 20.0, NULL, 'one again'), (3, NULL, '2000-01-01 00:00:00', 'three'), (NULL, 0.5, NULL, NULL),"
+    " (-2147483648, -99999.9, NULL, 'small')";
+
+class TypedJoinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    create(tableA_, kColumnsA, kRowsA);
+    create(tableB_, kColumnsB, kRowsB);
+  }
+
+  void create(const std::string& table, const std::string& columns, const std::string& rows) {
+    drops_.push_back(std::make_unique<DroppedAtEnd>(table));
+    server_.execute("CREATE TABLE " + Q(table) + " (" + columns + ")");
+    server_.execute("INSERT INTO " + Q(table) + " VALUES " + rows);
+  }
+
+  JoinRequest request(const JoinSide& a, const JoinSide& b, const std::string& result) {
+    drops_.push_back(std::make_unique<DroppedAtEnd>(result));
+    JoinRequest request = test::ReplacingRequest(a, b, result, folder_.filePath("temp.mdb").toStdString());
+    request.keepTypes = true;
+    request.resultExists = [](const std::string&) { return false; };
+    return request;
+  }
+
+  JoinOutcome stagingJoin(const JoinRequest& request, test::RecordingReport& report) {
+    NoEvents events;
+    return RunJoin(request, report, events);
+  }
+
+  // The column types of a table as the server spells them, in column order.
+  std::vector<std::string> typesOf(const std::string& table) {
+    auto rows = server_.query(
+        "SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = '" + Q(table) +
+        "'::regclass AND attnum > 0 AND NOT attisdropped ORDER BY attnum");
+    std::vector<std::string> types;
+    while (rows->next()) types.emplace_back(rows->text(0));
+    return types;
+  }
+
+  long long count(const std::string& sql) {
+    auto row = server_.query(sql);
+    row->next();
+    return std::stoll(std::string(row->text(0)));
+  }
+
+  // The result holds, typed, exactly the rows of the server's own SELECT DISTINCT of the
+  // join: no row of either is missing from the other, and as many of each.
+  void expectServersOwnJoin(const std::string& result, const std::string& ownJoin) {
+    const std::string own = "(SELECT DISTINCT * FROM " + ownJoin + ") own";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM " + Q(result)), count("SELECT COUNT(*) FROM " + own));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT * FROM " + Q(result) + " EXCEPT ALL SELECT * FROM " + own + ") d"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT * FROM " + own + " EXCEPT ALL SELECT * FROM " + Q(result) + ") d"), 0);
+  }
+
+  std::vector<std::string> sourceTypes() {
+    std::vector<std::string> types = typesOf(tableA_);
+    const std::vector<std::string> typesB = typesOf(tableB_);
+    types.insert(types.end(), typesB.begin(), typesB.end());
+    return types;
+  }
+
+  db::OdbcConnection server_ = test::StandinConnection();
+  QTemporaryDir folder_;
+  std::vector<std::unique_ptr<DroppedAtEnd>> drops_;
+  const std::string tableA_ = UniqueName("TYPED_A");
+  const std::string tableB_ = UniqueName("TYPED_B");
+};
+
+TEST_F(TypedJoinTest, BothPathsGiveTheSourcesTypesAndTheServersOwnJoinTyped) {
+  const struct {
+    const char* label;
+    std::vector<std::string> fieldsA, fieldsB;
+    JoinKind kind;
+    // The server's own join of the two tables, compared as their types compare.
+    std::string on;
+  } cases[] = {
+      {"integer key with bigint key", {"ID"}, {"ID"}, JoinKind::Full, R"(a."ID" = b."ID")"},
+      // 12.500 and 10.5 are numbers of two scales; equal numbers match whatever the scale.
+      {"decimal keys of two scales", {"AMOUNT"}, {"PRICE"}, JoinKind::Full, R"(a."AMOUNT" = b."PRICE")"},
+      {"timestamp keys of two precisions", {"TS"}, {"WHEN"}, JoinKind::Left, R"(a."TS" = b."WHEN")"},
+      {"two keys", {"ID", "TS"}, {"ID", "WHEN"}, JoinKind::Inner, R"(a."ID" = b."ID" AND a."TS" = b."WHEN")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string ownJoin = Q(tableA_) + " a" + test::ServerJoinWords(c.kind) + Q(tableB_) + " b ON " + c.on;
+    const std::string staged = UniqueName("TYPED_STAGED");
+    JoinRequest stagedRequest = request({tableA_, c.fieldsA}, {tableB_, c.fieldsB}, staged);
+    stagedRequest.kind = c.kind;
+    test::RecordingReport report;
+    const JoinOutcome outcome = stagingJoin(stagedRequest, report);
+    ASSERT_TRUE(outcome.written) << testing::PrintToString(report.failures);
+    EXPECT_EQ(outcome.rowsRejected, 0u);
+    EXPECT_EQ(typesOf(staged), sourceTypes());
+    expectServersOwnJoin(staged, ownJoin);
+
+    const std::string served = UniqueName("TYPED_SERVED");
+    JoinRequest servedRequest = request({tableA_, c.fieldsA}, {tableB_, c.fieldsB}, served);
+    servedRequest.kind = c.kind;
+    test::RecordingReport servedReport;
+    ASSERT_TRUE(RunJoinInServer(servedRequest, servedReport).written) << testing::PrintToString(servedReport.failures);
+    EXPECT_EQ(typesOf(served), sourceTypes());
+    expectServersOwnJoin(served, ownJoin);
+  }
+}
+
+TEST_F(TypedJoinTest, ALongTextAndTheEmptyTextArriveAsTheyWere) {
+  const std::string result = UniqueName("TYPED_TEXT");
+  test::RecordingReport report;
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, result), report).written);
+  auto rows = server_.query("SELECT length(\"T\"), \"T\" = repeat('é', 5000) FROM " + Q(result) +
+                            " WHERE \"ID\" = 1 UNION ALL SELECT length(\"V\"), \"V\" = '' FROM " + Q(result) +
+                            " WHERE \"ID\" = 2");
+  std::vector<std::pair<std::string, std::string>> seen;
+  while (rows->next()) seen.emplace_back(rows->text(0), rows->text(1));
+  // The driver gives a boolean as 1.
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"5000", "1"}, {"5000", "1"}, {"0", "1"}}));
+}
+
+// A number key joined with a text key compares their text forms, as a join of text does.
+TEST_F(TypedJoinTest, ANumberKeyJoinedWithATextKeyComparesTextForms) {
+  const std::string codes = UniqueName("TYPED_CODES");
+  create(codes, R"("CODE" varchar(10), "LABEL" text)", "('1', 'one'), ('01', 'zero one'), ('4', 'four')");
+  const std::string ownJoin = Q(tableA_) + " a FULL OUTER JOIN " + Q(codes) + R"( b ON CAST(a."ID" AS text) = b."CODE")";
+  const std::string staged = UniqueName("TYPED_MIXED");
+  test::RecordingReport report;
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {codes, {"CODE"}}, staged), report).written)
+      << testing::PrintToString(report.failures);
+  expectServersOwnJoin(staged, ownJoin);
+  const std::string served = UniqueName("TYPED_MIXED_SERVED");
+  test::RecordingReport servedReport;
+  ASSERT_TRUE(RunJoinInServer(request({tableA_, {"ID"}}, {codes, {"CODE"}}, served), servedReport).written);
+  expectServersOwnJoin(served, ownJoin);
+}
+
+TEST_F(TypedJoinTest, ATypeThatCannotBeKeptIsRefusedByNameBeforeAnythingIsWritten) {
+  for (const char* type : {"interval", "timestamp with time zone", "json"}) {
+    SCOPED_TRACE(type);
+    const std::string odd = UniqueName("TYPED_ODD");
+    create(odd, std::string(R"("ID" integer, "WHILE" )") + type, "(1, NULL)");
+    const std::string result = UniqueName("TYPED_REFUSED");
+
+    test::RecordingReport report;
+    EXPECT_FALSE(stagingJoin(request({tableA_, {"ID"}}, {odd, {"ID"}}, result), report).written);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].line, 124);
+    EXPECT_NE(report.failures[0].text.find("The column WHILE of " + odd + " is of type"), std::string::npos)
+        << report.failures[0].text;
+
+    test::RecordingReport servedReport;
+    EXPECT_FALSE(RunJoinInServer(request({tableA_, {"ID"}}, {odd, {"ID"}}, result), servedReport).written);
+    ASSERT_EQ(servedReport.failures.size(), 1u);
+    EXPECT_NE(servedReport.failures[0].text.find("The column WHILE"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM user_tables WHERE table_name = '" + result + "'"), 0);
+  }
+}
+
+// A typed run and a text run take turns on one staging file: each result is as its run
+// asked, whatever the run before it recorded.
+TEST_F(TypedJoinTest, TypedAndTextRunsShareAStagingFile) {
+  const std::string typed = UniqueName("TYPED_TURN"), text = UniqueName("TEXT_TURN");
+  test::RecordingReport report;
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, typed), report).written);
+  JoinRequest asText = request({tableA_, {"ID"}}, {tableB_, {"ID"}}, text);
+  asText.keepTypes = false;
+  // As text, the rows with the 5,000-character value do not fit and are rejected.
+  const JoinOutcome outcome = stagingJoin(asText, report);
+  ASSERT_TRUE(outcome.written) << testing::PrintToString(report.failures);
+  EXPECT_EQ(outcome.rowsRejected, 2u);
+  EXPECT_EQ(typesOf(text), std::vector<std::string>(15, "character varying(2000)"));
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, UniqueName("TYPED_AGAIN")), report).written)
+      << testing::PrintToString(report.failures);
+}
+
+}  // namespace
+}  // namespace varnolt::join
