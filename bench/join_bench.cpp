@@ -4,6 +4,7 @@
 //   varnolt_bench tables N STEM   creates STEM_a and STEM_b
 //   varnolt_bench server STEM     the server's own CREATE TABLE … AS SELECT DISTINCT … FULL OUTER JOIN
 //   varnolt_bench staging STEM    the join run through the staging file, stage by stage
+//   varnolt_bench typed STEM      the same keeping the columns' types, as a whole
 //   varnolt_bench in-server STEM  the join run with the join done by the server
 //   varnolt_bench preview STEM    the server's counts of the join
 //   varnolt_bench drop STEM       drops every table of STEM
@@ -192,6 +193,40 @@ int staging(const Names& names) {
   return same && stages.failures == 0 ? 0 : 1;
 }
 
+// Rows of the server's own join that the table lacks, compared as their types compare.
+long missingTypedRows(varnolt::db::OdbcConnection& server, const std::string& serverJoin, const std::string& table) {
+  auto rows = server.query("SELECT count(*) FROM (SELECT * FROM " + QuoteOracleName(serverJoin) + " EXCEPT SELECT * FROM " +
+                           QuoteOracleName(table) + ") d");
+  rows->next();
+  return std::stol(std::string(rows->text(0)));
+}
+
+int typed(const Names& names) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / (names.result + "_typed");
+  std::filesystem::create_directories(folder);
+  varnolt::join::JoinRequest request = joinRequest(names, (folder / "temp.mdb").string());
+  request.keepTypes = true;
+  NoEvents noEvents;
+  StageClock stages;
+  varnolt::test::DroppedAtEnd dropResult(names.result);
+
+  const auto start = Clock::now();
+  varnolt::join::RunJoin(request, stages, noEvents);
+  const double total = seconds(Clock::now() - start);
+  const double peak = peakMegabytes();
+  std::filesystem::remove_all(folder);
+
+  varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
+  const long expected = countRows(server, names.server);
+  const long written = countRows(server, names.result);
+  const long missing = missingTypedRows(server, names.server, names.result);
+  if (written != expected || missing != 0) {
+    std::fprintf(stderr, "typed: %ld rows, %ld of the server's own %ld rows missing\n", written, missing, expected);
+  }
+  std::printf("typed=%.3f typed_mb=%.0f typed_rows=%ld\n", total, peak, written);
+  return written == expected && missing == 0 && stages.failures == 0 ? 0 : 1;
+}
+
 int inServer(const Names& names) {
   const varnolt::join::JoinRequest request = joinRequest(names, "");
   StageClock stages;
@@ -232,7 +267,7 @@ int dropAll(const Names& names) {
 }
 
 int usage(const char* program) {
-  std::fprintf(stderr, "usage: %s tables N STEM | server|staging|in-server|preview|drop STEM\n", program);
+  std::fprintf(stderr, "usage: %s tables N STEM | server|staging|typed|in-server|preview|drop STEM\n", program);
   return 2;
 }
 
@@ -243,7 +278,8 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "tables") return tables(std::atol(args[1].c_str()), Names(args[2]));
   if (args.size() != 2) return usage(argv[0]);
   const std::vector<std::pair<std::string, std::function<int(const Names&)>>> modes = {
-      {"server", serverJoin}, {"staging", staging}, {"in-server", inServer}, {"preview", preview}, {"drop", dropAll}};
+      {"server", serverJoin}, {"staging", staging},   {"typed", typed},
+      {"in-server", inServer}, {"preview", preview}, {"drop", dropAll}};
   for (const auto& [mode, run] : modes) {
     if (args[0] == mode) return run(Names(args[1]));
   }

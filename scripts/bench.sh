@@ -2,8 +2,9 @@
 # Benchmarks the join run against the stand-in server's own join of the same tables:
 # N = 10,000, 100,000 and 1,000,000 rows per table (or the sizes given as arguments),
 # BENCH_RUNS runs each (3 unless set), and prints the medians as one table. Each run
-# times the server's own join, then the staging path, the in-server path and the
-# preview, each in a process of its own so that its peak memory is its own.
+# times the server's own join, then the staging path, the same keeping the columns'
+# types, the in-server path and the preview, each in a process of its own so that its
+# peak memory is its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,9 +39,9 @@ ratio() {
 }
 
 FIELDS=(server_join copy1 copy2 retypes join staging_table server_table total ratio peak_mb
-        in_server in_server_ratio in_server_mb preview preview_ratio rename)
+        typed typed_ratio typed_mb typed_vs_text in_server in_server_ratio in_server_mb preview preview_ratio rename)
 HEADERS=(server_join copy1 copy2 retypes join stg_table srv_table total ratio peak_mb
-         in_server is_ratio is_mb preview pv_ratio rename)
+         typed ty_ratio ty_mb ty_vs_txt in_server is_ratio is_mb preview pv_ratio rename)
 printf '%-9s' rows
 printf ' %9s' "${HEADERS[@]}"
 printf '\n'
@@ -58,11 +59,14 @@ for n in "${SIZES[@]}"; do
   for _ in $(seq 1 "$RUNS"); do
     server=$("$BENCH" server "$stem")
     staging=$("$BENCH" staging "$stem")
+    typed=$("$BENCH" typed "$stem")
     in_server=$("$BENCH" in-server "$stem")
     preview=$("$BENCH" preview "$stem")
     own=$(field server_join "$server")
-    lines+="$server $staging $in_server $preview"
+    lines+="$server $staging $typed $in_server $preview"
     lines+=" ratio=$(ratio "$(field total "$staging")" "$own")"
+    lines+=" typed_ratio=$(ratio "$(field typed "$typed")" "$own")"
+    lines+=" typed_vs_text=$(ratio "$(field typed "$typed")" "$(field total "$staging")")"
     lines+=" in_server_ratio=$(ratio "$(field in_server "$in_server")" "$own")"
     lines+=" preview_ratio=$(ratio "$(field preview "$preview")" "$own")"$'\n'
   done
@@ -76,5 +80,6 @@ for n in "${SIZES[@]}"; do
 done
 echo "(seconds, medians of $RUNS runs. server_join: the server's own CREATE TABLE … AS SELECT DISTINCT … FULL"
 echo " OUTER JOIN. copy1 … total, ratio, peak_mb: the staging path, its stages, whole run, whole run / server_join"
-echo " and peak resident memory of its process in MB. in_server, is_ratio, is_mb: the same for the in-server path."
+echo " and peak resident memory of its process in MB. typed, ty_ratio, ty_mb: the same for the staging path keeping"
+echo " the columns' types (--keep-types), ty_vs_txt: typed / total. in_server, is_ratio, is_mb: the in-server path."
 echo " preview, pv_ratio: the preview's query. rename: ALTER TABLE … RENAME of the staging path's result.)"

@@ -21,7 +21,7 @@ Arguments JoinArguments(Arguments more = {}) {
 TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   const ParsedCommand parsed = ParseCommandLine(JoinArguments(
       {"--sid=ZEPH", "--user", "scott", "--result", "EMP DEPT", "--suffix=_b", "--overwrite", "--staging", "/tmp/s.mdb",
-       "--password-stdin", "--quiet"}));
+       "--password-stdin", "--quiet", "--keep-types"}));
   ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
   const CommandOptions& options = parsed.options;
   EXPECT_EQ(options.serviceId, "ZEPH");
@@ -36,6 +36,7 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(options.stagingPath, "/tmp/s.mdb");
   EXPECT_TRUE(options.passwordStdin);
   EXPECT_TRUE(options.quiet);
+  EXPECT_TRUE(options.keepTypes);
   EXPECT_FALSE(options.inServer);
   EXPECT_FALSE(options.preview);
 }
@@ -129,6 +130,7 @@ TEST(CommandLine, NamesWhatIsWrongWithKeysKindsTablesAndTheSecondLogin) {
       {JoinArguments({"--join", "left", "--join", "full", "--result", "R"}), "--join is given twice"},
       {JoinArguments({"--result", "R", "--in-server", "--sid-b", "X"}), "--sid-b has no use with --in-server" + secondLogin},
       {JoinArguments({"--preview", "--user-b", "X"}), "--user-b has no use with --preview" + secondLogin},
+      {JoinArguments({"--preview", "--keep-types"}), "--keep-types has no use with --preview, which writes nothing"},
       {{"--table-a", "a.b.c", "--field-a", "K", "--table-b", "B", "--field-b", "K", "--result", "R"}, "--table-a" + tableName},
       {{"--table-a", "A", "--field-a", "K", "--table-b", "\"odd.name", "--field-b", "K", "--result", "R"},
        "--table-b" + tableName},

@@ -529,6 +529,51 @@ TEST_F(VarnoltJoinTest, InServerWritesTheSameTableWithoutStaging) {
   EXPECT_FALSE(QFile::exists(stagingPath()));
 }
 
+// With --keep-types both paths give each column its source's type; a table with a column
+// whose type cannot be kept is refused by name before anything is copied.
+TEST_F(VarnoltJoinTest, KeepTypesKeepsTheColumnsTypesOrRefusesBeforeCopying) {
+  server_.execute("CREATE TABLE " + oracle::QuoteOracleName(a_) +
+                  R"( ("DEPTNO" integer, "PAY" numeric(9,2), "HIRED" date) )");
+  server_.execute("INSERT INTO " + oracle::QuoteOracleName(a_) + " VALUES (10, 1234.5, '2024-02-29'), (20, NULL, NULL)");
+  server_.execute("CREATE TABLE " + oracle::QuoteOracleName(b_) + R"( ("DEPTNO" bigint, "SEEN" timestamp(3)) )");
+  server_.execute("INSERT INTO " + oracle::QuoteOracleName(b_) + " VALUES (10, '2024-01-02 03:04:05.678')");
+  const std::string typesOfResult =
+      "SELECT string_agg(format_type(atttypid, atttypmod), ', ' ORDER BY attnum) FROM pg_attribute WHERE attrelid = '" +
+      oracle::QuoteOracleName(result_) + "'::regclass AND attnum > 0";
+  const auto typesOf = [&] {
+    auto row = server_.query(typesOfResult);
+    row->next();
+    return std::string(row->text(0));
+  };
+  for (const bool inServer : {false, true}) {
+    QStringList arguments = joinArguments({"--password-stdin", "--keep-types"});
+    if (inServer) {
+      arguments.remove(arguments.indexOf("--staging"), 2);
+      arguments << "--in-server" << "--overwrite";
+    }
+    const ProgramRun done = run(arguments, passwordLine());
+    EXPECT_EQ(done.exitStatus, 0) << done.err;
+    EXPECT_EQ(typesOf(), "integer, numeric(9,2), date, bigint, timestamp(3) without time zone");
+    EXPECT_EQ(test::ServerTableRows(server_, result_),
+              (Rows{{"10", "1234.50", "2024-02-29", "10", "2024-01-02 03:04:05.678"},
+                    {"20", std::nullopt, std::nullopt, std::nullopt, std::nullopt}}));
+  }
+
+  server_.execute("ALTER TABLE " + oracle::QuoteOracleName(b_) + R"( ADD COLUMN "SPAN" interval)");
+  const std::string other = UniqueName("JOINED");
+  DroppedAtEnd dropOther(other);
+  QStringList arguments = joinArguments({"--password-stdin", "--keep-types"});
+  arguments[arguments.indexOf("--result") + 1] = QString::fromStdString(other);
+  QFile::remove(stagingPath());
+  const ProgramRun refused = run(arguments, passwordLine());
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_EQ(refused.err, "varnolt-join: The column SPAN of " + b_ +
+                             " is of type interval, which a result cannot keep typed; join these tables without "
+                             "--keep-types.\n");
+  EXPECT_FALSE(QFile::exists(stagingPath()));
+  EXPECT_FALSE(serverHasTable(other));
+}
+
 // Two keys, a left join, a table of another schema and one whose name holds a dot: the
 // staging path, --in-server and --preview all give what the server's own join gives.
 TEST_F(VarnoltJoinTest, JoinsOnTwoKeysOfTheChosenKindTablesOfAnotherSchemaAndADottedName) {
