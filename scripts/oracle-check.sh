@@ -33,6 +33,9 @@ R1="vChk R1 $TAG"
 R2="vChk R2 $TAG"
 R3="vChk R3 $TAG"
 R4="vChk R4 $TAG"
+TYPED_EXPECTED="vChk typed expected $TAG"
+R5="vChk R5 $TAG"
+R6="vChk R6 $TAG"
 MADE=()
 
 # The login, in files only this user can read, for isql and varnolt-join.
@@ -115,13 +118,18 @@ join_run() {
 said() { tail -n 2 "$WORK/err" | tr '\n' ' '; }
 
 # The server's own join of two tables on the given keys into a table, every column of
-# the first (alias a) and then of the second (b), as text: into a ka b kb a."X" b."Y"…
+# the first (alias a) and then of the second (b), as text (with TYPED=1, as it is): into
+# a ka b kb a."X" b."Y"…
 server_join() {
   local into=$1 a=$2 ka=$3 b=$4 kb=$5 columns="" number=0 column
   shift 5
   for column in "$@"; do
     number=$((number + 1))
-    columns+="${columns:+, }CAST($column AS VARCHAR(4000)) c$number"
+    if [ -n "${TYPED:-}" ]; then
+      columns+="${columns:+, }$column c$number"
+    else
+      columns+="${columns:+, }CAST($column AS VARCHAR(4000)) c$number"
+    fi
   done
   made "$into"
   sql <<<"CREATE TABLE $(q "$into") AS SELECT DISTINCT $columns FROM $(q "$a") a FULL OUTER JOIN $(q "$b") b ON a.$(q "$ka") = b.$(q "$kb")"
@@ -141,6 +149,24 @@ same_as_expected() {
   counts=$(compare "$EXPECTED" "$1") || return 1
   read -r n _ <<<"$counts"
   [ "$counts" = "$n $n 0 0" ]
+}
+
+# The types of a table's columns, one line each, as the catalogue gives them.
+types_of() {
+  if [ $SERVER = Oracle ]; then
+    sql <<<"SELECT data_type, data_length, data_precision, data_scale, char_used FROM user_tab_columns WHERE table_name = '${1//\'/\'\'}' ORDER BY column_id"
+  else
+    sql <<<"SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = '$(q "$1" | sed "s/'/''/g")'::regclass AND attnum > 0 AND NOT attisdropped ORDER BY attnum"
+  fi
+}
+
+# Whether a result holds the server's own join of A and B with every value as it is, in
+# columns of the sources' types.
+same_typed() {
+  local counts n
+  counts=$(compare "$TYPED_EXPECTED" "$1") || return 1
+  read -r n _ <<<"$counts"
+  [ "$counts" = "$n $n 0 0" ] && [ "$(types_of "$1")" = "$(types_of "$A"; types_of "$B")" ]
 }
 
 # Varnolt's own tables (work and set-aside ones) beyond those the schema held at the start.
@@ -193,8 +219,10 @@ fi
 server_join "$EXPECTED" "$A" Id "$B" id a.'"Id"' a.'"Name"' a.'"Amount"' a.'"Day"' a.'"mixed Case"' \
   b.'"id"' b.'"Name"' b.'"Note"' || { echo "oracle-check: the server's own join failed" >&2; exit 1; }
 expected_rows=$(sql <<<"SELECT count(*) FROM $(q "$EXPECTED")")
+TYPED=1 server_join "$TYPED_EXPECTED" "$A" Id "$B" id a.'"Id"' a.'"Name"' a.'"Amount"' a.'"Day"' a.'"mixed Case"' \
+  b.'"id"' b.'"Name"' b.'"Note"' || { echo "oracle-check: the server's own typed join failed" >&2; exit 1; }
 
-made "$R1" "$R2" "$R3" "$R4"
+made "$R1" "$R2" "$R3" "$R4" "$R5" "$R6"
 VARNOLT_TABLES=0
 VARNOLT_TABLES=$(varnolt_tables_added)
 ab=(--table-a "$A" --field-a Id --table-b "$B" --field-b id)
@@ -215,6 +243,17 @@ if [ $status = 0 ] && same_as_expected "$R2"; then
 else
   check fail "--in-server: exit status $status, $(compare "$EXPECTED" "$R2") (server rows, result rows, missing, extra); $(said)"
 fi
+
+for path in staging in-server; do
+  if [ $path = staging ]; then result=$R5 options=("${staging[@]}"); else result=$R6 options=(--in-server); fi
+  join_run "${ab[@]}" "${options[@]}" --result "$result" --keep-types
+  status=$?
+  if [ $status = 0 ] && same_typed "$result"; then
+    check pass "--keep-types, $path: $result holds the server's own join in the sources' column types"
+  else
+    check fail "--keep-types, $path: exit status $status, $(compare "$TYPED_EXPECTED" "$result") (server rows, result rows, missing, extra), types $(types_of "$result" | tr '\n' ';'); $(said)"
+  fi
+done
 
 join_run "${ab[@]}" --preview
 status=$?
