@@ -3,10 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <utility>
 
 #include "db/db_error.h"
-#include "db/value_kind.h"
 
 namespace varnolt::db {
 namespace {
@@ -21,28 +19,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr int kWidestExponent = 400;
 
 }  // namespace
-
-namespace {
-
-constexpr std::pair<ValueKind, std::string_view> kKindNames[] = {
-    {ValueKind::Text, "Text"}, {ValueKind::Number, "Number"},       {ValueKind::Float, "Float"},
-    {ValueKind::Date, "Date"}, {ValueKind::Timestamp, "Timestamp"}, {ValueKind::Binary, "Binary"}};
-
-}  // namespace
-
-std::string_view KindName(ValueKind kind) {
-  for (const auto& [k, name] : kKindNames) {
-    if (k == kind) return name;
-  }
-  return "Text";
-}
-
-std::optional<ValueKind> KindNamed(std::string_view name) {
-  for (const auto& [kind, n] : kKindNames) {
-    if (n == name) return kind;
-  }
-  return std::nullopt;
-}
 
 std::string NumberForm(std::string_view text) {
   std::size_t at = 0;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnolt::db {
 
@@ -26,6 +27,9 @@ struct TypedColumn {
 
   bool operator==(const TypedColumn&) const = default;
 };
+
+// The kind of the column of that name, spelled exactly; nullopt when none has it.
+std::optional<ValueKind> KindOfColumn(const std::vector<TypedColumn>& columns, const std::string& name);
 
 // The kind's name as it is stored ("Number"), and the kind of a stored name.
 std::string_view KindName(ValueKind kind);

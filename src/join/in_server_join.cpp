@@ -47,9 +47,7 @@ InServerJoinStatements BuildTypedInServerJoin(const std::string& target, const J
     return names;
   };
   const auto kindOf = [](const std::vector<db::TypedColumn>& columns, const std::string& field) {
-    for (const db::TypedColumn& column : columns) {
-      if (column.name == field) return column.kind;
-    }
+    if (const std::optional<db::ValueKind> kind = db::KindOfColumn(columns, field)) return *kind;
     throw std::invalid_argument("The table has no column " + field);
   };
   ServerValues values{.typed = true, .typedPairs = {}};

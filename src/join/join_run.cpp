@@ -11,7 +11,6 @@
 #include "join/result_writer.h"
 #include "oracle/table_copy.h"
 #include "oracle/typed_columns.h"
-#include "core/text_case.h"
 #include "staging/outer_join_query.h"
 #include "staging/recorded_types.h"
 #include "staging/staging_database.h"
@@ -143,11 +142,8 @@ class JoinSteps {
     });
   }
 
-  // The kind of a key field's values, by its name as staging compares names.
   static db::ValueKind KindOf(const std::vector<db::TypedColumn>& types, const std::string& field) {
-    for (const db::TypedColumn& column : types) {
-      if (core::ToLower(column.name) == core::ToLower(field)) return column.kind;
-    }
+    if (const std::optional<db::ValueKind> kind = db::KindOfColumn(types, field)) return *kind;
     throw db::DbError("The staging file records no type for the field " + field);
   }
 

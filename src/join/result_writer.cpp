@@ -33,6 +33,7 @@ struct RowTally {
 };
 
 // Reads the staging result table and hands its rows to the server writer in batches.
+// The batch decides how many rows go at once and how empty text goes.
 // As the server confirms rows, in the order of the rows, the progress moves and each
 // row the server rejected is reported. A write that failed as a whole is reported once,
 // and ends the run.
