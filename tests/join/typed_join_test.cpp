@@ -8,6 +8,7 @@
 #include "join/join_tables.h"
 #include "join/recording_report.h"
 #include "oracle/identifier.h"
+#include "oracle/oracle_connection.h"
 
 namespace varnolt::join {
 namespace {
@@ -197,6 +198,24 @@ TEST_F(TypedJoinTest, ATypeThatCannotBeKeptIsRefusedByNameBeforeAnythingIsWritte
     EXPECT_NE(servedReport.failures[0].text.find("The column WHILE"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM user_tables WHERE table_name = '" + result + "'"), 0);
   }
+}
+
+// Table B read with a second login keeps the types its own server gives it, and the
+// result, written with login A, equals the join of a copy of B beside A.
+TEST_F(TypedJoinTest, ATableOfASecondDatabaseKeepsItsTypes) {
+  const std::string far = UniqueName("TYPED_FAR");
+  db::OdbcConnection second = oracle::OpenOracle(test::SecondStandinLogin());
+  second.execute("CREATE TABLE " + Q(far) + " (" + kColumnsB + ")");
+  second.execute("INSERT INTO " + Q(far) + " VALUES " + kRowsB);
+  const std::string result = UniqueName("TYPED_FROM_FAR");
+  JoinRequest farRequest = request({tableA_, {"ID"}}, {far, {"ID"}}, result);
+  farRequest.loginB = test::SecondStandinLogin();
+  test::RecordingReport report;
+  const bool written = stagingJoin(farRequest, report).written;
+  second.execute("DROP TABLE " + Q(far));
+  ASSERT_TRUE(written) << testing::PrintToString(report.failures);
+  EXPECT_EQ(typesOf(result), sourceTypes());
+  expectServersOwnJoin(result, Q(tableA_) + " a FULL OUTER JOIN " + Q(tableB_) + R"( b ON a."ID" = b."ID")");
 }
 
 // A typed run and a text run take turns on one staging file: each result is as its run
