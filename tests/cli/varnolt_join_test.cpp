@@ -348,8 +348,6 @@ TEST_F(VarnoltJoinTest, SaysWhatIsWrongInOneLineAUserCanActOn) {
       {"empty result name",
        {"--table-a", "A", "--field-a", "F", "--table-b", "B", "--field-b", "F", "--result", ""},
        passwordLine(), 2, "varnolt-join: the result name is empty" + tryHelp, ""},
-      {"-h", {"-h"}, {}, 0, "", "Usage:\n  varnolt-join --sid SID --user USER[^]*Exit status:[^]*"},
-      {"--help", {"--help"}, {}, 0, "", "Usage:\n  varnolt-join --sid SID --user USER[^]*Exit status:[^]*"},
       {"-V", {"-V"}, {}, 0, "", "varnolt-join 1\\.0\n"},
       {"--version", joinArguments({"--version"}), {}, 0, "", "varnolt-join 1\\.0\n"},
       {"empty password line", joinArguments({"--password-stdin"}), "\nsecond line\n", 2,
@@ -367,6 +365,16 @@ TEST_F(VarnoltJoinTest, SaysWhatIsWrongInOneLineAUserCanActOn) {
     EXPECT_TRUE(std::regex_match(done.err, std::regex(example.err))) << example.label << "\n" << done.err;
     EXPECT_TRUE(std::regex_match(done.out, std::regex(example.out))) << example.label << "\n" << done.out;
     EXPECT_FALSE(serverHasTable(result_)) << example.label;
+  }
+
+  // The help is checked without a regular expression: std::regex recurses once per
+  // character it matches, which a text of the help's length turns into a stack overflow.
+  for (const char* help : {"-h", "--help"}) {
+    const ProgramRun done = run({help});
+    EXPECT_EQ(done.exitStatus, 0) << help;
+    EXPECT_EQ(done.err, "") << help;
+    EXPECT_TRUE(done.out.starts_with("Usage:\n  varnolt-join --sid SID --user USER")) << done.out;
+    EXPECT_NE(done.out.find("\nExit status:\n"), std::string::npos) << done.out;
   }
 
   // With no password on standard input, none stored and no terminal to ask on.
