@@ -106,13 +106,17 @@ long countRows(varnolt::db::OdbcConnection& server, const std::string& table) {
 }
 
 // Rows of the server's own join that the table lacks, its values taken as text with the
-// empty text as NULL, as both join paths write them. With as many rows as the server's
-// own join, none missing means the two hold the same rows.
-long missingRows(varnolt::db::OdbcConnection& server, const std::string& serverJoin, const std::string& table) {
-  std::string columns;
-  for (const std::string& column : varnolt::oracle::TableColumnNames(server, serverJoin)) {
-    if (!columns.empty()) columns += ", ";
-    columns += varnolt::join::ServerTextForm("s", column);
+// empty text as NULL, as both join paths write them, or as they are for a typed result.
+// With as many rows as the server's own join, none missing means the two hold the same rows.
+long missingRows(varnolt::db::OdbcConnection& server, const std::string& serverJoin, const std::string& table,
+                 bool typed) {
+  std::string columns = "*";
+  if (!typed) {
+    columns.clear();
+    for (const std::string& column : varnolt::oracle::TableColumnNames(server, serverJoin)) {
+      if (!columns.empty()) columns += ", ";
+      columns += varnolt::join::ServerTextForm("s", column);
+    }
   }
   auto rows = server.query("SELECT count(*) FROM (SELECT " + columns + " FROM " + QuoteOracleName(serverJoin) +
                            " s EXCEPT SELECT * FROM " + QuoteOracleName(table) + ") d");
@@ -122,10 +126,10 @@ long missingRows(varnolt::db::OdbcConnection& server, const std::string& serverJ
 
 // Checks the written table against the server's own join; true when they agree.
 bool sameAsServerJoin(varnolt::db::OdbcConnection& server, const Names& names, const std::string& table,
-                      long* written) {
+                      long* written, bool typed = false) {
   const long expected = countRows(server, names.server);
   *written = countRows(server, table);
-  const long missing = missingRows(server, names.server, table);
+  const long missing = missingRows(server, names.server, table, typed);
   if (*written != expected || missing != 0) {
     std::fprintf(stderr, "%s: %ld rows, %ld of the server's own %ld rows missing\n", table.c_str(), *written, missing,
                  expected);
@@ -193,14 +197,6 @@ int staging(const Names& names) {
   return same && stages.failures == 0 ? 0 : 1;
 }
 
-// Rows of the server's own join that the table lacks, compared as their types compare.
-long missingTypedRows(varnolt::db::OdbcConnection& server, const std::string& serverJoin, const std::string& table) {
-  auto rows = server.query("SELECT count(*) FROM (SELECT * FROM " + QuoteOracleName(serverJoin) + " EXCEPT SELECT * FROM " +
-                           QuoteOracleName(table) + ") d");
-  rows->next();
-  return std::stol(std::string(rows->text(0)));
-}
-
 int typed(const Names& names) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / (names.result + "_typed");
   std::filesystem::create_directories(folder);
@@ -217,14 +213,10 @@ int typed(const Names& names) {
   std::filesystem::remove_all(folder);
 
   varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
-  const long expected = countRows(server, names.server);
-  const long written = countRows(server, names.result);
-  const long missing = missingTypedRows(server, names.server, names.result);
-  if (written != expected || missing != 0) {
-    std::fprintf(stderr, "typed: %ld rows, %ld of the server's own %ld rows missing\n", written, missing, expected);
-  }
+  long written = 0;
+  const bool same = sameAsServerJoin(server, names, names.result, &written, true);
   std::printf("typed=%.3f typed_mb=%.0f typed_rows=%ld\n", total, peak, written);
-  return written == expected && missing == 0 && stages.failures == 0 ? 0 : 1;
+  return same && stages.failures == 0 ? 0 : 1;
 }
 
 int inServer(const Names& names) {

@@ -144,9 +144,10 @@ compare() {
     tr '|' ' '
 }
 
+# Whether a table holds the rows of the server's own join ($EXPECTED, or the table given second).
 same_as_expected() {
   local counts n
-  counts=$(compare "$EXPECTED" "$1") || return 1
+  counts=$(compare "${2:-$EXPECTED}" "$1") || return 1
   read -r n _ <<<"$counts"
   [ "$counts" = "$n $n 0 0" ]
 }
@@ -163,10 +164,7 @@ types_of() {
 # Whether a result holds the server's own join of A and B with every value as it is, in
 # columns of the sources' types.
 same_typed() {
-  local counts n
-  counts=$(compare "$TYPED_EXPECTED" "$1") || return 1
-  read -r n _ <<<"$counts"
-  [ "$counts" = "$n $n 0 0" ] && [ "$(types_of "$1")" = "$(types_of "$A"; types_of "$B")" ]
+  same_as_expected "$1" "$TYPED_EXPECTED" && [ "$(types_of "$1")" = "$(types_of "$A"; types_of "$B")" ]
 }
 
 # Varnolt's own tables (work and set-aside ones) beyond those the schema held at the start.

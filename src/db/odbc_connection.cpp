@@ -68,37 +68,36 @@ ParameterColumn NumberColumn(std::span<const Value> values, std::size_t paramete
 }
 
 void FillParameterColumn(ValueKind kind, std::span<const Value> values, std::size_t parameter, std::size_t count,
-                         std::size_t rows, ParameterColumn& column, std::vector<unsigned char>& buffer,
-                         std::vector<SQLLEN>& lengths, std::vector<Utf16String>& converted) {
-  buffer.assign(column.width * rows, 0);
+                         std::size_t rows, std::size_t width, std::vector<unsigned char>& buffer,
+                         std::vector<SQLLEN>& lengths, const std::vector<Utf16String>& converted) {
+  buffer.assign(width * rows, 0);
   for (std::size_t r = 0; r < rows; ++r) {
     const Value& v = values[r * count + parameter];
-    unsigned char* at = buffer.data() + r * column.width;
+    const auto put = [&](const void* data, std::size_t bytes) {
+      std::memcpy(buffer.data() + r * width, data, bytes);
+      lengths[r] = static_cast<SQLLEN>(bytes);
+    };
     if (!v) {
       lengths[r] = SQL_NULL_DATA;
       continue;
     }
     switch (kind) {
       case ValueKind::Text: case ValueKind::Number:
-        std::memcpy(at, converted[r].data(), converted[r].size() * sizeof(SQLWCHAR));
-        lengths[r] = static_cast<SQLLEN>(converted[r].size() * sizeof(SQLWCHAR));
+        put(converted[r].data(), converted[r].size() * sizeof(SQLWCHAR));
         break;
       case ValueKind::Binary:
-        std::memcpy(at, v->data(), v->size());
-        lengths[r] = static_cast<SQLLEN>(v->size());
+        put(v->data(), v->size());
         break;
       case ValueKind::Float: {
         const double real = ParseFloatForm(*v);
-        std::memcpy(at, &real, sizeof real);
-        lengths[r] = sizeof real;
+        put(&real, sizeof real);
         break;
       }
       case ValueKind::Date: {
         const DateTime d = ParseDateTimeForm(*v);
         const SQL_DATE_STRUCT date{static_cast<SQLSMALLINT>(d.year), static_cast<SQLUSMALLINT>(d.month),
                                    static_cast<SQLUSMALLINT>(d.day)};
-        std::memcpy(at, &date, sizeof date);
-        lengths[r] = sizeof date;
+        put(&date, sizeof date);
         break;
       }
       case ValueKind::Timestamp: {
@@ -107,8 +106,7 @@ void FillParameterColumn(ValueKind kind, std::span<const Value> values, std::siz
                                         static_cast<SQLUSMALLINT>(d.day), static_cast<SQLUSMALLINT>(d.hour),
                                         static_cast<SQLUSMALLINT>(d.minute), static_cast<SQLUSMALLINT>(d.second),
                                         d.nanoseconds};
-        std::memcpy(at, &time, sizeof time);
-        lengths[r] = sizeof time;
+        put(&time, sizeof time);
         break;
       }
     }
@@ -161,9 +159,9 @@ void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<co
   std::vector<Utf16String> converted(rows);
   for (std::size_t p = 0; p < parameterCount; ++p) {
     const ValueKind kind = p < kinds.size() ? kinds[p] : ValueKind::Text;
-    ParameterColumn column = DescribeParameter(kind, values, p, parameterCount, rows, converted);
+    const ParameterColumn column = DescribeParameter(kind, values, p, parameterCount, rows, converted);
     std::vector<unsigned char>& buffer = arrays.buffers[p];
-    FillParameterColumn(kind, values, p, parameterCount, rows, column, buffer, arrays.lengths[p], converted);
+    FillParameterColumn(kind, values, p, parameterCount, rows, column.width, buffer, arrays.lengths[p], converted);
     stmt.check(SQLBindParameter(stmt.get(), static_cast<SQLUSMALLINT>(p + 1), SQL_PARAM_INPUT, column.cType,
                                 column.sqlType, column.size, column.digits, buffer.data(),
                                 static_cast<SQLLEN>(column.width), arrays.lengths[p].data()));

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "db/db_error.h"
+
 namespace varnolt::db {
 namespace {
 
@@ -11,11 +13,24 @@ constexpr std::pair<ValueKind, std::string_view> kKindNames[] = {
 
 }  // namespace
 
-std::optional<ValueKind> KindOfColumn(const std::vector<TypedColumn>& columns, const std::string& name) {
-  for (const TypedColumn& column : columns) {
-    if (column.name == name) return column.kind;
-  }
-  return std::nullopt;
+std::vector<ValueKind> KindsOf(const std::vector<TypedColumn>& columns) {
+  std::vector<ValueKind> kinds;
+  for (const TypedColumn& column : columns) kinds.push_back(column.kind);
+  return kinds;
+}
+
+std::vector<bool> SameKindPairs(const std::vector<TypedColumn>& columnsA, const std::vector<std::string>& fieldsA,
+                                const std::vector<TypedColumn>& columnsB, const std::vector<std::string>& fieldsB) {
+  const auto kindOf = [](const std::vector<TypedColumn>& columns, const std::string& field) {
+    for (const TypedColumn& column : columns) {
+      if (column.name == field) return column.kind;
+    }
+    throw DbError("No type is known for the field " + field);
+  };
+  std::vector<bool> same;
+  for (std::size_t i = 0; i < fieldsA.size() && i < fieldsB.size(); ++i)
+    same.push_back(kindOf(columnsA, fieldsA[i]) == kindOf(columnsB, fieldsB[i]));
+  return same;
 }
 
 std::string_view KindName(ValueKind kind) {

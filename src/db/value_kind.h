@@ -28,8 +28,14 @@ struct TypedColumn {
   bool operator==(const TypedColumn&) const = default;
 };
 
-// The kind of the column of that name, spelled exactly; nullopt when none has it.
-std::optional<ValueKind> KindOfColumn(const std::vector<TypedColumn>& columns, const std::string& name);
+// The columns' kinds, in column order.
+std::vector<ValueKind> KindsOf(const std::vector<TypedColumn>& columns);
+
+// For each pair of key fields (the n-th of fieldsA with the n-th of fieldsB), whether
+// both hold values of one kind, which then compare as such; a pair of two kinds compares
+// text forms. Throws DbError for a field that is not among its table's columns.
+std::vector<bool> SameKindPairs(const std::vector<TypedColumn>& columnsA, const std::vector<std::string>& fieldsA,
+                                const std::vector<TypedColumn>& columnsB, const std::vector<std::string>& fieldsB);
 
 // The kind's name as it is stored ("Number"), and the kind of a stored name.
 std::string_view KindName(ValueKind kind);

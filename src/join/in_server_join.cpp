@@ -37,6 +37,10 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSi
   return statements;
 }
 
+namespace {
+
+// The statements for a result that keeps its types: each column of its source column's
+// type, filled with the values as they are (no CAST).
 InServerJoinStatements BuildTypedInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
                                               const std::vector<db::TypedColumn>& columnsA,
                                               const std::vector<db::TypedColumn>& columnsB,
@@ -46,13 +50,6 @@ InServerJoinStatements BuildTypedInServerJoin(const std::string& target, const J
     for (const db::TypedColumn& column : columns) names.push_back(column.name);
     return names;
   };
-  const auto kindOf = [](const std::vector<db::TypedColumn>& columns, const std::string& field) {
-    if (const std::optional<db::ValueKind> kind = db::KindOfColumn(columns, field)) return *kind;
-    throw std::invalid_argument("The table has no column " + field);
-  };
-  ServerValues values{.typed = true, .typedPairs = {}};
-  for (std::size_t i = 0; i < a.fields.size() && i < b.fields.size(); ++i)
-    values.typedPairs.push_back(kindOf(columnsA, a.fields[i]) == kindOf(columnsB, b.fields[i]));
   std::vector<db::TypedColumn> types = columnsA;
   types.insert(types.end(), columnsB.begin(), columnsB.end());
   std::vector<std::string> joinColumns = names(types);
@@ -60,9 +57,12 @@ InServerJoinStatements BuildTypedInServerJoin(const std::string& target, const J
   statements.columns = ResultColumnNames(joinColumns, suffix);
   statements.create = TypedCreateStatement(target, statements.columns, types);
   statements.fill = "INSERT INTO " + oracle::QuoteOracleName(target) + " " +
-                    ServerDistinctJoin(a, b, names(columnsA), names(columnsB), kind, values);
+                    ServerDistinctJoin(a, b, names(columnsA), names(columnsB), kind,
+                                       db::SameKindPairs(columnsA, a.fields, columnsB, b.fields));
   return statements;
 }
+
+}  // namespace
 
 long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSide& a, const JoinSide& b,
                        const std::function<std::string()>& suffix, JoinKind kind, bool keepTypes) {

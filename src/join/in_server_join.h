@@ -49,13 +49,6 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSi
                                          const std::vector<std::string>& columnsA,
                                          const std::vector<std::string>& columnsB,
                                          const std::function<std::string()>& suffix, JoinKind kind = JoinKind::Full);
-// The same for a result that keeps its types: each column of its source column's type,
-// filled with the values as they are (no CAST), a key pair of one kind compared as such
-// and one of two kinds by the text forms.
-InServerJoinStatements BuildTypedInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
-                                              const std::vector<db::TypedColumn>& columnsA,
-                                              const std::vector<db::TypedColumn>& columnsB,
-                                              const std::function<std::string()>& suffix, JoinKind kind);
 
 // Reads both tables' columns (with keepTypes, their types, refusing a type it cannot
 // keep), creates the work table with them and fills it with the join; returns the rows

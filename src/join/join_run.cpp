@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/procedure_trap.h"
-#include "db/db_error.h"
 #include "db/sqlite_connection.h"
 #include "join/result_columns.h"
 #include "join/join_lines.h"
@@ -58,9 +57,9 @@ class JoinSteps {
       trap_.run(JoinLine::CopyFirst, [&] {
         lock_.emplace(request_.stagingPath);
         staging::MakeStagingFilePrivate(request_.stagingPath);
-        // A column whose type cannot be kept is named before either table is copied.
+        // A column of table B whose type cannot be kept is named before table A is
+        // copied; table A's copy reads its types before its first row.
         if (request_.keepTypes) {
-          oracle::CheckTypesCanBeKept(request_.login, {request_.a.owner, request_.a.table});
           oracle::CheckTypesCanBeKept(request_.loginB.value_or(request_.login), {request_.b.owner, request_.b.table});
         }
         oracle::CopyTableToStaging(request_.login, {request_.a.owner, request_.a.table}, kFirstTable,
@@ -104,18 +103,16 @@ class JoinSteps {
   void prepareJoin() {
     stage(JoinStage::JoinQuery, [&] {
       trap_.run(JoinLine::BuildQuery, [&] {
-        std::vector<bool> textPairs;
+        std::vector<bool> sameKindPairs;
         if (request_.keepTypes) {
           joinTypes_ = staging::RecordedColumnTypes(staging_, kFirstTable);
           const std::vector<db::TypedColumn> typesB = staging::RecordedColumnTypes(staging_, kSecondTable);
-          for (std::size_t i = 0; i < request_.a.fields.size() && i < request_.b.fields.size(); ++i) {
-            textPairs.push_back(KindOf(joinTypes_, request_.a.fields[i]) != KindOf(typesB, request_.b.fields[i]));
-          }
+          sameKindPairs = db::SameKindPairs(joinTypes_, request_.a.fields, typesB, request_.b.fields);
           joinTypes_.insert(joinTypes_.end(), typesB.begin(), typesB.end());
         }
         query_ = staging::BuildOuterJoinQuery(kFirstTable, request_.a.fields, kSecondTable, request_.b.fields,
                                               {KeepsUnmatchedA(request_.kind), KeepsUnmatchedB(request_.kind)},
-                                              textPairs);
+                                              sameKindPairs);
       });
       trap_.run(JoinLine::PrepareJoin, [&] {
         db::SqliteStatement join = staging_.prepare(query_);
@@ -140,11 +137,6 @@ class JoinSteps {
       outcome_.rowsWritten = write.rowsWritten;
       outcome_.rowsRejected = write.rowsRejected;
     });
-  }
-
-  static db::ValueKind KindOf(const std::vector<db::TypedColumn>& types, const std::string& field) {
-    if (const std::optional<db::ValueKind> kind = db::KindOfColumn(types, field)) return *kind;
-    throw db::DbError("The staging file records no type for the field " + field);
   }
 
   template <class Work>

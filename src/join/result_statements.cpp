@@ -1,42 +1,36 @@
 #include "join/result_statements.h"
 
+#include <stdexcept>
+
 #include "db/parameter_marks.h"
 #include "oracle/identifier.h"
-#include "staging/staging_database.h"
 
 namespace varnolt::join {
 namespace {
 
-constexpr const char* kServerColumnType = " VARCHAR(2000)";
+constexpr const char* kServerColumnType = "VARCHAR(2000)";
 
-}  // namespace
-
-std::string StagingCreateStatement(const std::string& name, const std::vector<std::string>& columns) {
-  std::string sql = "CREATE TABLE " + staging::QuoteStagingName(name) + "(";
+template <class TypeOf>
+std::string ServerCreateStatement(const std::string& name, const std::vector<std::string>& columns, TypeOf typeOf) {
+  std::string sql = "CREATE TABLE " + oracle::QuoteOracleName(name) + "(";
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql += ", ";
-    sql += staging::QuoteStagingName(columns[i]) + " TEXT";
+    if (i > 0) sql += ",";
+    sql += oracle::QuoteOracleName(columns[i]) + " " + typeOf(i);
   }
   return sql + ")";
 }
 
+}  // namespace
+
 std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns) {
-  std::string sql = "CREATE TABLE " + oracle::QuoteOracleName(name) + "(";
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql += ",";
-    sql += oracle::QuoteOracleName(columns[i]) + kServerColumnType;
-  }
-  return sql + ")";
+  return ServerCreateStatement(name, columns, [](std::size_t) { return std::string(kServerColumnType); });
 }
 
 std::string TypedCreateStatement(const std::string& name, const std::vector<std::string>& columns,
                                  const std::vector<db::TypedColumn>& types) {
-  std::string sql = "CREATE TABLE " + oracle::QuoteOracleName(name) + "(";
-  for (std::size_t i = 0; i < columns.size() && i < types.size(); ++i) {
-    if (i > 0) sql += ",";
-    sql += oracle::QuoteOracleName(columns[i]) + " " + types[i].type;
-  }
-  return sql + ")";
+  if (types.size() != columns.size())
+    throw std::invalid_argument("A typed table needs one type for each of its columns");
+  return ServerCreateStatement(name, columns, [&](std::size_t i) { return types[i].type; });
 }
 
 std::string ServerInsertStatement(const std::string& name, std::size_t columnCount) {

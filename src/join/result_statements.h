@@ -8,8 +8,6 @@
 
 namespace varnolt::join {
 
-// CREATE TABLE `name`(`c1` TEXT, `c2` TEXT)
-std::string StagingCreateStatement(const std::string& name, const std::vector<std::string>& columns);
 // CREATE TABLE "name"("c1" VARCHAR(2000),"c2" VARCHAR(2000))
 std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns);
 // CREATE TABLE "name"("c1" NUMBER(7,2),"c2" DATE): each column of its own server type.

@@ -108,7 +108,7 @@ WorkTableFill FillFromStaging(WorkTable& work, db::OdbcConnection& server, const
     types = staging::RecordedColumnTypes(staging, name);
     if (types.size() != columns.size())
       throw db::DbError("The staging file records no types for the columns of " + name);
-    for (const db::TypedColumn& type : types) kinds.push_back(type.kind);
+    kinds = db::KindsOf(types);
   });
   trap.run(JoinLine::WorkTable, [&] {
     if (columns.empty()) throw db::DbError("The staging result table " + name + " has no columns to copy");
@@ -137,8 +137,7 @@ bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
           throw db::DbError(name + " is the staging table that records column types; give the result another name");
         transaction.emplace(staging);
         work = UnusedStagingName(staging, name);
-        staging.execute(types.empty() ? StagingCreateStatement(work, columns)
-                                      : staging::UntypedCreateStatement(work, columns));
+        staging.execute(staging::StagingCreateStatement(work, columns, types.empty() ? "TEXT" : ""));
       })) {
     return false;
   }
@@ -153,10 +152,8 @@ bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
   return trap.run(JoinLine::StagingResultTable, [&] {
     staging.execute("ALTER TABLE " + staging::QuoteStagingName(work) + " RENAME TO " +
                     staging::QuoteStagingName(name));
-    for (std::size_t i = 0; i < types.size() && i < columns.size(); ++i) types[i].name = columns[i];
-    if (types.empty()) {
-      staging::ForgetColumnTypes(staging, name);
-    } else {
+    if (!types.empty()) {
+      for (std::size_t i = 0; i < types.size() && i < columns.size(); ++i) types[i].name = columns[i];
       staging::RecordColumnTypes(staging, name, types);
     }
     transaction->commit();

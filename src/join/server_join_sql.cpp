@@ -26,14 +26,14 @@ std::string ServerTextForm(std::string_view alias, std::string_view column) {
 
 std::string ServerTableName(const JoinSide& side) { return oracle::QuoteTableName(side.owner, side.table); }
 
-std::string ServerJoinedTables(const JoinSide& a, const JoinSide& b, JoinKind kind, const ServerValues& values) {
+std::string ServerJoinedTables(const JoinSide& a, const JoinSide& b, JoinKind kind, const TypedKeyPairs& typed) {
   if (a.fields.empty() || a.fields.size() != b.fields.size())
     throw std::invalid_argument("A join needs key fields in pairs: as many of the first table as of the second");
   // No AS before a table alias: Oracle refuses it.
   std::string sql = ServerTableName(a) + " a" + JoinWords(kind) + ServerTableName(b) + " b ON ";
   for (std::size_t i = 0; i < a.fields.size(); ++i) {
     if (i > 0) sql += " AND ";
-    if (values.typed && i < values.typedPairs.size() && values.typedPairs[i]) {
+    if (typed && i < typed->size() && (*typed)[i]) {
       sql += "a." + oracle::QuoteOracleName(a.fields[i]) + " = b." + oracle::QuoteOracleName(b.fields[i]);
     } else {
       sql += ServerTextForm("a", a.fields[i]) + " = " + ServerTextForm("b", b.fields[i]);
@@ -44,20 +44,20 @@ std::string ServerJoinedTables(const JoinSide& a, const JoinSide& b, JoinKind ki
 
 std::string ServerDistinctJoin(const JoinSide& a, const JoinSide& b, const std::vector<std::string>& columnsA,
                                const std::vector<std::string>& columnsB, JoinKind kind,
-                               const ServerValues& values) {
+                               const TypedKeyPairs& typed) {
   std::string sql = "SELECT DISTINCT ";
   int number = 0;
   const auto addColumns = [&](std::string_view alias, const std::vector<std::string>& columns) {
     for (const std::string& column : columns) {
       if (number > 0) sql += ", ";
       // Plain aliases keep the columns of a derived table apart whatever the names.
-      sql += (values.typed ? std::string(alias) + "." + oracle::QuoteOracleName(column) : ServerTextForm(alias, column)) +
+      sql += (typed ? std::string(alias) + "." + oracle::QuoteOracleName(column) : ServerTextForm(alias, column)) +
              " AS c" + std::to_string(++number);
     }
   };
   addColumns("a", columnsA);
   addColumns("b", columnsB);
-  return sql + " FROM " + ServerJoinedTables(a, b, kind, values);
+  return sql + " FROM " + ServerJoinedTables(a, b, kind, typed);
 }
 
 }  // namespace varnolt::join

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,13 +21,11 @@ namespace varnolt::join {
 // statement storing it fails instead of keeping a shortened value.
 std::string ServerTextForm(std::string_view alias, std::string_view column);
 
-// How the values of a server join travel: each as its text form, as above, or each as its
-// type keeps it (a result that keeps its types); then typedPairs[i] says that key pair i
-// holds values of one kind, compared as such, where a pair of two kinds compares text forms.
-struct ServerValues {
-  bool typed = false;
-  std::vector<bool> typedPairs;
-};
+// For a result that keeps its types, whether each key pair holds one kind of value
+// (db::SameKindPairs): every value then travels as its type keeps it, a pair of one kind
+// compares as such and a pair of two kinds compares text forms. None: every value is
+// taken as its text form, as above.
+using TypedKeyPairs = std::optional<std::vector<bool>>;
 
 // The side's table as a statement names it: "T", or "OWNER"."T" for another schema's.
 std::string ServerTableName(const JoinSide& side);
@@ -35,12 +34,13 @@ std::string ServerTableName(const JoinSide& side);
 // words of the kind (LEFT OUTER, RIGHT OUTER, INNER) in place of FULL OUTER, and each
 // further key pair added with AND. Throws std::invalid_argument unless both sides have
 // the same number of keys, at least one.
-std::string ServerJoinedTables(const JoinSide& a, const JoinSide& b, JoinKind kind, const ServerValues& values = {});
+std::string ServerJoinedTables(const JoinSide& a, const JoinSide& b, JoinKind kind,
+                               const TypedKeyPairs& typed = std::nullopt);
 
 // SELECT DISTINCT <text form> AS c1, … FROM <joined tables>: every column of A, then
 // every column of B, in table order; with typed values each column as it is.
 std::string ServerDistinctJoin(const JoinSide& a, const JoinSide& b, const std::vector<std::string>& columnsA,
                                const std::vector<std::string>& columnsB, JoinKind kind,
-                               const ServerValues& values = {});
+                               const TypedKeyPairs& typed = std::nullopt);
 
 }  // namespace varnolt::join

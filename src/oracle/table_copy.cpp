@@ -24,34 +24,21 @@ std::string CreateStatement(const std::string& stagingTable, const db::Recordset
   return sql + ");";
 }
 
-void CopyTypedRows(db::Recordset& rows, db::SqliteStatement& insert, const std::vector<db::TypedColumn>& columns,
-                   core::ThrottledYield& yield) {
-  const int count = rows.columnCount();
-  while (rows.next()) {
-    yield();
-    for (int i = 0; i < count; ++i) {
-      if (rows.isNull(i)) {
-        insert.bindNull(i + 1);
-      } else {
-        insert.bindAs(i + 1, columns[static_cast<std::size_t>(i)].kind, rows.text(i));
-      }
-    }
-    insert.step();
-    insert.reset();
-  }
-}
-
-void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, core::ThrottledYield& yield) {
+// Copies the rows; with kinds each value is bound as its kind is stored, otherwise as
+// text with the empty text as NULL.
+void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, const std::vector<db::ValueKind>& kinds,
+              core::ThrottledYield& yield) {
   const int columns = rows.columnCount();
   while (rows.next()) {
     yield();
     for (int i = 0; i < columns; ++i) {
       yield();
-      const std::string_view text = rows.isNull(i) ? std::string_view() : rows.text(i);
-      if (text.empty()) {
+      if (rows.isNull(i) || (kinds.empty() && rows.text(i).empty())) {
         insert.bindNull(i + 1);
+      } else if (kinds.empty()) {
+        insert.bindText(i + 1, rows.text(i));
       } else {
-        insert.bindText(i + 1, text);
+        insert.bindAs(i + 1, kinds[static_cast<std::size_t>(i)], rows.text(i));
       }
     }
     insert.step();
@@ -67,11 +54,8 @@ void CopyTableToStaging(const core::Login& login, const SchemaTable& oracleTable
   db::OdbcConnection source =
       OpenOracle(login, {.loginTimeoutSeconds = std::nullopt, .queryTimeoutSeconds = kCopyTimeoutSeconds});
   std::vector<db::TypedColumn> columns;
-  std::vector<db::ValueKind> kinds;
-  if (values == CopyValues::Typed) {
-    columns = TypedColumns(source, oracleTable.owner, oracleTable.table);
-    for (const db::TypedColumn& column : columns) kinds.push_back(column.kind);
-  }
+  if (values == CopyValues::Typed) columns = TypedColumns(source, oracleTable.owner, oracleTable.table);
+  const std::vector<db::ValueKind> kinds = db::KindsOf(columns);
   auto rows = source.query("SELECT * FROM " + QuoteTableName(oracleTable.owner, oracleTable.table), {}, kinds);
   if (values == CopyValues::Typed && rows->columnNames().size() != columns.size()) {
     throw db::DbError("The columns of " + oracleTable.table + " changed while it was being copied");
@@ -82,21 +66,16 @@ void CopyTableToStaging(const core::Login& login, const SchemaTable& oracleTable
   if (staging::StagingTableExists(target, stagingTable)) {
     target.execute("DROP TABLE " + staging::QuoteStagingName(stagingTable));
   }
-  db::SqliteStatement insert = [&] {
-    if (values == CopyValues::Typed) {
-      target.execute(staging::UntypedCreateStatement(stagingTable, rows->columnNames()));
-      staging::RecordColumnTypes(target, stagingTable, columns);
-    } else {
-      target.execute(CreateStatement(stagingTable, *rows, yield));
-      staging::ForgetColumnTypes(target, stagingTable);
-    }
-    return target.prepare(staging::StagingInsertStatement(stagingTable, static_cast<std::size_t>(rows->columnCount())));
-  }();
-  if (values == CopyValues::Typed) {
-    CopyTypedRows(*rows, insert, columns, yield);
+  if (kinds.empty()) {
+    target.execute(CreateStatement(stagingTable, *rows, yield));
   } else {
-    CopyRows(*rows, insert, yield);
+    // Columns of no declared type, so that SQLite converts no value.
+    target.execute(staging::StagingCreateStatement(stagingTable, rows->columnNames(), ""));
+    staging::RecordColumnTypes(target, stagingTable, columns);
   }
+  db::SqliteStatement insert =
+      target.prepare(staging::StagingInsertStatement(stagingTable, static_cast<std::size_t>(rows->columnCount())));
+  CopyRows(*rows, insert, kinds, yield);
   insert.reset();
   transaction.commit();
 }

@@ -7,7 +7,6 @@
 #include "core/login.h"
 #include "db/odbc_connection.h"
 #include "db/value_kind.h"
-#include "oracle/dialect.h"
 #include "oracle/schema_table.h"
 
 namespace varnolt::oracle {
@@ -35,10 +34,5 @@ struct OracleColumn {
   std::string charUsed;  // "C" when the length counts characters, "B" when bytes
 };
 std::optional<db::TypedColumn> CarriedOracleColumn(const OracleColumn& column);
-
-// The same for the stand-in: its column's type as format_type() spells it and the
-// name of its base type (pg_type.typname).
-std::optional<db::TypedColumn> CarriedStandInColumn(const std::string& name, const std::string& formattedType,
-                                                    const std::string& baseType);
 
 }  // namespace varnolt::oracle

@@ -23,7 +23,7 @@ std::string Name(const std::string& name) { return IsPlainName(name) ? name : Qu
 
 std::string BuildOuterJoinQuery(const std::string& tableA, const std::vector<std::string>& fieldsA,
                                 const std::string& tableB, const std::vector<std::string>& fieldsB,
-                                UnmatchedRows keep, const std::vector<bool>& textPairs) {
+                                UnmatchedRows keep, const std::vector<bool>& sameKindPairs) {
   if (fieldsA.empty() || fieldsA.size() != fieldsB.size())
     throw std::invalid_argument("A join needs key fields in pairs: as many of the first table as of the second");
   const std::string a = Name(tableA);
@@ -35,7 +35,7 @@ std::string BuildOuterJoinQuery(const std::string& tableA, const std::vector<std
       if (i > 0) condition += " AND ";
       const std::string keyA = a + "." + Name(fieldsA[i]);
       const std::string keyB = b + "." + Name(fieldsB[i]);
-      if (i < textPairs.size() && textPairs[i]) {
+      if (i < sameKindPairs.size() && !sameKindPairs[i]) {
         condition += "CAST(" + keyA + " AS TEXT)" + equals + "CAST(" + keyB + " AS TEXT)";
       } else {
         condition += keyA + equals + keyB;

@@ -18,10 +18,11 @@ struct UnmatchedRows {
 // SELECT * FROM A LEFT JOIN B ON A.a=B.b UNION SELECT * FROM A RIGHT JOIN B ON A.a= B.b WHERE A.a Is Null
 // Otherwise one SELECT DISTINCT * of a LEFT, RIGHT or INNER join. Further key pairs join
 // each ON with AND. Plain names stand bare; any other name (a blank, a quote, a reserved
-// word) in backticks. A pair marked in textPairs compares its keys' text forms, for keys
-// of two kinds of value (a number and a text) in tables that keep their types.
+// word) in backticks. In tables that keep their types, sameKindPairs says for each pair
+// whether its keys hold one kind of value (db::SameKindPairs); a pair of two kinds (a
+// number and a text) compares its keys' text forms.
 std::string BuildOuterJoinQuery(const std::string& tableA, const std::vector<std::string>& fieldsA,
                                 const std::string& tableB, const std::vector<std::string>& fieldsB,
-                                UnmatchedRows keep = {}, const std::vector<bool>& textPairs = {});
+                                UnmatchedRows keep = {}, const std::vector<bool>& sameKindPairs = {});
 
 }  // namespace varnolt::staging

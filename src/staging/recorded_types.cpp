@@ -6,8 +6,18 @@
 namespace varnolt::staging {
 namespace {
 
+constexpr const char* kRecordColumns = "table_name, position, column_name, kind, server_type";
+
 void MakeRecordTable(db::SqliteConnection& staging) {
-  staging.execute("CREATE TABLE IF NOT EXISTS " + QuoteStagingName(kRecordedTypesTable) +
+  const std::string table = QuoteStagingName(kRecordedTypesTable);
+  try {
+    staging.prepare("SELECT " + std::string(kRecordColumns) + " FROM " + table);
+    return;
+  } catch (const db::DbError&) {
+    // Missing, or a text run's result bears the name.
+  }
+  staging.execute("DROP TABLE IF EXISTS " + table);
+  staging.execute("CREATE TABLE " + table +
                   "(table_name TEXT COLLATE NOCASE, position INTEGER, column_name TEXT, kind TEXT, server_type TEXT)");
 }
 
@@ -15,8 +25,9 @@ void MakeRecordTable(db::SqliteConnection& staging) {
 
 void RecordColumnTypes(db::SqliteConnection& staging, const std::string& table,
                        const std::vector<db::TypedColumn>& columns) {
-  ForgetColumnTypes(staging, table);
   MakeRecordTable(staging);
+  const std::vector<db::Value> parameters{table};
+  staging.execute("DELETE FROM " + QuoteStagingName(kRecordedTypesTable) + " WHERE table_name = ?", parameters);
   db::SqliteStatement insert = staging.prepare("INSERT INTO " + QuoteStagingName(kRecordedTypesTable) + " VALUES(?, ?, ?, ?, ?)");
   for (std::size_t i = 0; i < columns.size(); ++i) {
     insert.bindText(1, table);
@@ -44,19 +55,5 @@ std::vector<db::TypedColumn> RecordedColumnTypes(db::SqliteConnection& staging, 
   return columns;
 }
 
-void ForgetColumnTypes(db::SqliteConnection& staging, const std::string& table) {
-  if (!StagingTableExists(staging, kRecordedTypesTable)) return;
-  const std::vector<db::Value> parameters{table};
-  staging.execute("DELETE FROM " + QuoteStagingName(kRecordedTypesTable) + " WHERE table_name = ?", parameters);
-}
-
-std::string UntypedCreateStatement(const std::string& name, const std::vector<std::string>& columns) {
-  std::string sql = "CREATE TABLE " + QuoteStagingName(name) + "(";
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql += ", ";
-    sql += QuoteStagingName(columns[i]);
-  }
-  return sql + ")";
-}
 
 }  // namespace varnolt::staging

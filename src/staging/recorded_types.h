@@ -14,15 +14,13 @@ namespace varnolt::staging {
 // one row per column, by table name (compared ignoring case, as SQLite names compare).
 inline constexpr const char* kRecordedTypesTable = "VarnoltColumnTypes";
 
-// Records the types of a table's columns in place of any recorded before.
+// Records the types of a table's columns in place of any recorded before. A table of the
+// record's name that is not the record (a text run's result took the name) gives way to it.
+// Text runs leave the record alone: what it holds of their tables is never read, since a
+// typed run records its tables again before it reads them.
 void RecordColumnTypes(db::SqliteConnection& staging, const std::string& table,
                        const std::vector<db::TypedColumn>& columns);
 // The recorded types of a table's columns, in column order; empty when none are.
 std::vector<db::TypedColumn> RecordedColumnTypes(db::SqliteConnection& staging, const std::string& table);
-// Forgets a table's recorded types, as when a table of its name is made as text.
-void ForgetColumnTypes(db::SqliteConnection& staging, const std::string& table);
-
-// CREATE TABLE `name`(`c1`, `c2`): columns that take each value as it is bound.
-std::string UntypedCreateStatement(const std::string& name, const std::vector<std::string>& columns);
 
 }  // namespace varnolt::staging

@@ -36,6 +36,17 @@ db::SqliteConnection OpenStaging(const std::string& path) {
 
 std::string QuoteStagingName(std::string_view name) { return core::EncloseDoubling(name, '`', '`'); }
 
+std::string StagingCreateStatement(const std::string& name, const std::vector<std::string>& columns,
+                                   std::string_view columnType) {
+  std::string sql = "CREATE TABLE " + QuoteStagingName(name) + "(";
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) sql += ", ";
+    sql += QuoteStagingName(columns[i]);
+    if (!columnType.empty()) sql += " " + std::string(columnType);
+  }
+  return sql + ")";
+}
+
 std::string StagingInsertStatement(const std::string& name, std::size_t columnCount) {
   return "INSERT INTO " + QuoteStagingName(name) + " VALUES(" + db::ParameterMarks(columnCount) + ")";
 }

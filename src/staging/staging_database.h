@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/sqlite_connection.h"
 
@@ -17,6 +18,11 @@ db::SqliteConnection OpenStaging(const std::string& path);
 
 // A staging name in backticks, any backtick inside it doubled.
 std::string QuoteStagingName(std::string_view name);
+
+// CREATE TABLE `name`(`c1` TEXT, `c2` TEXT): every column of columnType, or of no declared
+// type when it is empty.
+std::string StagingCreateStatement(const std::string& name, const std::vector<std::string>& columns,
+                                   std::string_view columnType = "TEXT");
 
 // INSERT INTO `name` VALUES(?, ?): one row of the staging table, every value bound.
 std::string StagingInsertStatement(const std::string& name, std::size_t columnCount);

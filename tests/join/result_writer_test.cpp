@@ -27,9 +27,9 @@ TEST(ResultStatements, QuoteEveryNameAndGiveThePlainShapeForPlainNames) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {StagingCreateStatement("EMPDEPT", {"EMPNO", "DEPTNO", "DEPTNO1"}),
+      {staging::StagingCreateStatement("EMPDEPT", {"EMPNO", "DEPTNO", "DEPTNO1"}),
        "CREATE TABLE `EMPDEPT`(`EMPNO` TEXT, `DEPTNO` TEXT, `DEPTNO1` TEXT)"},
-      {StagingCreateStatement("my `t`", {"a b", "c`d"}), "CREATE TABLE `my ``t```(`a b` TEXT, `c``d` TEXT)"},
+      {staging::StagingCreateStatement("my `t`", {"a b", "c`d"}), "CREATE TABLE `my ``t```(`a b` TEXT, `c``d` TEXT)"},
       {staging::StagingInsertStatement("EMPDEPT", 3), "INSERT INTO `EMPDEPT` VALUES(?, ?, ?)"},
       {OracleCreateStatement("EMPDEPT", {"EMPNO", "DEPTNO"}),
        "CREATE TABLE \"EMPDEPT\"(\"EMPNO\" VARCHAR(2000),\"DEPTNO\" VARCHAR(2000))"},

@@ -9,6 +9,8 @@
 #include "join/recording_report.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
+#include "staging/recorded_types.h"
+#include "staging/staging_database.h"
 
 namespace varnolt::join {
 namespace {
@@ -191,6 +193,8 @@ TEST_F(TypedJoinTest, ATypeThatCannotBeKeptIsRefusedByNameBeforeAnythingIsWritte
     EXPECT_EQ(report.failures[0].line, 124);
     EXPECT_NE(report.failures[0].text.find("The column WHILE of " + odd + " is of type"), std::string::npos)
         << report.failures[0].text;
+    // Refused before table A was copied.
+    EXPECT_FALSE(staging::StagingTableExists(folder_.filePath("temp.mdb").toStdString(), "Table1"));
 
     test::RecordingReport servedReport;
     EXPECT_FALSE(RunJoinInServer(request({tableA_, {"ID"}}, {odd, {"ID"}}, result), servedReport).written);
@@ -233,6 +237,28 @@ TEST_F(TypedJoinTest, TypedAndTextRunsShareAStagingFile) {
   EXPECT_EQ(typesOf(text), std::vector<std::string>(15, "character varying(2000)"));
   ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, UniqueName("TYPED_AGAIN")), report).written)
       << testing::PrintToString(report.failures);
+}
+
+// The staging table that records the types bears a name a text run may give its result:
+// a later typed run takes the name back; a typed run may not give it to its result.
+TEST_F(TypedJoinTest, TheRecordOfTypesTakesItsNameBackFromATextResult) {
+  const std::string name = staging::kRecordedTypesTable;
+  JoinRequest asText = request({tableA_, {"ID"}}, {tableB_, {"ID"}}, name);
+  asText.keepTypes = false;
+  test::RecordingReport report;
+  ASSERT_TRUE(stagingJoin(asText, report).written) << testing::PrintToString(report.failures);
+
+  const std::string typed = UniqueName("TYPED_AFTER");
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, typed), report).written)
+      << testing::PrintToString(report.failures);
+  EXPECT_EQ(typesOf(typed), sourceTypes());
+
+  test::RecordingReport refused;
+  JoinRequest typedUnderTheName = request({tableA_, {"ID"}}, {tableB_, {"ID"}}, name);
+  typedUnderTheName.mayReplace = [](const std::string&) { return true; };
+  EXPECT_FALSE(stagingJoin(typedUnderTheName, refused).written);
+  ASSERT_EQ(refused.failures.size(), 1u);
+  EXPECT_EQ(refused.failures[0].line, 252);
 }
 
 }  // namespace
