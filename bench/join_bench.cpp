@@ -115,7 +115,7 @@ long missingRows(varnolt::db::OdbcConnection& server, const std::string& serverJ
     columns.clear();
     for (const std::string& column : varnolt::oracle::TableColumnNames(server, serverJoin)) {
       if (!columns.empty()) columns += ", ";
-      columns += varnolt::join::ServerTextForm("s", column);
+      columns += varnolt::join::ServerTextForm(varnolt::oracle::Dialect::StandIn, "s", column);
     }
   }
   auto rows = server.query("SELECT count(*) FROM (SELECT " + columns + " FROM " + QuoteOracleName(serverJoin) +

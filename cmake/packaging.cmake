@@ -6,6 +6,9 @@ install(TARGETS varnolt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET varnolt-join)
   install(TARGETS varnolt-join RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The check of varnolt-join against a real server, which finds the program beside it.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/oracle-check.sh DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RENAME varnolt-oracle-check)
 install(FILES ${PROJECT_SOURCE_DIR}/data/varnolt.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/data/icons/varnolt-${size}.png
@@ -16,13 +19,24 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/icons/varnolt.svg DESTINATION ${CMAKE_I
 # The manual pages, made from each program's own --help and --version with the sections
 # of data/man/<program>.h2m added.
 find_program(HELP2MAN help2man REQUIRED)
-foreach(program varnolt varnolt-join)
+foreach(program varnolt varnolt-join varnolt-oracle-check)
   set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
+  # The check is a script of the source tree, which takes its version from the installed
+  # varnolt-join: its page is given the version.
+  if(program STREQUAL "varnolt-oracle-check")
+    set(version --version-string=${PROJECT_VERSION})
+    set(executable ${PROJECT_SOURCE_DIR}/scripts/oracle-check.sh)
+    set(depends ${executable})
+  else()
+    set(version)
+    set(executable $<TARGET_FILE:${program}>)
+    set(depends ${program})
+  endif()
   add_custom_command(OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
     COMMAND ${HELP2MAN} --no-info --section=1 --source=Pellamor --include=${PROJECT_SOURCE_DIR}/data/man/${program}.h2m
-            --output=${page} $<TARGET_FILE:${program}>
-    DEPENDS ${program} ${PROJECT_SOURCE_DIR}/data/man/${program}.h2m
+            ${version} --output=${page} ${executable}
+    DEPENDS ${depends} ${PROJECT_SOURCE_DIR}/data/man/${program}.h2m
     COMMENT "Writing the manual page ${program}.1")
   list(APPEND VARNOLT_MAN_PAGES ${page})
 endforeach()
@@ -42,6 +56,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION database)
 # Qt's platform plugins to open a window, the ODBC driver registry where the Oracle
 # driver is found, the fonts the pages are laid out for and a secret store.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, odbcinst")
+# and isql, through which varnolt-oracle-check runs its own SQL.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, odbcinst, unixodbc")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, gnome-keyring")
 include(CPack)

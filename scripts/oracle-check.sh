@@ -1,23 +1,61 @@
 #!/usr/bin/env bash
 # Checks varnolt-join against a real server: point it at a scratch schema and it makes a
 # few small tables holding the awkward cases, joins them through the staging path,
-# --in-server and --preview, compares each result with the server's own
-# SELECT DISTINCT … FULL OUTER JOIN of the same tables as text, tries a replace, a
-# rejected row and a stopped run, prints one line per check and drops what it made.
+# --in-server, --keep-types and --preview, compares each result with the server's own
+# SELECT DISTINCT … FULL OUTER JOIN of the same tables, tries a replace, rejected rows,
+# wide and multi-byte texts, numbers, floating point and times written the same on every
+# path, tables named with their owner, a name one byte too long, a stopped run, a stopped
+# preview and a login that cannot reach its server, prints one line per check and drops
+# what it made.
 #
-#   printf '%s\n' SID USER PASSWORD | scripts/oracle-check.sh [path/to/varnolt-join]
+#   printf '%s\n' SID USER PASSWORD | varnolt-oracle-check [path/to/varnolt-join]
 #
 # The login is read from standard input, one line each; the password is never put on a
 # command line. SQL goes through unixODBC's isql and the driver registered as
 # "Microsoft ODBC for Oracle", the one Varnolt uses. The same script runs against the
 # PostgreSQL stand-in (scripts/test.sh does so). Exits 0 when every check passed.
 set -uo pipefail
-cd "$(dirname "$0")/.." || exit 2
 
-JOIN=$(realpath "${1:-build/src/varnolt-join}")
-[ -x "$JOIN" ] || { echo "oracle-check: no program $JOIN (build first, or name it)" >&2; exit 2; }
+HERE=$(dirname "$(realpath "$0")")
+# Installed, the program stands beside the check; in the source tree, in build/.
+if [ -x "$HERE/varnolt-join" ]; then DEFAULT_JOIN=$HERE/varnolt-join; else DEFAULT_JOIN=$HERE/../build/src/varnolt-join; fi
+
+case ${1:-} in
+  -h | --help)
+    cat <<HELP
+Usage: printf '%s\n' SID USER PASSWORD | varnolt-oracle-check [VARNOLT-JOIN]
+Check varnolt-join against a real Oracle schema, before trusting it with your own tables.
+
+Give it a scratch schema: it makes a few small tables named "vChk … <number>", joins them
+with varnolt-join every way it can, compares each result with the server's own join,
+prints one line per check (PASS, FAIL or SKIP with the reason) and drops what it made.
+The login is read from standard input, one line each (SID, user, password); the password
+is never put on a command line. SQL goes through unixODBC's isql and the ODBC driver
+registered as "Microsoft ODBC for Oracle", the one Varnolt uses.
+
+  VARNOLT-JOIN   the program to check (default: the varnolt-join installed beside this
+                 check)
+  -h, --help     this text
+  -V, --version  the check's version, which is that of varnolt-join
+
+Exit status:
+  0  every check passed
+  1  a check failed, or the login or the test tables could not be made
+  2  the program or the login was not given
+HELP
+    exit 0
+    ;;
+  -V | --version)
+    version=$("$DEFAULT_JOIN" --version 2>/dev/null) || { echo "varnolt-oracle-check: no program $DEFAULT_JOIN" >&2; exit 2; }
+    echo "varnolt-oracle-check ${version##* }"
+    exit 0
+    ;;
+esac
+
+JOIN=$(realpath "${1:-$DEFAULT_JOIN}" 2>/dev/null)
+[ -n "$JOIN" ] && [ -x "$JOIN" ] || { echo "varnolt-oracle-check: no program ${1:-$DEFAULT_JOIN} (build first, or name it)" >&2; exit 2; }
 IFS= read -r SID && IFS= read -r LOGIN_USER && IFS= read -r PASSWORD \
-  || { echo "oracle-check: give SID, user and password on standard input, one line each" >&2; exit 2; }
+  || { echo "varnolt-oracle-check: give SID, user and password on standard input, one line each" >&2; exit 2; }
 
 WORK=$(mktemp -d /tmp/varnolt-oracle-check.XXXXXX)
 chmod 700 "$WORK"
@@ -36,6 +74,10 @@ R4="vChk R4 $TAG"
 TYPED_EXPECTED="vChk typed expected $TAG"
 R5="vChk R5 $TAG"
 R6="vChk R6 $TAG"
+WIDE="vChk wide $TAG"
+UNI="vChk unicode $TAG"
+VALUES="vChk values $TAG"
+SAME="vChk same key $TAG"
 MADE=()
 
 # The login, in files only this user can read, for isql and varnolt-join.
@@ -75,7 +117,7 @@ check() {
 
 SESSION_SETUP=()
 if sql <<<'SELECT 1 FROM v$version WHERE ROWNUM = 1' >/dev/null 2>&1; then
-  SERVER=Oracle NUMBER=NUMBER DATETIME=DATE EXCEPT=MINUS PURGE=" PURGE"
+  SERVER=Oracle NUMBER=NUMBER DATETIME=DATE EXCEPT=MINUS PURGE=" PURGE" DOUBLE=BINARY_DOUBLE
   # What Varnolt sets on each of its sessions, so that the server's own text forms are
   # the ones Varnolt is meant to give.
   SESSION_SETUP=(
@@ -87,14 +129,14 @@ if sql <<<'SELECT 1 FROM v$version WHERE ROWNUM = 1' >/dev/null 2>&1; then
     "ALTER SESSION SET NLS_SORT = BINARY"
   )
 elif sql <<<'SELECT 1 FROM dual' >/dev/null 2>&1; then
-  SERVER=stand-in NUMBER=numeric DATETIME="timestamp(0)" EXCEPT=EXCEPT PURGE=""
+  SERVER=stand-in NUMBER=numeric DATETIME="timestamp(0)" EXCEPT=EXCEPT PURGE="" DOUBLE="double precision"
 else
   sql <<<'SELECT 1 FROM dual' >/dev/null
-  echo "oracle-check: cannot log in as $LOGIN_USER on $SID" >&2
+  echo "varnolt-oracle-check: cannot log in as $LOGIN_USER on $SID" >&2
   rm -rf "$WORK"
   exit 1
 fi
-echo "oracle-check: $SERVER at $SID as $LOGIN_USER, tables named \"vChk … $TAG\""
+echo "varnolt-oracle-check: $SERVER at $SID as $LOGIN_USER, tables named \"vChk … $TAG\""
 
 drop_all() {
   local table
@@ -210,15 +252,15 @@ INSERT INTO $(q "$DIGITS") VALUES ('9')
 CREATE TABLE $(q "$BIG") ("K" VARCHAR(20), "N" VARCHAR(20))
 INSERT INTO $(q "$BIG") SELECT d1."D" || d2."D" || d3."D", d1."D" || d2."D" || d3."D" || d4."D" FROM $(q "$DIGITS") d1, $(q "$DIGITS") d2, $(q "$DIGITS") d3, $(q "$DIGITS") d4
 SQL
-  echo "oracle-check: cannot make the test tables" >&2
+  echo "varnolt-oracle-check: cannot make the test tables" >&2
   exit 1
 fi
 
 server_join "$EXPECTED" "$A" Id "$B" id a.'"Id"' a.'"Name"' a.'"Amount"' a.'"Day"' a.'"mixed Case"' \
-  b.'"id"' b.'"Name"' b.'"Note"' || { echo "oracle-check: the server's own join failed" >&2; exit 1; }
+  b.'"id"' b.'"Name"' b.'"Note"' || { echo "varnolt-oracle-check: the server's own join failed" >&2; exit 1; }
 expected_rows=$(sql <<<"SELECT count(*) FROM $(q "$EXPECTED")")
 TYPED=1 server_join "$TYPED_EXPECTED" "$A" Id "$B" id a.'"Id"' a.'"Name"' a.'"Amount"' a.'"Day"' a.'"mixed Case"' \
-  b.'"id"' b.'"Name"' b.'"Note"' || { echo "oracle-check: the server's own typed join failed" >&2; exit 1; }
+  b.'"id"' b.'"Name"' b.'"Note"' || { echo "varnolt-oracle-check: the server's own typed join failed" >&2; exit 1; }
 
 made "$R1" "$R2" "$R3" "$R4" "$R5" "$R6"
 VARNOLT_TABLES=0
@@ -332,5 +374,183 @@ if [ $SERVER = Oracle ]; then
   fi
 fi
 
-[ $FAILED = 0 ] && echo "oracle-check: every check passed" || echo "oracle-check: some checks FAILED"
+
+skip() { echo "SKIP $1"; }
+
+# A text of n copies of a character, as a concatenation of short literals (a statement
+# line stays short).
+repeated() {
+  local character=$1 count=$2 piece="" out=""
+  piece=$(printf "%0.s$character" $(seq 1 50))
+  for _ in $(seq 1 $((count / 50))); do out+="${out:+ || }'$piece'"; done
+  echo "$out"
+}
+
+made "$WIDE" "$UNI" "$VALUES" "$SAME"
+WIDE_COLUMNS=() WIDE_INSERT=""
+for i in 1 2 3 4 5 6; do WIDE_COLUMNS+=("\"W$i\" $TEXT"); done
+if ! sql <<SQL; then
+CREATE TABLE $(q "$WIDE") ("K" VARCHAR(20), $(IFS=,; echo "${WIDE_COLUMNS[*]}"))
+INSERT INTO $(q "$WIDE") VALUES ('1', RPAD('a', 1500, 'a'), 'b', 'c', 'd', 'e', RPAD('f', 1999, 'f'))
+INSERT INTO $(q "$WIDE") VALUES ('1', RPAD('a', 1500, 'a'), 'b', 'c', 'd', 'e', RPAD('f', 1999, 'f'))
+INSERT INTO $(q "$WIDE") VALUES ('2', 'x', NULL, 'y', NULL, 'z', NULL)
+CREATE TABLE $(q "$UNI") ("K" VARCHAR(20), "T" $TEXT)
+INSERT INTO $(q "$UNI") VALUES ('1', $(repeated é 1000))
+INSERT INTO $(q "$UNI") VALUES ('2', $(repeated 東 700))
+CREATE TABLE $(q "$VALUES") ("K" VARCHAR(20), "N" $NUMBER, "F" $DOUBLE, "T" TIMESTAMP(6), "D" $DATETIME)
+INSERT INTO $(q "$VALUES") VALUES ('1', 0.5, 1.5, TIMESTAMP '2024-01-02 03:04:05.123456', TIMESTAMP '0100-03-01 12:00:00')
+INSERT INTO $(q "$VALUES") VALUES ('2', 1.0/3, 0.1, TIMESTAMP '2024-01-02 03:04:05.5', TIMESTAMP '1999-12-31 23:59:59')
+INSERT INTO $(q "$VALUES") VALUES ('3', 1E40, 1E40, TIMESTAMP '2024-01-02 03:04:05', NULL)
+CREATE TABLE $(q "$SAME") ("K" VARCHAR(20), "N" VARCHAR(20))
+INSERT INTO $(q "$SAME") SELECT 'x', "N" FROM $(q "$BIG")
+SQL
+  echo "varnolt-oracle-check: cannot make the second set of test tables" >&2
+  exit 1
+fi
+if [ $SERVER = Oracle ]; then
+  sql <<<"INSERT INTO $(q "$VALUES") VALUES ('4', -0.25, -2.5E-10, TIMESTAMP '2024-01-02 00:00:00', TO_DATE('-4712-01-01 00:00:00', 'SYYYY-MM-DD HH24:MI:SS'))" >/dev/null ||
+    check fail "a DATE before year 1 could not be made"
+fi
+
+# Wide text columns: removing duplicates over six VARCHAR(4000) columns must not need a
+# sort key the server refuses.
+wide=(a.'"K"' a.'"W1"' a.'"W2"' a.'"W3"' a.'"W4"' a.'"W5"' a.'"W6"' b.'"K"' b.'"W1"' b.'"W2"' b.'"W3"' b.'"W4"' b.'"W5"' b.'"W6"')
+TYPED=1 server_join "$EXPECTED-wide" "$WIDE" K "$WIDE" K "${wide[@]}"
+wide_rows=$(sql <<<"SELECT count(*) FROM $(q "$EXPECTED-wide")")
+made "$R1-wide"
+join_run --table-a "$WIDE" --field-a K --table-b "$WIDE" --field-b K --result "$R1-wide" --in-server
+status=$?
+if [ $status = 0 ] && same_as_expected "$R1-wide" "$EXPECTED-wide"; then
+  check pass "--in-server over six wide text columns: $wide_rows rows, duplicates removed"
+else
+  check fail "--in-server over six wide text columns: exit status $status, $(compare "$EXPECTED-wide" "$R1-wide") (server rows, result rows, missing, extra); $(said)"
+fi
+join_run --table-a "$WIDE" --field-a K --table-b "$WIDE" --field-b K --preview
+status=$?
+tr -s ' ' <"$WORK/out" | sed -E 's/([0-9]),([0-9])/\1\2/g' >"$WORK/figures"
+if [ $status = 0 ] && grep -qxF "Result rows, duplicates removed $wide_rows" "$WORK/figures"; then
+  check pass "--preview over six wide text columns: counts $wide_rows result rows"
+else
+  check fail "--preview over six wide text columns: exit status $status; $(tr '\n' ';' <"$WORK/out") $(said)"
+fi
+
+# 1,000 letters of two bytes and 700 of three fill more than 2,000 bytes: a result column
+# holds 2,000 characters, whatever their bytes.
+for path in staging in-server; do
+  if [ $path = staging ]; then options=("${staging[@]}"); else options=(--in-server); fi
+  made "$R1-uni-$path"
+  join_run --table-a "$UNI" --field-a K --table-b "$UNI" --field-b K "${options[@]}" --result "$R1-uni-$path"
+  status=$?
+  lengths=$(sql <<<"SELECT \"K\", LENGTH(\"T\"), LENGTH(\"T1\") FROM $(q "$R1-uni-$path") ORDER BY \"K\"" | tr '\n|' '; ')
+  if [ $status = 0 ] && [ "$lengths" = "1 1000 1000;2 700 700;" ]; then
+    check pass "$path: 1,000 × é and 700 × 東 written whole"
+  else
+    check fail "$path: multi-byte texts: exit status $status, key and lengths $lengths; $(said)"
+  fi
+done
+
+# Numbers, floating point, a timestamp's fraction and an early date: the same texts on
+# both paths, and typed results equal to the values themselves.
+values=(a.'"K"' a.'"N"' a.'"F"' a.'"T"' a.'"D"' b.'"K"' b.'"N"' b.'"F"' b.'"T"' b.'"D"')
+TYPED=1 server_join "$EXPECTED-values" "$VALUES" K "$VALUES" K "${values[@]}"
+value_rows=$(sql <<<"SELECT count(*) FROM $(q "$EXPECTED-values")")
+for path in staging in-server; do
+  if [ $path = staging ]; then options=("${staging[@]}"); else options=(--in-server); fi
+  made "$R1-values-$path" "$R1-typed-$path"
+  join_run --table-a "$VALUES" --field-a K --table-b "$VALUES" --field-b K "${options[@]}" --result "$R1-values-$path"
+  status=$?
+  texts=$(sql <<<"SELECT \"K\", \"N\", \"F\", \"T\", \"D\" FROM $(q "$R1-values-$path") WHERE \"K\" IN ('1', '3', '4') ORDER BY \"K\"" | tr '\n' ';')
+  expected_texts="1|0.5|1.5|2024-01-02 03:04:05.123456|0100-03-01 12:00:00;3|1$(printf '0%.0s' $(seq 1 40))|1e+40|2024-01-02 03:04:05|;"
+  [ $SERVER = Oracle ] && expected_texts+="4|-0.25|-2.5e-10|2024-01-02 00:00:00|-4712-01-01 00:00:00;"
+  if [ $status = 0 ] && [ "$texts" = "$expected_texts" ]; then
+    check pass "$path: numbers, floating point and times written in Varnolt's forms"
+  else
+    check fail "$path: the texts of numbers and times: exit status $status, $texts (expected $expected_texts); $(said)"
+  fi
+  join_run --table-a "$VALUES" --field-a K --table-b "$VALUES" --field-b K "${options[@]}" --result "$R1-typed-$path" --keep-types
+  status=$?
+  if [ $status = 0 ] && same_as_expected "$R1-typed-$path" "$EXPECTED-values"; then
+    check pass "--keep-types, $path: 1/3, 1E40, floating point and times kept as they are ($value_rows rows)"
+  else
+    check fail "--keep-types, $path: exit status $status, $(compare "$EXPECTED-values" "$R1-typed-$path") (server rows, result rows, missing, extra); $(said)"
+  fi
+done
+counts=$(compare "$R1-values-staging" "$R1-values-in-server")
+read -r n _ <<<"$counts"
+if [ "$counts" = "$n $n 0 0" ] && [ "$n" = "$value_rows" ]; then
+  check pass "the staging path and --in-server write the same texts for every value"
+else
+  check fail "the staging path and --in-server differ: $counts (staging rows, in-server rows, missing, extra)"
+fi
+[ $SERVER = Oracle ] || skip "a DATE before year 1: the stand-in's driver writes a year BC in a form of its own"
+
+# The same tables named with their owner, as another schema's would be.
+if [ $SERVER = Oracle ]; then OWNER=$(sql <<<"SELECT USER FROM dual"); else OWNER=$(sql <<<"SELECT current_schema() FROM dual"); fi
+made "$R1-owner"
+join_run --table-a "$OWNER.$A" --field-a Id --table-b "$OWNER.$B" --field-b id "${staging[@]}" --result "$R1-owner" --keep-types
+status=$?
+if [ $status = 0 ] && same_typed "$R1-owner"; then
+  check pass "--keep-types with $OWNER. before each table"
+else
+  check fail "--keep-types with $OWNER.: exit status $status, $(compare "$TYPED_EXPECTED" "$R1-owner") (server rows, result rows, missing, extra); $(said)"
+fi
+join_run --table-a "$OWNER.$A" --field-a Id --table-b "$OWNER.$B" --field-b id --preview
+status=$?
+tr -s ' ' <"$WORK/out" | sed -E 's/([0-9]),([0-9])/\1\2/g' >"$WORK/figures"
+if [ $status = 0 ] && grep -qxF "Result rows, duplicates removed $expected_rows" "$WORK/figures"; then
+  check pass "--preview with $OWNER. before each table"
+else
+  check fail "--preview with $OWNER.: exit status $status; $(tr '\n' ';' <"$WORK/out") $(said)"
+fi
+
+# A result name one byte longer than the server takes is refused before anything is
+# copied. Oracle takes 128 bytes where its compatibility allows, else 30.
+if [ $SERVER = Oracle ]; then
+  if sql <<<"SELECT 1 AS \"$(printf 'V%.0s' $(seq 1 31))\" FROM dual" >/dev/null 2>&1; then limit=128; else limit=30; fi
+else
+  limit=63
+fi
+too_long=$(printf 'V%.0s' $(seq 1 $((limit + 1))))
+rm -f "$WORK/temp.mdb"
+join_run "${ab[@]}" "${staging[@]}" --result "$too_long"
+status=$?
+if [ $status = 1 ] && ! grep -q "into staging" "$WORK/err" && [ ! -e "$WORK/temp.mdb" ]; then
+  check pass "a result name of $((limit + 1)) bytes is refused before anything is copied"
+else
+  check fail "a result name of $((limit + 1)) bytes: exit status $status (1 expected); $(said)"
+fi
+
+# Ctrl-C while the server counts a preview of 100,000,000 matched rows: the count is
+# cancelled on the server and the program ends at once.
+"$JOIN" --sid "$SID" --user "$LOGIN_USER" --password-stdin --table-a "$SAME" --field-a K \
+  --table-b "$SAME" --field-b K --preview <"$WORK/password" >"$WORK/out" 2>"$WORK/err" &
+pid=$!
+sleep 2
+started=$(date +%s%N)
+kill -INT $pid 2>/dev/null
+wait $pid
+status=$?
+took=$((($(date +%s%N) - started) / 1000000))
+running=0
+if [ $SERVER = stand-in ]; then
+  sleep 0.5
+  running=$(sql <<<"SELECT count(*) FROM pg_stat_activity WHERE usename = current_user AND state = 'active' AND pid <> pg_backend_pid()")
+fi
+if [ $status = 130 ] && [ $took -le 2000 ] && [ "$running" = 0 ]; then
+  check pass "Ctrl-C during --preview: ended in $took ms$([ $SERVER = stand-in ] && echo ", no statement left running")"
+else
+  check fail "Ctrl-C during --preview: exit status $status (130 expected) after $took ms, $running statements still running; $(said)"
+fi
+
+# A SID that reaches no server fails with a message, and soon.
+printf '%s\n' "$PASSWORD" | timeout 120 "$JOIN" --sid "varnolt-check-unreachable.invalid" --user "$LOGIN_USER" \
+  --password-stdin "${ab[@]}" "${staging[@]}" --result "$R1-unreachable" >"$WORK/out" 2>"$WORK/err"
+status=$?
+if [ $status = 1 ] && grep -q . "$WORK/err"; then
+  check pass "an unreachable SID fails with a message: $(head -c 160 "$WORK/err" | tr '\n' ' ')"
+else
+  check fail "an unreachable SID: exit status $status (1 expected); $(said)"
+fi
+
+[ $FAILED = 0 ] && echo "varnolt-oracle-check: every check passed" || echo "varnolt-oracle-check: some checks FAILED"
 exit $FAILED

@@ -80,7 +80,9 @@ packaging_pass() {
   test -f "$prefix/share/icons/hicolor/256x256/apps/varnolt.png"
   # The manual pages, as man shows them; bin/ holds the programs and nothing else.
   bash tests/man/man_pages_test.sh "$prefix/share/man/man1" "$prefix/bin/varnolt-join"
-  [ "$(ls "$prefix/bin")" = "$(printf 'varnolt\nvarnolt-join')" ] || { ls -la "$prefix/bin" >&2; return 1; }
+  [ "$(ls "$prefix/bin")" = "$(printf 'varnolt\nvarnolt-join\nvarnolt-oracle-check')" ] || { ls -la "$prefix/bin" >&2; return 1; }
+  # The installed check finds the installed program beside it.
+  [ "$("$prefix/bin/varnolt-oracle-check" --version)" = "varnolt-oracle-check $("$prefix/bin/varnolt-join" --version | cut -d' ' -f2)" ]
 
   rm -f build/varnolt_*.deb
   (cd build && cpack -G DEB)
@@ -91,7 +93,7 @@ packaging_pass() {
     grep -q " $path\$" <<<"$listing" || { echo "$deb lacks $path" >&2; return 1; }
   done
   for path in ./usr/share/applications/varnolt.desktop ./usr/share/icons/hicolor/256x256/apps/varnolt.png \
-    ./usr/share/man/man1/varnolt.1 ./usr/share/man/man1/varnolt-join.1; do
+    ./usr/share/man/man1/varnolt.1 ./usr/share/man/man1/varnolt-join.1 ./usr/share/man/man1/varnolt-oracle-check.1; do
     grep -q " $path\$" <<<"$listing" || { echo "$deb lacks $path" >&2; return 1; }
   done
   # The libraries the programs link are declared, not only the names written by hand.
@@ -104,6 +106,7 @@ packaging_pass() {
   if [ "$(id -u)" = 0 ] && [ "${CI:-}" = true ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$deb" </dev/null >/dev/null
     /usr/bin/varnolt-join --version
+    /usr/bin/varnolt-oracle-check --version
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -q varnolt </dev/null >/dev/null
     local left
     left=$(find /usr -iname '*varnolt*' 2>/dev/null)

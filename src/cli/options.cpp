@@ -153,6 +153,22 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
   return Parsed(ParsedCommand::Kind::Run, std::move(options));
 }
 
+std::string TextFormsText() {
+  return R"(Text forms:
+  Without --keep-types every column of the result is text of up to 2000 characters
+  (VARCHAR2(2000 CHAR) on Oracle, VARCHAR(2000) on other servers), and every value is
+  written in one form, on both paths and whatever the session's NLS settings:
+    numbers          a plain decimal with its leading zero: 0.5, -12.25, 1E40 as a 1
+                     and forty zeros
+    floating point   the shortest digits that read back the same: 1.5, 0.1, 1e+40,
+                     Infinity, NaN
+    dates and times  2024-01-02 03:04:05, a timestamp with its fraction and no
+                     trailing zeros (2024-01-02 03:04:05.5), a year before 1 with a
+                     minus (-4712-01-01 00:00:00)
+    text             as it is; an empty text is null
+)";
+}
+
 std::string UsageText() {
   return R"(Usage:
   varnolt-join --sid SID --user USER --table-a TABLE --field-a FIELD
@@ -197,18 +213,11 @@ removed) and writes the result into the schema as the new table NAME, as the win
                           is asked for on the terminal
   --quiet                 no progress on standard error
   --in-server             have the server join the tables itself: nothing is copied to
-                          the staging file and no row travels to this machine. The
-                          server then turns values into text where the normal path has
-                          the ODBC driver do it: text columns come out the same, but
-                          numbers, dates and times are written in the session's NLS
-                          formats (NLS_DATE_FORMAT, NLS_TIMESTAMP_FORMAT,
-                          NLS_NUMERIC_CHARACTERS: '02-JAN-24', '.5') where the driver
-                          writes its own ('2024-01-02 00:00:00', '0.5'), and since keys
-                          are compared as text, a number or date key joined with a text
-                          key may pair other rows. A value longer than the result's
-                          2000-character columns makes the whole join fail and write
-                          nothing, where the normal path reports each such row and
-                          writes the others.
+                          the staging file and no row travels to this machine. Values
+                          are written in the same texts as without it (see Text
+                          forms). A value longer than the result's 2000-character
+                          columns makes the whole join fail and write nothing, where
+                          the normal path reports each such row and writes the others.
   --keep-types            give each column of the result the type of the column it
                           comes from (NUMBER(p,s), FLOAT, BINARY_DOUBLE, DATE,
                           TIMESTAMP(n), VARCHAR2, CHAR, NVARCHAR2, RAW, with their
@@ -220,14 +229,15 @@ removed) and writes the result into the schema as the new table NAME, as the win
                           text forms. A table with a column of another type (CLOB,
                           BLOB, LONG, INTERVAL, a timestamp with a time zone, an object
                           type) is refused before anything is copied, naming the
-                          column. Without it every column is VARCHAR(2000) and every
-                          value its text form. Not with --preview
+                          column. Without it every column is text (see Text forms).
+                          Not with --preview
   --preview               write nothing: print what the join would give, counted by the
                           server (rows of each table, null keys, matched rows, rows of
                           one side only, result rows, the most rows one key value makes)
   -h, --help              this text
   -V, --version           the program's name and version
 
+)" + TextFormsText() + R"(
 Examples:
   varnolt-join --table-a ORDERS --field-a ORDER_NO --field-a LINE_NO
                --table-b SHIPPED --field-b ORDER_NO --field-b LINE --result ORDER_SHIPPED

@@ -51,6 +51,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments);
 // The usage and the options, for --help.
 std::string UsageText();
 
+// The section of the usage text on the forms values are written in, which the README
+// quotes.
+std::string TextFormsText();
+
 // "varnolt-join 1.0", for --version.
 std::string VersionText();
 

@@ -23,67 +23,58 @@ constexpr int kLongStatementSeconds = 5000;
 
 }  // namespace
 
-InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
-                                         const std::vector<std::string>& columnsA,
-                                         const std::vector<std::string>& columnsB,
-                                         const std::function<std::string()>& suffix, JoinKind kind) {
-  std::vector<std::string> joinColumns = columnsA;
-  joinColumns.insert(joinColumns.end(), columnsB.begin(), columnsB.end());
+InServerJoinStatements BuildInServerJoin(const std::string& target, const ServerJoinTables& join,
+                                         const std::function<std::string()>& suffix,
+                                         const std::vector<db::TypedColumn>& types) {
+  std::vector<std::string> joinColumns;
+  for (const ServerColumns* side : {&join.columnsA, &join.columnsB}) {
+    for (const oracle::ServerColumn& column : *side) joinColumns.push_back(column.name);
+  }
   InServerJoinStatements statements;
   statements.columns = ResultColumnNames(joinColumns, suffix);
-  statements.create = OracleCreateStatement(target, statements.columns);
-  statements.fill =
-      "INSERT INTO " + oracle::QuoteOracleName(target) + " " + ServerDistinctJoin(a, b, columnsA, columnsB, kind);
+  statements.create = types.empty() ? OracleCreateStatement(target, statements.columns)
+                                    : TypedCreateStatement(target, statements.columns, types);
+  statements.fill = "INSERT INTO " + oracle::QuoteOracleName(target) + " " + ServerDistinctJoin(join);
   return statements;
 }
 
 namespace {
 
-// The statements for a result that keeps its types: each column of its source column's
-// type, filled with the values as they are (no CAST).
-InServerJoinStatements BuildTypedInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
-                                              const std::vector<db::TypedColumn>& columnsA,
-                                              const std::vector<db::TypedColumn>& columnsB,
-                                              const std::function<std::string()>& suffix, JoinKind kind) {
-  const auto names = [](const std::vector<db::TypedColumn>& columns) {
-    std::vector<std::string> names;
-    for (const db::TypedColumn& column : columns) names.push_back(column.name);
-    return names;
-  };
-  std::vector<db::TypedColumn> types = columnsA;
-  types.insert(types.end(), columnsB.begin(), columnsB.end());
-  std::vector<std::string> joinColumns = names(types);
-  InServerJoinStatements statements;
-  statements.columns = ResultColumnNames(joinColumns, suffix);
-  statements.create = TypedCreateStatement(target, statements.columns, types);
-  statements.fill = "INSERT INTO " + oracle::QuoteOracleName(target) + " " +
-                    ServerDistinctJoin(a, b, names(columnsA), names(columnsB), kind,
-                                       db::SameKindPairs(columnsA, a.fields, columnsB, b.fields));
-  return statements;
+// The join of two tables of the server, each column with the type that decides its text
+// form or, for a result that keeps its types, each column's type (else none).
+ServerJoinTables ReadServerJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b, JoinKind kind,
+                                std::vector<db::TypedColumn>* types) {
+  ServerJoinTables join{.dialect = oracle::DialectOf(server.serverInfo()), .a = a, .b = b, .kind = kind};
+  if (!types) {
+    join.columnsA = oracle::ServerTextColumns(server, a.owner, a.table);
+    join.columnsB = oracle::ServerTextColumns(server, b.owner, b.table);
+    return join;
+  }
+  const std::vector<db::TypedColumn> typedA = oracle::TypedColumns(server, a.owner, a.table);
+  const std::vector<db::TypedColumn> typedB = oracle::TypedColumns(server, b.owner, b.table);
+  for (const auto& [typed, columns] : {std::pair{&typedA, &join.columnsA}, std::pair{&typedB, &join.columnsB}}) {
+    for (const db::TypedColumn& column : *typed) columns->emplace_back(column.name, column.type);
+  }
+  join.typed = db::SameKindPairs(typedA, a.fields, typedB, b.fields);
+  *types = typedA;
+  types->insert(types->end(), typedB.begin(), typedB.end());
+  return join;
 }
 
 }  // namespace
 
 long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSide& a, const JoinSide& b,
                        const std::function<std::string()>& suffix, JoinKind kind, bool keepTypes) {
-  const InServerJoinStatements statements = [&] {
-    if (keepTypes) {
-      return BuildTypedInServerJoin(work.name(), a, b, oracle::TypedColumns(server, a.owner, a.table),
-                                    oracle::TypedColumns(server, b.owner, b.table), suffix, kind);
-    }
-    for (const JoinSide* side : {&a, &b}) oracle::RefuseColumnsTheServerCannotCarry(server, side->owner, side->table);
-    return BuildInServerJoin(work.name(), a, b, oracle::QueryColumnNames(server, a.owner, a.table),
-                             oracle::QueryColumnNames(server, b.owner, b.table), suffix, kind);
-  }();
+  std::vector<db::TypedColumn> types;
+  const InServerJoinStatements statements =
+      BuildInServerJoin(work.name(), ReadServerJoin(server, a, b, kind, keepTypes ? &types : nullptr), suffix, types);
   work.createWith(statements.columns, [&](const std::string&) { server.execute(statements.create); });
   return server.execute(statements.fill);
 }
 
 void RunInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a, const JoinSide& b,
                      const std::function<std::string()>& suffix, JoinKind kind) {
-  const InServerJoinStatements statements =
-      BuildInServerJoin(target, a, b, oracle::QueryColumnNames(server, a.owner, a.table),
-                        oracle::QueryColumnNames(server, b.owner, b.table), suffix, kind);
+  const InServerJoinStatements statements = BuildInServerJoin(target, ReadServerJoin(server, a, b, kind, nullptr), suffix);
   server.execute(statements.create);
   try {
     server.execute(statements.fill);

@@ -8,13 +8,15 @@
 #include "join/join_report.h"
 #include "join/join_request.h"
 #include "join/join_run.h"
+#include "join/server_join_sql.h"
 #include "join/work_table.h"
 
 namespace varnolt::join {
 
 // Has the server compute the whole join (of the request's kind, on its key pairs) into a new table, with no row passing through
 // the program: the table is created with the staging path's result columns (names by
-// the same suffix rule, every column VARCHAR(2000)) and filled by one INSERT … SELECT
+// the same suffix rule, every column text of 2,000 characters or, for a result that keeps
+// its types, of its source column's type) and filled by one INSERT … SELECT
 // DISTINCT … FULL OUTER JOIN that compares and carries values as the staging path does.
 //
 // Values longer than a result column holds: the staging path reports each such row and
@@ -24,14 +26,8 @@ namespace varnolt::join {
 // silently on the stand-in, so the columns are declared first and the server checks
 // every value as it stores it.)
 //
-// Text forms: here the server turns values into text, where the staging path has the
-// ODBC driver do it. For text columns the two agree. For numbers, dates and times they
-// may not: Oracle writes them in the session's NLS formats (NLS_DATE_FORMAT,
-// NLS_TIMESTAMP_FORMAT, NLS_NUMERIC_CHARACTERS, so '02-JAN-24' or '.5'), where the
-// driver gives its own ('2024-01-02 00:00:00', '0.5'); the stand-in writes a boolean
-// as 'true' where its driver gives '1'. The result then holds the server's forms, and
-// since keys are compared as text, a number or date key joined with a text key may pair
-// other rows than the staging path would.
+// Text forms: the server writes each value in the text the staging path gets for it
+// (oracle::ServerTextExpression), and keys are compared as those texts.
 
 // The two statements of an in-server join into the table target.
 struct InServerJoinStatements {
@@ -43,12 +39,11 @@ struct InServerJoinStatements {
   std::string fill;
 };
 
-// Builds the statements from the tables' column names; suffix is asked afresh for every
-// duplicate column name.
-InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
-                                         const std::vector<std::string>& columnsA,
-                                         const std::vector<std::string>& columnsB,
-                                         const std::function<std::string()>& suffix, JoinKind kind = JoinKind::Full);
+// Builds the statements from the join's tables and columns; suffix is asked afresh for
+// every duplicate column name. With types (A's columns' then B's) the columns keep them.
+InServerJoinStatements BuildInServerJoin(const std::string& target, const ServerJoinTables& join,
+                                         const std::function<std::string()>& suffix,
+                                         const std::vector<db::TypedColumn>& types = {});
 
 // Reads both tables' columns (with keepTypes, their types, refusing a type it cannot
 // keep), creates the work table with them and fills it with the join; returns the rows

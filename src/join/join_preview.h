@@ -8,6 +8,7 @@
 #include "db/odbc_connection.h"
 #include "join/join_kind.h"
 #include "join/join_request.h"
+#include "join/server_join_sql.h"
 
 namespace varnolt::join {
 
@@ -37,10 +38,9 @@ struct JoinPreview {
   bool operator==(const JoinPreview&) const = default;
 };
 
-// The one query that counts all of the preview, columns A's then B's.
+// The one query that counts all of the preview.
 // Throws std::invalid_argument unless the sides have as many keys as each other, at least one.
-std::string BuildJoinPreviewQuery(const JoinSide& a, const JoinSide& b, const std::vector<std::string>& columnsA,
-                                  const std::vector<std::string>& columnsB, JoinKind kind = JoinKind::Full);
+std::string BuildJoinPreviewQuery(const ServerJoinTables& join);
 
 // Counts the join of a and b on the server; writes nothing. stopSignalled is asked from
 // a watcher thread while the server counts: once it is true the count is cancelled, and

@@ -1,5 +1,6 @@
 #include "join/server_join_sql.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "oracle/identifier.h"
@@ -20,44 +21,79 @@ const char* JoinWords(JoinKind kind) {
 
 }  // namespace
 
-std::string ServerTextForm(std::string_view alias, std::string_view column) {
-  return "NULLIF(CAST(" + std::string(alias) + "." + oracle::QuoteOracleName(column) + " AS VARCHAR(4000)), '')";
+oracle::ServerColumn ServerColumnNamed(const ServerColumns& columns, const std::string& name) {
+  const auto found = std::find_if(columns.begin(), columns.end(),
+                                  [&](const oracle::ServerColumn& c) { return c.name == name; });
+  return found == columns.end() ? oracle::ServerColumn(name) : *found;
+}
+
+std::string AliasedColumn(std::string_view alias, std::string_view column) {
+  return std::string(alias) + "." + oracle::QuoteOracleName(column);
+}
+
+std::string ServerTextForm(oracle::Dialect dialect, std::string_view alias, const oracle::ServerColumn& column) {
+  return "NULLIF(" + oracle::ServerTextExpression(dialect, column.type, AliasedColumn(alias, column.name)) + ", '')";
 }
 
 std::string ServerTableName(const JoinSide& side) { return oracle::QuoteTableName(side.owner, side.table); }
 
-std::string ServerJoinedTables(const JoinSide& a, const JoinSide& b, JoinKind kind, const TypedKeyPairs& typed) {
+std::string ServerJoinedTables(const ServerJoinTables& join) {
+  const JoinSide& a = join.a;
+  const JoinSide& b = join.b;
   if (a.fields.empty() || a.fields.size() != b.fields.size())
     throw std::invalid_argument("A join needs key fields in pairs: as many of the first table as of the second");
   // No AS before a table alias: Oracle refuses it.
-  std::string sql = ServerTableName(a) + " a" + JoinWords(kind) + ServerTableName(b) + " b ON ";
+  std::string sql = ServerTableName(a) + " a" + JoinWords(join.kind) + ServerTableName(b) + " b ON ";
   for (std::size_t i = 0; i < a.fields.size(); ++i) {
     if (i > 0) sql += " AND ";
-    if (typed && i < typed->size() && (*typed)[i]) {
-      sql += "a." + oracle::QuoteOracleName(a.fields[i]) + " = b." + oracle::QuoteOracleName(b.fields[i]);
+    if (join.typed && i < join.typed->size() && (*join.typed)[i]) {
+      sql += AliasedColumn("a", a.fields[i]) + " = " + AliasedColumn("b", b.fields[i]);
     } else {
-      sql += ServerTextForm("a", a.fields[i]) + " = " + ServerTextForm("b", b.fields[i]);
+      sql += ServerTextForm(join.dialect, "a", ServerColumnNamed(join.columnsA, a.fields[i])) + " = " +
+             ServerTextForm(join.dialect, "b", ServerColumnNamed(join.columnsB, b.fields[i]));
     }
   }
   return sql;
 }
 
-std::string ServerDistinctJoin(const JoinSide& a, const JoinSide& b, const std::vector<std::string>& columnsA,
-                               const std::vector<std::string>& columnsB, JoinKind kind,
-                               const TypedKeyPairs& typed) {
-  std::string sql = "SELECT DISTINCT ";
-  int number = 0;
-  const auto addColumns = [&](std::string_view alias, const std::vector<std::string>& columns) {
-    for (const std::string& column : columns) {
-      if (number > 0) sql += ", ";
-      // Plain aliases keep the columns of a derived table apart whatever the names.
-      sql += (typed ? std::string(alias) + "." + oracle::QuoteOracleName(column) : ServerTextForm(alias, column)) +
-             " AS c" + std::to_string(++number);
+std::string ServerDistinctJoin(const ServerJoinTables& join) {
+  const std::string joined = ServerJoinedTables(join);
+  // Plain aliases keep the columns of a derived table apart whatever the names.
+  const auto selectEach = [&](const auto& select) {
+    std::string list;
+    int number = 0;
+    for (const auto* side : {&join.columnsA, &join.columnsB}) {
+      const std::string_view alias = side == &join.columnsA ? "a" : "b";
+      for (const oracle::ServerColumn& column : *side) {
+        const std::string name = "c" + std::to_string(++number);
+        list += (number > 1 ? ", " : "") + select(alias, column, name);
+      }
     }
+    return list;
   };
-  addColumns("a", columnsA);
-  addColumns("b", columnsB);
-  return sql + " FROM " + ServerJoinedTables(a, b, kind, typed);
+  if (join.typed) {
+    return "SELECT DISTINCT " +
+           selectEach([](std::string_view alias, const oracle::ServerColumn& c, const std::string& name) {
+             return AliasedColumn(alias, c.name) + " AS " + name;
+           }) +
+           " FROM " + joined;
+  }
+  if (!oracle::DistinctOverColumns(join.dialect)) {
+    return "SELECT DISTINCT " +
+           selectEach([&](std::string_view alias, const oracle::ServerColumn& c, const std::string& name) {
+             return ServerTextForm(join.dialect, alias, c) + " AS " + name;
+           }) +
+           " FROM " + joined;
+  }
+  return "SELECT " +
+         selectEach([&](std::string_view, const oracle::ServerColumn& c, const std::string& name) {
+           return ServerTextForm(join.dialect, "d", oracle::ServerColumn(name, c.type)) + " AS " + name;
+         }) +
+         " FROM (SELECT DISTINCT " +
+         selectEach([](std::string_view alias, const oracle::ServerColumn& c, const std::string& name) {
+           return AliasedColumn(alias, c.name) + " AS " + oracle::QuoteOracleName(name);
+         }) +
+         " FROM " + joined + ") d";
 }
 
 }  // namespace varnolt::join

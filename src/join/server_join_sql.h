@@ -7,6 +7,8 @@
 
 #include "join/join_kind.h"
 #include "join/join_request.h"
+#include "oracle/dialect.h"
+#include "oracle/server_text_form.h"
 
 namespace varnolt::join {
 
@@ -15,11 +17,19 @@ namespace varnolt::join {
 // text as NULL, keys compared as text so that NULL (and empty) keys never match, and
 // whole-row duplicates removed. Aliases a and b let a table be joined with itself.
 
-// NULLIF(CAST(a."c" AS VARCHAR(4000)), ''): the value as the staging path carries it.
-// 4000 is Oracle's widest VARCHAR2, so Oracle never shortens a value here; the stand-in
-// shortens a longer one to 4000 characters, still too long for any result column, so a
-// statement storing it fails instead of keeping a shortened value.
-std::string ServerTextForm(std::string_view alias, std::string_view column);
+// A table's columns, each with the type that decides its text form.
+using ServerColumns = std::vector<oracle::ServerColumn>;
+
+// The column of that name, for its type; a name the list lacks is taken by itself.
+oracle::ServerColumn ServerColumnNamed(const ServerColumns& columns, const std::string& name);
+
+// alias."column"
+std::string AliasedColumn(std::string_view alias, std::string_view column);
+
+// NULLIF(<text form of alias."c">, ''): the value as the staging path carries it
+// (oracle::ServerTextExpression). A value longer than 4000 characters still fails any
+// statement storing it in a result column rather than being kept shortened.
+std::string ServerTextForm(oracle::Dialect dialect, std::string_view alias, const oracle::ServerColumn& column);
 
 // For a result that keeps its types, whether each key pair holds one kind of value
 // (db::SameKindPairs): every value then travels as its type keeps it, a pair of one kind
@@ -30,17 +40,26 @@ using TypedKeyPairs = std::optional<std::vector<bool>>;
 // The side's table as a statement names it: "T", or "OWNER"."T" for another schema's.
 std::string ServerTableName(const JoinSide& side);
 
+// The statements of one join of two tables on one server: the tables' columns, A's then
+// B's, in table order, and the server's dialect.
+struct ServerJoinTables {
+  oracle::Dialect dialect = oracle::Dialect::StandIn;
+  JoinSide a, b;
+  ServerColumns columnsA, columnsB;
+  JoinKind kind = JoinKind::Full;
+  TypedKeyPairs typed = std::nullopt;
+};
+
 // "A" a FULL OUTER JOIN "B" b ON <text form of a's key> = <text form of b's key>, the
 // words of the kind (LEFT OUTER, RIGHT OUTER, INNER) in place of FULL OUTER, and each
 // further key pair added with AND. Throws std::invalid_argument unless both sides have
 // the same number of keys, at least one.
-std::string ServerJoinedTables(const JoinSide& a, const JoinSide& b, JoinKind kind,
-                               const TypedKeyPairs& typed = std::nullopt);
+std::string ServerJoinedTables(const ServerJoinTables& join);
 
-// SELECT DISTINCT <text form> AS c1, … FROM <joined tables>: every column of A, then
-// every column of B, in table order; with typed values each column as it is.
-std::string ServerDistinctJoin(const JoinSide& a, const JoinSide& b, const std::vector<std::string>& columnsA,
-                               const std::vector<std::string>& columnsB, JoinKind kind,
-                               const TypedKeyPairs& typed = std::nullopt);
+// The join without whole-row duplicates, its columns named c1, c2…: every value as its
+// text form, or with typed values as it is. Where the dialect removes duplicates over
+// the columns themselves (oracle::DistinctOverColumns), that is done in an inline view
+// and the text made outside it.
+std::string ServerDistinctJoin(const ServerJoinTables& join);
 
 }  // namespace varnolt::join

@@ -5,6 +5,7 @@
 
 #include "db/db_error.h"
 #include "oracle/dialect.h"
+#include "oracle/schema_table.h"
 
 namespace varnolt::oracle {
 
@@ -16,23 +17,36 @@ bool ServerCarriesAsText(const std::string& dataType, const std::string& typeOwn
   return typeOwner.empty() && !dataType.starts_with("REF");
 }
 
-void RefuseColumnsTheServerCannotCarry(db::OdbcConnection& server, const std::string& owner,
-                                       const std::string& table) {
-  if (DialectOf(server.serverInfo()) != Dialect::Oracle) return;
-  const std::vector<db::Value> parameters{owner.empty() ? db::Value() : db::Value(owner), table};
-  auto columns = server.query(
-      "SELECT column_name, data_type, data_type_owner FROM all_tab_columns"
-      " WHERE owner = COALESCE(?, USER) AND table_name = ? ORDER BY column_id",
-      parameters);
-  while (columns->next()) {
-    const std::string type(columns->text(1));
-    const std::string owner = columns->isNull(2) ? std::string() : std::string(columns->text(2));
-    if (!ServerCarriesAsText(type, owner)) {
-      throw db::DbError("The column " + std::string(columns->text(0)) + " of " + table + " is of type " +
-                        (owner.empty() ? type : owner + "." + type) +
-                        ", which the server cannot join as text; join these tables without --in-server.");
+std::vector<ServerColumn> ServerTextColumns(db::OdbcConnection& server, const std::string& owner,
+                                            const std::string& table) {
+  std::vector<ServerColumn> columns;
+  if (DialectOf(server.serverInfo()) == Dialect::Oracle) {
+    const std::vector<db::Value> parameters{owner.empty() ? db::Value() : db::Value(owner), table};
+    auto rows = server.query(
+        "SELECT column_name, data_type, data_type_owner FROM all_tab_columns"
+        " WHERE owner = COALESCE(?, USER) AND table_name = ? ORDER BY column_id",
+        parameters);
+    while (rows->next()) {
+      const std::string type(rows->text(1));
+      const std::string typeOwner = rows->isNull(2) ? std::string() : std::string(rows->text(2));
+      if (!ServerCarriesAsText(type, typeOwner)) {
+        throw db::DbError("The column " + std::string(rows->text(0)) + " of " + table + " is of type " +
+                          (typeOwner.empty() ? type : typeOwner + "." + type) +
+                          ", which the server cannot join as text; join these tables without --in-server.");
+      }
+      columns.emplace_back(std::string(rows->text(0)), type);
     }
   }
+  // The stand-in, and a table the catalogue does not list (a synonym): the names alone.
+  if (columns.empty()) {
+    for (std::string& name : QueryColumnNames(server, owner, table)) columns.emplace_back(std::move(name));
+  }
+  return columns;
+}
+
+void RefuseColumnsTheServerCannotCarry(db::OdbcConnection& server, const std::string& owner,
+                                       const std::string& table) {
+  ServerTextColumns(server, owner, table);
 }
 
 }  // namespace varnolt::oracle

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "db/odbc_connection.h"
+#include "oracle/server_text_form.h"
 
 namespace varnolt::oracle {
 
@@ -12,9 +14,14 @@ namespace varnolt::oracle {
 // CLOB can, up to 4,000 bytes; a longer value fails the statement as a long text does.
 bool ServerCarriesAsText(const std::string& dataType, const std::string& typeOwner);
 
-// Throws db::DbError naming the first column of the table (of the schema `owner`, or the
-// user's own when empty) that the server cannot carry as text. Only Oracle has such
-// columns: on the stand-in this asks nothing.
+// The columns of the table (of the schema `owner`, or the user's own when empty) in
+// their order, each with the type that decides its text form on Oracle (none on the
+// stand-in). Throws db::DbError naming the first column that the server cannot carry as
+// text; only Oracle has such columns.
+std::vector<ServerColumn> ServerTextColumns(db::OdbcConnection& server, const std::string& owner,
+                                            const std::string& table);
+
+// Throws as ServerTextColumns does, for a check before the run.
 void RefuseColumnsTheServerCannotCarry(db::OdbcConnection& server, const std::string& owner,
                                        const std::string& table);
 

@@ -62,6 +62,8 @@ std::string DropOwnTable(Dialect dialect, const std::string& table) {
 
 std::string DropReplacedTable(const std::string& table) { return "DROP TABLE " + QuoteOracleName(table); }
 
+bool DistinctOverColumns(Dialect dialect) { return dialect == Dialect::Oracle; }
+
 bool IsRecycleBinName(Dialect dialect, const std::string& table) {
   return dialect == Dialect::Oracle && table.starts_with("BIN$");
 }

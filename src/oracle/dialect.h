@@ -30,6 +30,14 @@ std::string DropOwnTable(Dialect dialect, const std::string& table);
 // from where FLASHBACK TABLE … TO BEFORE DROP brings it back.
 std::string DropReplacedTable(const std::string& table);
 
+// Whether statements remove duplicates and form groups over the columns themselves, in
+// an inline view, and make their text outside it. Oracle limits the width of a sort key
+// to about one data block (ORA-01467), which the text forms of a few wide columns
+// exceed; there an empty text is null and each number or date has one text form, so the
+// columns group as their texts do. The stand-in has no such limit and its types do not
+// promise that (numeric 1.5 and 1.50, the empty text and null), so it groups the texts.
+bool DistinctOverColumns(Dialect dialect);
+
 // Whether a catalogue name is that of a table in Oracle's recycle bin ("BIN$…").
 bool IsRecycleBinName(Dialect dialect, const std::string& table);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "cli/options.h"
@@ -155,6 +156,15 @@ TEST(CommandLine, PreviewNeedsNoResult) {
   const ParsedCommand parsed = ParseCommandLine(JoinArguments({"--preview"}));
   ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
   EXPECT_TRUE(parsed.options.preview);
+}
+
+// The forms values are written in are told in one text: --help's, which the README quotes.
+TEST(CommandLine, HelpAndReadmeTellTheSameTextForms) {
+  EXPECT_NE(UsageText().find(TextFormsText()), std::string::npos);
+  std::ifstream file(std::string(VARNOLT_SOURCE_DIR) + "/README.md");
+  std::ostringstream readme;
+  readme << file.rdbuf();
+  EXPECT_NE(readme.str().find("```\n" + TextFormsText() + "```\n"), std::string::npos);
 }
 
 TEST(PasswordLine, IsTheFirstLineWithoutItsLineEnd) {

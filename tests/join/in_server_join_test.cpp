@@ -28,7 +28,7 @@ TEST(BuildInServerJoin, QuotesEveryNameAndNamesTheColumnsAsTheStagingPathDoes) {
     const char* label;
     std::string target;
     JoinSide a, b;
-    Names columnsA, columnsB;
+    ServerColumns columnsA, columnsB;
     Names columns;
     std::string create, fill;
   };
@@ -74,7 +74,8 @@ TEST(BuildInServerJoin, QuotesEveryNameAndNamesTheColumnsAsTheStagingPathDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const auto statements = BuildInServerJoin(c.target, c.a, c.b, c.columnsA, c.columnsB, [] { return "1"; });
+    const auto statements = BuildInServerJoin(
+        c.target, {.a = c.a, .b = c.b, .columnsA = c.columnsA, .columnsB = c.columnsB}, [] { return "1"; });
     EXPECT_EQ(statements.columns, c.columns);
     EXPECT_EQ(statements.create, c.create);
     EXPECT_EQ(statements.fill, c.fill);
@@ -84,7 +85,8 @@ TEST(BuildInServerJoin, QuotesEveryNameAndNamesTheColumnsAsTheStagingPathDoes) {
 TEST(BuildInServerJoin, AsksTheSuffixAfreshForEachDuplicate) {
   int asked = 0;
   const auto suffix = [&asked] { return "_" + std::to_string(++asked); };
-  const auto statements = BuildInServerJoin("R", {"A", {"ID"}}, {"B", {"id"}}, {"ID", "V"}, {"id", "v", "W"}, suffix);
+  const auto statements = BuildInServerJoin(
+      "R", {.a = {"A", {"ID"}}, .b = {"B", {"id"}}, .columnsA = {"ID", "V"}, .columnsB = {"id", "v", "W"}}, suffix);
   EXPECT_EQ(statements.columns, (Names{"ID", "V", "id_1", "v_2", "W"}));
   EXPECT_EQ(asked, 2);
   EXPECT_NE(statements.create.find(R"("id_1" VARCHAR(2000),"v_2" VARCHAR(2000))"), std::string::npos)
@@ -230,6 +232,30 @@ TEST_F(InServerJoinTest, KeysMatchAsTheStagingPathMatchesThem) {
     if (!c.sameTable) create(b, "\"K\" " + c.typeB + ", \"W\" varchar(20)", c.rowsB);
     expectSameTableBothWays({a, {"K"}}, {b, {"K"}});
   }
+}
+
+// Numbers, floating point, dates and times of every type the stand-in has: the server's
+// texts and the staging path's are one and the same, and plain decimals.
+TEST_F(InServerJoinTest, EveryKindOfValueIsWrittenInTheSameTextOnBothPaths) {
+  const std::string a = UniqueName("KINDS_A"), b = UniqueName("KINDS_B");
+  const db::Value null;
+  create(a,
+         R"("K" integer, "S" smallint, "B" bigint, "N" numeric, "P" numeric(10,2), "R" real,)"
+         R"( "F" double precision, "D" date, "T0" timestamp(0), "T6" timestamp(6))",
+         {{"1", "-7", "9223372036854775807", "0.5", "1.5", "0.1", "0.1", "2024-01-02", "2024-01-02 03:04:05",
+           "2024-01-02 03:04:05.5"},
+          {"2", "0", "-1", "-0.5", "-12.25", "1e-05", "1e+40", "0100-03-01", "1999-12-31 23:59:59",
+           "2024-01-02 03:04:05.123456"},
+          {"3", null, null, "1e40", "100", "Infinity", "-Infinity", null, null, "2024-01-02 03:04:05"},
+          {"4", null, null, "1e-30", null, "NaN", "1.5", null, null, null}});
+  create(b, R"("K" integer, "X" varchar(10))", {{"1", "one"}, {"3", "three"}});
+  const Rows rows = expectSameTableBothWays({a, {"K"}}, {b, {"K"}});
+  const std::vector<db::Value> first = {"1", "-7", "9223372036854775807", "0.5", "1.50", "0.1", "0.1",
+                                        "2024-01-02", "2024-01-02 03:04:05", "2024-01-02 03:04:05.5", "1", "one"};
+  const std::vector<db::Value> third = {"3", null, null, "1" + std::string(40, '0'), "100.00", "Infinity",
+                                        "-Infinity", null, null, "2024-01-02 03:04:05", "3", "three"};
+  EXPECT_NE(std::find(rows.begin(), rows.end(), first), rows.end()) << testing::PrintToString(rows);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), third), rows.end()) << testing::PrintToString(rows);
 }
 
 // The staging path reports a row with a value too long for the result and writes the

@@ -31,4 +31,6 @@ shows varnolt-join.1 "varnolt-join - join two tables of an Oracle schema" "Exit 
   "~/.local/share/Varnolt/temp.mdb" "Pellamor.conf" "SEE ALSO" "${options[@]}"
 shows varnolt.1 "varnolt - join two tables of an Oracle schema into a new table" "--help" "--version" \
   "FILES" "Pellamor.conf" "varnolt-join(1)"
+shows varnolt-oracle-check.1 "varnolt-oracle-check - check varnolt-join against a real Oracle schema" \
+  "--help" "--version" "Exit status:" "SEE ALSO" "varnolt-join(1)"
 exit "$status"
