@@ -340,7 +340,7 @@ status=$?
 counts=$(compare "$EXPECTED-long" "$R3")
 read -r n _ <<<"$counts"
 if [ $status = 3 ] && [ "$(grep -cE '^varnolt-join: row [0-9]+ .*was not written: ' "$WORK/err")" = 2 ] && [ "$counts" = "$n $((n - 2)) 2 0" ]; then
-  check pass "rejected rows: the 2 rows too long for 2000 bytes are reported, the other $((n - 2)) written"
+  check pass "rejected rows: the 2 rows too long for 2,000 characters are reported, the other $((n - 2)) written"
 else
   check fail "rejected rows: exit status $status, $counts (server rows, result rows, missing, extra); $(said)"
 fi
