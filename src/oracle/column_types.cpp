@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "db/db_error.h"
+#include "oracle/catalogue_statements.h"
 #include "oracle/dialect.h"
 
 namespace varnolt::oracle {
@@ -19,11 +20,8 @@ bool ServerCarriesAsText(const std::string& dataType, const std::string& typeOwn
 void RefuseColumnsTheServerCannotCarry(db::OdbcConnection& server, const std::string& owner,
                                        const std::string& table) {
   if (DialectOf(server.serverInfo()) != Dialect::Oracle) return;
-  const std::vector<db::Value> parameters{owner.empty() ? db::Value() : db::Value(owner), table};
-  auto columns = server.query(
-      "SELECT column_name, data_type, data_type_owner FROM all_tab_columns"
-      " WHERE owner = COALESCE(?, USER) AND table_name = ? ORDER BY column_id",
-      parameters);
+  const BoundStatement types = ColumnTypesQuery(Dialect::Oracle, {owner, table});
+  auto columns = server.query(types.text, types.parameters);
   while (columns->next()) {
     const std::string type(columns->text(1));
     const std::string owner = columns->isNull(2) ? std::string() : std::string(columns->text(2));
