@@ -23,15 +23,15 @@ constexpr int kLongStatementSeconds = 5000;
 
 }  // namespace
 
-InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
-                                         const std::vector<std::string>& columnsA,
+InServerJoinStatements BuildInServerJoin(oracle::Dialect dialect, const std::string& target, const JoinSide& a,
+                                         const JoinSide& b, const std::vector<std::string>& columnsA,
                                          const std::vector<std::string>& columnsB,
                                          const std::function<std::string()>& suffix, JoinKind kind) {
   std::vector<std::string> joinColumns = columnsA;
   joinColumns.insert(joinColumns.end(), columnsB.begin(), columnsB.end());
   InServerJoinStatements statements;
   statements.columns = ResultColumnNames(joinColumns, suffix);
-  statements.create = OracleCreateStatement(target, statements.columns);
+  statements.create = OracleCreateStatement(dialect, target, statements.columns);
   statements.fill =
       "INSERT INTO " + oracle::QuoteOracleName(target) + " " + ServerDistinctJoin(a, b, columnsA, columnsB, kind);
   return statements;
@@ -72,7 +72,8 @@ long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSi
                                     oracle::TypedColumns(server, b.owner, b.table), suffix, kind);
     }
     for (const JoinSide* side : {&a, &b}) oracle::RefuseColumnsTheServerCannotCarry(server, side->owner, side->table);
-    return BuildInServerJoin(work.name(), a, b, oracle::QueryColumnNames(server, a.owner, a.table),
+    return BuildInServerJoin(oracle::DialectOf(server.serverInfo()), work.name(), a, b,
+                             oracle::QueryColumnNames(server, a.owner, a.table),
                              oracle::QueryColumnNames(server, b.owner, b.table), suffix, kind);
   }();
   work.createWith(statements.columns, [&](const std::string&) { server.execute(statements.create); });
@@ -82,7 +83,8 @@ long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSi
 void RunInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a, const JoinSide& b,
                      const std::function<std::string()>& suffix, JoinKind kind) {
   const InServerJoinStatements statements =
-      BuildInServerJoin(target, a, b, oracle::QueryColumnNames(server, a.owner, a.table),
+      BuildInServerJoin(oracle::DialectOf(server.serverInfo()), target, a, b,
+                        oracle::QueryColumnNames(server, a.owner, a.table),
                         oracle::QueryColumnNames(server, b.owner, b.table), suffix, kind);
   server.execute(statements.create);
   try {

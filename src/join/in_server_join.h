@@ -9,6 +9,7 @@
 #include "join/join_request.h"
 #include "join/join_run.h"
 #include "join/work_table.h"
+#include "oracle/dialect.h"
 
 namespace varnolt::join {
 
@@ -43,10 +44,10 @@ struct InServerJoinStatements {
   std::string fill;
 };
 
-// Builds the statements from the tables' column names; suffix is asked afresh for every
-// duplicate column name.
-InServerJoinStatements BuildInServerJoin(const std::string& target, const JoinSide& a, const JoinSide& b,
-                                         const std::vector<std::string>& columnsA,
+// Builds the statements from the tables' column names, for the dialect's server; suffix
+// is asked afresh for every duplicate column name.
+InServerJoinStatements BuildInServerJoin(oracle::Dialect dialect, const std::string& target, const JoinSide& a,
+                                         const JoinSide& b, const std::vector<std::string>& columnsA,
                                          const std::vector<std::string>& columnsB,
                                          const std::function<std::string()>& suffix, JoinKind kind = JoinKind::Full);
 

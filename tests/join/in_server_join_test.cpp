@@ -74,7 +74,8 @@ TEST(BuildInServerJoin, QuotesEveryNameAndNamesTheColumnsAsTheStagingPathDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const auto statements = BuildInServerJoin(c.target, c.a, c.b, c.columnsA, c.columnsB, [] { return "1"; });
+    const auto statements =
+        BuildInServerJoin(oracle::Dialect::StandIn, c.target, c.a, c.b, c.columnsA, c.columnsB, [] { return "1"; });
     EXPECT_EQ(statements.columns, c.columns);
     EXPECT_EQ(statements.create, c.create);
     EXPECT_EQ(statements.fill, c.fill);
@@ -84,7 +85,9 @@ TEST(BuildInServerJoin, QuotesEveryNameAndNamesTheColumnsAsTheStagingPathDoes) {
 TEST(BuildInServerJoin, AsksTheSuffixAfreshForEachDuplicate) {
   int asked = 0;
   const auto suffix = [&asked] { return "_" + std::to_string(++asked); };
-  const auto statements = BuildInServerJoin("R", {"A", {"ID"}}, {"B", {"id"}}, {"ID", "V"}, {"id", "v", "W"}, suffix);
+  const auto statements =
+      BuildInServerJoin(oracle::Dialect::StandIn, "R", {"A", {"ID"}}, {"B", {"id"}}, {"ID", "V"}, {"id", "v", "W"},
+                        suffix);
   EXPECT_EQ(statements.columns, (Names{"ID", "V", "id_1", "v_2", "W"}));
   EXPECT_EQ(asked, 2);
   EXPECT_NE(statements.create.find(R"("id_1" VARCHAR(2000),"v_2" VARCHAR(2000))"), std::string::npos)
