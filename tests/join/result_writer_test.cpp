@@ -46,7 +46,9 @@ TEST(ResultStatements, QuoteEveryNameAndGiveThePlainShapeForPlainNames) {
 // length counts bytes unless told otherwise.
 TEST(ResultStatements, TextColumnsHold2000CharactersOnEitherServer) {
   const auto inServer = [](oracle::Dialect dialect) {
-    return BuildInServerJoin(dialect, "R", {"A", {"K"}}, {"B", {"K"}}, {"K"}, {"K"}, [] { return "1"; }).create;
+    return BuildInServerJoin("R", {.dialect = dialect, .a = {"A", {"K"}}, .b = {"B", {"K"}}, .columnsA = {"K"}, .columnsB = {"K"}},
+                             [] { return "1"; })
+        .create;
   };
   const struct {
     std::string actual;
