@@ -35,9 +35,9 @@ std::size_t textWidth(SQLSMALLINT type, SQLULEN size) {
   }
 }
 
-// How a column of this kind is fetched, and the bytes a value takes in a block; 0 when
-// its values are read whole.
-SQLSMALLINT fetchType(ValueKind kind) {
+// How a value is read for its kind, or for its text form in a run without kinds, and the
+// bytes it takes in a block; 0 when its values are read whole.
+SQLSMALLINT fetchType(ValueKind kind, OdbcRecordset::TextForm textForm) {
   switch (kind) {
     case ValueKind::Float: return SQL_C_DOUBLE;
     case ValueKind::Date: return SQL_C_TYPE_DATE;
@@ -45,23 +45,63 @@ SQLSMALLINT fetchType(ValueKind kind) {
     case ValueKind::Binary: return SQL_C_BINARY;
     case ValueKind::Text: case ValueKind::Number: break;
   }
-  return SQL_C_WCHAR;
+  switch (textForm) {
+    case OdbcRecordset::TextForm::Real: return SQL_C_FLOAT;
+    case OdbcRecordset::TextForm::Double: return SQL_C_DOUBLE;
+    default: return SQL_C_WCHAR;
+  }
 }
 
-std::size_t blockWidth(ValueKind kind, SQLSMALLINT type, SQLULEN size) {
-  switch (kind) {
-    case ValueKind::Float: return sizeof(double);
-    case ValueKind::Date: return sizeof(SQL_DATE_STRUCT);
-    case ValueKind::Timestamp: return sizeof(SQL_TIMESTAMP_STRUCT);
-    case ValueKind::Binary: return size > 0 && size <= 2 * kLongestBlockValue ? size : 0;
-    case ValueKind::Text: case ValueKind::Number: break;
+std::size_t blockWidth(SQLSMALLINT cType, SQLSMALLINT type, SQLULEN size) {
+  switch (cType) {
+    case SQL_C_FLOAT: return sizeof(float);
+    case SQL_C_DOUBLE: return sizeof(double);
+    case SQL_C_TYPE_DATE: return sizeof(SQL_DATE_STRUCT);
+    case SQL_C_TYPE_TIMESTAMP: return sizeof(SQL_TIMESTAMP_STRUCT);
+    case SQL_C_BINARY: return size > 0 && size <= 2 * kLongestBlockValue ? size : 0;
+    default: return textWidth(type, size) * sizeof(SQLWCHAR);
   }
-  return textWidth(type, size) * sizeof(SQLWCHAR);
+}
+
+// The text form of a column of this server type in a run without kinds.
+OdbcRecordset::TextForm textFormOf(SQLSMALLINT type) {
+  switch (type) {
+    case SQL_NUMERIC: case SQL_DECIMAL: case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT:
+      return OdbcRecordset::TextForm::PlainNumber;
+    case SQL_REAL: return OdbcRecordset::TextForm::Real;
+    case SQL_FLOAT: case SQL_DOUBLE: return OdbcRecordset::TextForm::Double;
+    case SQL_TYPE_TIMESTAMP: return OdbcRecordset::TextForm::Timestamp;
+    default: return OdbcRecordset::TextForm::Driver;
+  }
+}
+
+// Gives a value of a run without kinds in its column's text form.
+void readText(OdbcRecordset::TextForm form, const void* data, SQLLEN indicator, std::string& value) {
+  using TextForm = OdbcRecordset::TextForm;
+  switch (form) {
+    case TextForm::Real: {
+      float real = 0;
+      std::memcpy(&real, data, sizeof real);
+      value = RealText(real);
+      return;
+    }
+    case TextForm::Double: {
+      double real = 0;
+      std::memcpy(&real, data, sizeof real);
+      value = DoubleText(real);
+      return;
+    }
+    default: break;
+  }
+  appendUtf8(value, static_cast<const Utf16Unit*>(data), static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR));
+  if (form == TextForm::PlainNumber) value = NumberText(value);
+  if (form == TextForm::Timestamp) value = TimestampText(value);
 }
 
 }  // namespace
 
-OdbcRecordset::OdbcRecordset(Handle statement, std::span<const ValueKind> kinds) : statement_(std::move(statement)) {
+OdbcRecordset::OdbcRecordset(Handle statement, CancelTarget& cancelTarget, std::span<const ValueKind> kinds)
+    : statement_(std::move(statement)), cancelTarget_(cancelTarget) {
   describeColumns(kinds);
   blockMode_ = !columns_.empty() &&
                std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.width > 0; });
@@ -90,8 +130,9 @@ void OdbcRecordset::describeColumns(std::span<const ValueKind> kinds) {
     }
     column.name = toUtf8(reinterpret_cast<const Utf16Unit*>(name.data()), static_cast<std::size_t>(nameLength));
     if (i <= kinds.size()) column.kind = kinds[i - 1];
-    column.cType = fetchType(column.kind);
-    column.width = blockWidth(column.kind, column.sqlType, column.size);
+    if (kinds.empty()) column.textForm = textFormOf(column.sqlType);
+    column.cType = fetchType(column.kind, column.textForm);
+    column.width = blockWidth(column.cType, column.sqlType, column.size);
     columns_.push_back(std::move(column));
   }
 }
@@ -116,9 +157,14 @@ void OdbcRecordset::bindBlock() {
   }
 }
 
+SQLRETURN OdbcRecordset::fetch() {
+  const CancelTarget::Working working(cancelTarget_, statement_.get());
+  return SQLFetch(statement_.get());
+}
+
 bool OdbcRecordset::fetchBlock() {
   fetched_ = 0;
-  const SQLRETURN rc = SQLFetch(statement_.get());
+  const SQLRETURN rc = fetch();
   if (rc == SQL_NO_DATA) return false;
   statement_.check(rc);
   position_ = 0;
@@ -128,7 +174,7 @@ bool OdbcRecordset::fetchBlock() {
 bool OdbcRecordset::next() {
   if (finished_ || columns_.empty()) return false;
   if (!blockMode_) {
-    const SQLRETURN rc = SQLFetch(statement_.get());
+    const SQLRETURN rc = fetch();
     if (rc == SQL_NO_DATA) {
       finished_ = true;
       return false;
@@ -156,7 +202,7 @@ void OdbcRecordset::readValue(std::size_t column, const void* data, SQLLEN indic
   value.clear();
   switch (c.kind) {
     case ValueKind::Text:
-      appendUtf8(value, static_cast<const Utf16Unit*>(data), static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR));
+      readText(c.textForm, data, indicator, value);
       break;
     case ValueKind::Number:
       appendUtf8(value, static_cast<const Utf16Unit*>(data), static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR));
@@ -203,6 +249,7 @@ void OdbcRecordset::readBlockRow(std::size_t row) {
 }
 
 void OdbcRecordset::readWholeRow() {
+  const CancelTarget::Working working(cancelTarget_, statement_.get());
   chunk_.resize(kChunkBytes);
   std::string whole;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
