@@ -22,8 +22,9 @@ std::size_t textWidth(SQLSMALLINT type, SQLULEN size) {
     case SQL_BINARY: case SQL_VARBINARY:
       // Two units per character leaves room for surrogate pairs and for hex digits.
       return size > 0 && size <= kLongestBlockValue ? 2 * size + 1 : 0;
+    // Room for any of Oracle's numbers written plain: 1E-130 takes 132 characters.
     case SQL_NUMERIC: case SQL_DECIMAL:
-      return size > 0 && size <= kLongestBlockValue ? std::max<std::size_t>(size + 8, 128) : 0;
+      return size > 0 && size <= kLongestBlockValue ? std::max<std::size_t>(size + 8, 160) : 0;
     // Generous: some drivers write numbers in full and times with a named zone.
     case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_TINYINT: case SQL_BIT:
     case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
