@@ -33,6 +33,21 @@ TEST(OdbcConnection, ReportsTheDriversMessageWhenLoginFails) {
   EXPECT_FALSE(connection.isOpen());
 }
 
+// Whether a login could have timed out, the caller learns from the time-out the driver
+// took, kept after a failed login too; none when none was asked for.
+TEST(OdbcConnection, SaysWhichLoginTimeOutTheDriverTook) {
+  const core::Login login = test::StandinLogin();
+  const std::string text = "Driver={Microsoft ODBC for Oracle};Server=" + login.serviceId + ";Uid=" + login.user + ";Pwd=";
+  OdbcConnection connection;
+  connection.open(text + login.password + ";", {.loginTimeoutSeconds = 7, .queryTimeoutSeconds = std::nullopt});
+  EXPECT_EQ(connection.loginTimeoutSeconds(), 7);
+  connection.open(text + login.password + ";");
+  EXPECT_EQ(connection.loginTimeoutSeconds(), std::nullopt);
+  EXPECT_THROW(connection.open(text + "wrong-" + login.password + ";", {.loginTimeoutSeconds = 3, .queryTimeoutSeconds = {}}),
+               DbError);
+  EXPECT_EQ(connection.loginTimeoutSeconds(), 3);
+}
+
 TEST(OdbcConnection, ReportsEveryDiagnosticOfAFailedStatement) {
   OdbcConnection connection = StandinConnection();
   try {
