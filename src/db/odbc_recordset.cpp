@@ -64,13 +64,23 @@ std::size_t blockWidth(SQLSMALLINT cType, SQLSMALLINT type, SQLULEN size) {
   }
 }
 
-// The text form of a column of this server type in a run without kinds.
-OdbcRecordset::TextForm textFormOf(SQLSMALLINT type) {
+// Decimal digits that always read back the same 4- and 8-byte floating-point value.
+constexpr SQLULEN kRealDigits = 9;
+constexpr SQLULEN kDoubleDigits = 17;
+
+// The text form of a column of this server type and size in a run without kinds. An
+// approximate type declared with more digits than 8 bytes hold (Oracle's FLOAT(126) is a
+// decimal number) goes as the number it is.
+OdbcRecordset::TextForm textFormOf(SQLSMALLINT type, SQLULEN size) {
   switch (type) {
+    case SQL_REAL:
+      if (size <= kRealDigits) return OdbcRecordset::TextForm::Real;
+      [[fallthrough]];
+    case SQL_FLOAT: case SQL_DOUBLE:
+      if (size <= kDoubleDigits) return OdbcRecordset::TextForm::Double;
+      [[fallthrough]];
     case SQL_NUMERIC: case SQL_DECIMAL: case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT:
       return OdbcRecordset::TextForm::PlainNumber;
-    case SQL_REAL: return OdbcRecordset::TextForm::Real;
-    case SQL_FLOAT: case SQL_DOUBLE: return OdbcRecordset::TextForm::Double;
     case SQL_TYPE_TIMESTAMP: return OdbcRecordset::TextForm::Timestamp;
     default: return OdbcRecordset::TextForm::Driver;
   }
@@ -131,7 +141,7 @@ void OdbcRecordset::describeColumns(std::span<const ValueKind> kinds) {
     }
     column.name = toUtf8(reinterpret_cast<const Utf16Unit*>(name.data()), static_cast<std::size_t>(nameLength));
     if (i <= kinds.size()) column.kind = kinds[i - 1];
-    if (kinds.empty()) column.textForm = textFormOf(column.sqlType);
+    if (kinds.empty()) column.textForm = textFormOf(column.sqlType, column.size);
     column.cType = fetchType(column.kind, column.textForm);
     column.width = blockWidth(column.cType, column.sqlType, column.size);
     columns_.push_back(std::move(column));

@@ -106,6 +106,13 @@ bool IsDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
 }
 
+// Four digits of the year, after a '-' for a year before year 1 (Oracle reaches -4712).
+std::string YearText(int year) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%s%04d", year < 0 ? "-" : "", std::abs(year));
+  return buffer;
+}
+
 }  // namespace
 
 std::string NumberForm(std::string_view text) {
@@ -159,17 +166,6 @@ double ParseFloatForm(std::string_view form) {
   if (error != std::errc() || end != form.data() + form.size()) NotA("a floating-point number", form);
   return value;
 }
-
-namespace {
-
-// Four digits of the year, after a '-' for a year before year 1 (Oracle reaches -4712).
-std::string YearText(int year) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%s%04d", year < 0 ? "-" : "", std::abs(year));
-  return buffer;
-}
-
-}  // namespace
 
 std::string DateForm(const DateTime& value) {
   char buffer[32];
