@@ -53,7 +53,8 @@ class OdbcConnection {
   // Runs one statement once per row of parameters with parameter arrays: values holds
   // rows × parameterCount entries, row after row. Throws on the first failing row. Values
   // go as text, unless kinds gives each parameter's kind: then each is sent typed, read
-  // from its kind's form (value_kind.h).
+  // from its kind's form (value_kind.h), a number as its exact plain text for the server
+  // to read into its column.
   void executeBatch(const std::string& sql, int parameterCount, std::span<const Value> values,
                     std::span<const ValueKind> kinds = {});
 
