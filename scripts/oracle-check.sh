@@ -238,6 +238,7 @@ CREATE TABLE $(q "$LONGROWS") ("id" VARCHAR(20), "Text" $TEXT)
 INSERT INTO $(q "$LONGROWS") VALUES ('1', 'short')
 INSERT INTO $(q "$LONGROWS") VALUES ('2', RPAD('y', 2001, 'y'))
 INSERT INTO $(q "$LONGROWS") VALUES ('4', 'short too')
+INSERT INTO $(q "$LONGROWS") VALUES ('5', RPAD('é', 2000, 'é'))
 CREATE TABLE $(q "$DIGITS") ("D" VARCHAR(1))
 INSERT INTO $(q "$DIGITS") VALUES ('0')
 INSERT INTO $(q "$DIGITS") VALUES ('1')
@@ -340,7 +341,7 @@ status=$?
 counts=$(compare "$EXPECTED-long" "$R3")
 read -r n _ <<<"$counts"
 if [ $status = 3 ] && [ "$(grep -cE '^varnolt-join: row [0-9]+ .*was not written: ' "$WORK/err")" = 2 ] && [ "$counts" = "$n $((n - 2)) 2 0" ]; then
-  check pass "rejected rows: the 2 rows too long for 2,000 characters are reported, the other $((n - 2)) written"
+  check pass "rejected rows: the 2 rows too long for 2,000 characters are reported, the other $((n - 2)) written (2,000 letters of two bytes among them)"
 else
   check fail "rejected rows: exit status $status, $counts (server rows, result rows, missing, extra); $(said)"
 fi

@@ -6,6 +6,7 @@
 #include <sqlucode.h>
 
 #include <string>
+#include <string_view>
 
 #include "core/utf16.h"
 
@@ -34,6 +35,9 @@ void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle);
 // sqlState and its native error number to nativeError.
 std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, std::string* sqlState = nullptr,
                         long* nativeError = nullptr);
+
+// Whether one of the handle's diagnostic records has this SQLSTATE.
+bool hasDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, std::string_view sqlState);
 
 inline SQLWCHAR* wide(Utf16String& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
 

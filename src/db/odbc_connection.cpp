@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
+#include "db/cancel_target.h"
 #include "db/db_error.h"
 #include "db/odbc_handle.h"
 #include "db/odbc_recordset.h"
@@ -15,12 +15,30 @@ namespace {
 
 using odbc::Handle;
 
-// Column-wise parameter arrays, alive until the statement has run.
-struct ParameterArrays {
+// Column-wise parameter arrays, bound to a statement while they live. A statement lives
+// on as a recordset after its parameters have gone: they are unbound, and the statement
+// no longer points at the row status and count, before the arrays go.
+class ParameterArrays {
+ public:
+  explicit ParameterArrays(const Handle& stmt) : stmt_(stmt) {}
+  ~ParameterArrays() {
+    SQLFreeStmt(stmt_.get(), SQL_RESET_PARAMS);
+    if (!status.empty()) {
+      SQLSetStmtAttr(stmt_.get(), SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+      SQLSetStmtAttr(stmt_.get(), SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
+      SQLSetStmtAttr(stmt_.get(), SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+    }
+  }
+  ParameterArrays(const ParameterArrays&) = delete;
+  ParameterArrays& operator=(const ParameterArrays&) = delete;
+
   std::vector<std::vector<unsigned char>> buffers;
   std::vector<std::vector<SQLLEN>> lengths;
-  std::vector<SQLUSMALLINT> status;
+  std::vector<SQLUSMALLINT> status;  // one per row of a batch of several rows
   SQLULEN processed = 0;
+
+ private:
+  const Handle& stmt_;
 };
 
 // One parameter's values, row after row, in the buffer of its array.
@@ -32,7 +50,7 @@ struct ParameterColumn {
   std::size_t width = 0;  // bytes per row
 };
 
-// Text, and a number's digits, go as UTF-16 text at the length of the longest value.
+// Text goes as UTF-16 text at the length of the longest value.
 ParameterColumn TextColumn(std::span<const Value> values, std::size_t parameter, std::size_t count, std::size_t rows,
                            std::vector<Utf16String>& converted) {
   std::size_t longest = 0;
@@ -46,25 +64,18 @@ ParameterColumn TextColumn(std::span<const Value> values, std::size_t parameter,
           (longest + 1) * sizeof(SQLWCHAR)};
 }
 
-// A number is sent as a decimal of as many digits, and as many after the point, as the
-// widest of the batch's values needs, so that the driver rounds none of them.
-ParameterColumn NumberColumn(std::span<const Value> values, std::size_t parameter, std::size_t count, std::size_t rows,
-                             std::vector<Utf16String>& converted) {
-  ParameterColumn column = TextColumn(values, parameter, count, rows, converted);
-  std::size_t digits = 1, scale = 0;
+// A number goes as its exact plain text, narrow, for the server to read into its column:
+// a decimal type would have to declare as many digits as the widest value, beyond what a
+// driver may accept, and some drivers round to the digits declared. Narrow text is read as
+// a number by any server (an Oracle session reads its point as the decimal point), where
+// wide text could be taken for national character data.
+ParameterColumn NumberColumn(std::span<const Value> values, std::size_t parameter, std::size_t count,
+                             std::size_t rows) {
+  std::size_t longest = 0;
   for (std::size_t r = 0; r < rows; ++r) {
-    const Value& v = values[r * count + parameter];
-    if (!v) continue;
-    const std::size_t point = v->find('.');
-    const std::size_t sign = v->starts_with('-') ? 1 : 0;
-    const std::size_t fraction = point == std::string::npos ? 0 : v->size() - point - 1;
-    digits = std::max(digits, v->size() - sign - (point == std::string::npos ? 0 : 1));
-    scale = std::max(scale, fraction);
+    if (const Value& v = values[r * count + parameter]) longest = std::max(longest, v->size());
   }
-  column.sqlType = SQL_DECIMAL;
-  column.size = digits;
-  column.digits = static_cast<SQLSMALLINT>(scale);
-  return column;
+  return {SQL_C_CHAR, SQL_VARCHAR, std::max<SQLULEN>(longest, 1), 0, longest + 1};
 }
 
 void FillParameterColumn(ValueKind kind, std::span<const Value> values, std::size_t parameter, std::size_t count,
@@ -82,10 +93,10 @@ void FillParameterColumn(ValueKind kind, std::span<const Value> values, std::siz
       continue;
     }
     switch (kind) {
-      case ValueKind::Text: case ValueKind::Number:
+      case ValueKind::Text:
         put(converted[r].data(), converted[r].size() * sizeof(SQLWCHAR));
         break;
-      case ValueKind::Binary:
+      case ValueKind::Number: case ValueKind::Binary:
         put(v->data(), v->size());
         break;
       case ValueKind::Float: {
@@ -116,7 +127,7 @@ void FillParameterColumn(ValueKind kind, std::span<const Value> values, std::siz
 ParameterColumn DescribeParameter(ValueKind kind, std::span<const Value> values, std::size_t parameter,
                                   std::size_t count, std::size_t rows, std::vector<Utf16String>& converted) {
   switch (kind) {
-    case ValueKind::Number: return NumberColumn(values, parameter, count, rows, converted);
+    case ValueKind::Number: return NumberColumn(values, parameter, count, rows);
     case ValueKind::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, sizeof(double)};
     case ValueKind::Date: return {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, sizeof(SQL_DATE_STRUCT)};
     // To the nanosecond: 29 characters, 9 digits after the point.
@@ -134,16 +145,20 @@ ParameterColumn DescribeParameter(ValueKind kind, std::span<const Value> values,
   return TextColumn(values, parameter, count, rows, converted);
 }
 
+// Binds the rows of parameters; a batch of several rows as parameter arrays, a single row
+// without, so that no driver need fill in a count of rows done for it.
 void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<const Value> values,
                     std::span<const ValueKind> kinds, ParameterArrays& arrays) {
   const std::size_t rows = parameterCount == 0 ? 0 : values.size() / parameterCount;
   arrays.buffers.assign(parameterCount, {});
   arrays.lengths.assign(parameterCount, std::vector<SQLLEN>(rows));
-  arrays.status.assign(std::max<std::size_t>(rows, 1), 0);
-  stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0));
-  stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0));
-  stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAM_STATUS_PTR, arrays.status.data(), 0));
-  stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAMS_PROCESSED_PTR, &arrays.processed, 0));
+  if (rows > 1) {
+    arrays.status.assign(rows, 0);
+    stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0));
+    stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0));
+    stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAM_STATUS_PTR, arrays.status.data(), 0));
+    stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_PARAMS_PROCESSED_PTR, &arrays.processed, 0));
+  }
 
   std::vector<std::size_t> longest(parameterCount, 0);
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -169,8 +184,10 @@ void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<co
 }
 
 // Every row of the array must have run: a driver that stopped early, or left a row
-// unused, must not pass for one that wrote them all.
+// unused, must not pass for one that wrote them all. A single row, bound without arrays,
+// ran when the statement did.
 void checkParameterRows(const Handle& stmt, const ParameterArrays& arrays, std::size_t rows) {
+  if (arrays.status.empty()) return;
   for (SQLULEN i = 0; i < arrays.processed && i < arrays.status.size(); ++i) {
     if (arrays.status[i] != SQL_PARAM_SUCCESS && arrays.status[i] != SQL_PARAM_SUCCESS_WITH_INFO) {
       std::string state;
@@ -225,28 +242,10 @@ struct OdbcConnection::Impl {
   ServerInfo server;
   std::optional<int> queryTimeout;
 
-  // The statement being executed, for cancel() on another thread; null when idle. The
-  // mutex also keeps the statement alive while cancel() uses it.
-  std::mutex runningMutex;
-  SQLHSTMT running = SQL_NULL_HSTMT;
-
-  // Marks a statement as the one being executed for its lifetime.
-  class Running {
-   public:
-    Running(Impl& impl, SQLHSTMT statement) : impl_(impl) {
-      std::lock_guard lock(impl_.runningMutex);
-      impl_.running = statement;
-    }
-    ~Running() {
-      std::lock_guard lock(impl_.runningMutex);
-      impl_.running = SQL_NULL_HSTMT;
-    }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-
-   private:
-    Impl& impl_;
-  };
+  // The statement being executed or fetched from, for cancel() on another thread.
+  odbc::CancelTarget cancelTarget;
+  // The login time-out the driver was given at the last open, when it took one.
+  std::optional<int> loginTimeout;
 
   Handle newStatement() const {
     if (!connected) throw DbError("The connection is not open");
@@ -262,7 +261,7 @@ struct OdbcConnection::Impl {
   Handle run(const std::string& sql, std::size_t parameterCount, std::span<const Value> values,
              std::span<const ValueKind> kinds = {}) {
     Handle stmt = newStatement();
-    const Running running(*this, stmt.get());
+    const odbc::CancelTarget::Working working(cancelTarget, stmt.get());
     Utf16String text = toUtf16(sql);
     if (parameterCount == 0) {
       stmt.check(SQLExecDirectW(stmt.get(), odbc::wide(text), static_cast<SQLINTEGER>(text.size())));
@@ -270,12 +269,13 @@ struct OdbcConnection::Impl {
     }
     if (values.size() % parameterCount != 0) throw DbError("Parameter values do not fill whole rows");
     if (values.empty()) return stmt;
-    ParameterArrays arrays;
     stmt.check(SQLPrepareW(stmt.get(), odbc::wide(text), static_cast<SQLINTEGER>(text.size())));
-    bindParameters(stmt, parameterCount, values, kinds, arrays);
-    stmt.check(SQLExecute(stmt.get()));
-    checkParameterRows(stmt, arrays, values.size() / parameterCount);
-    stmt.check(SQLFreeStmt(stmt.get(), SQL_RESET_PARAMS));
+    {
+      ParameterArrays arrays(stmt);
+      bindParameters(stmt, parameterCount, values, kinds, arrays);
+      stmt.check(SQLExecute(stmt.get()));
+      checkParameterRows(stmt, arrays, values.size() / parameterCount);
+    }
     return stmt;
   }
 };
@@ -294,13 +294,29 @@ OdbcConnection& OdbcConnection::operator=(OdbcConnection&& other) noexcept {
 void OdbcConnection::open(const std::string& connectionString, const Options& options) {
   close();
   Handle connection(SQL_HANDLE_DBC, odbc::environment());
-  if (options.loginTimeoutSeconds) {
-    connection.check(SQLSetConnectAttr(connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(*options.loginTimeoutSeconds)), 0));
+  impl_->loginTimeout = options.loginTimeoutSeconds;
+  if (impl_->loginTimeout) {
+    // Some drivers do not support a login time-out (HYC00), or put another in its place
+    // (01S02): the login then goes on without it, or with theirs.
+    const SQLRETURN rc = SQLSetConnectAttr(connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(*impl_->loginTimeout)), 0);
+    SQLUINTEGER taken = 0;
+    if (!odbc::succeeded(rc)) {
+      impl_->loginTimeout.reset();
+    } else if (rc == SQL_SUCCESS_WITH_INFO) {
+      if (odbc::succeeded(SQLGetConnectAttr(connection.get(), SQL_ATTR_LOGIN_TIMEOUT, &taken, sizeof taken, nullptr)) && taken > 0)
+        impl_->loginTimeout = static_cast<int>(taken);
+      else
+        impl_->loginTimeout.reset();
+    }
   }
   Utf16String text = toUtf16(connectionString);
-  connection.check(SQLDriverConnectW(connection.get(), nullptr, odbc::wide(text), static_cast<SQLSMALLINT>(text.size()),
-                                     nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+  const SQLRETURN rc = SQLDriverConnectW(connection.get(), nullptr, odbc::wide(text), static_cast<SQLSMALLINT>(text.size()),
+                                         nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+  // A driver manager that hands the attribute over at login says so when the driver
+  // refused it (IM006).
+  if (rc != SQL_SUCCESS && odbc::hasDiagnostic(SQL_HANDLE_DBC, connection.get(), "IM006")) impl_->loginTimeout.reset();
+  connection.check(rc);
   impl_->server = AskServerInfo(connection.get());
   impl_->connection = std::move(connection);
   impl_->connected = true;
@@ -317,15 +333,17 @@ void OdbcConnection::close() noexcept {
 
 bool OdbcConnection::isOpen() const noexcept { return impl_ && impl_->connected; }
 
+std::optional<int> OdbcConnection::loginTimeoutSeconds() const noexcept {
+  return impl_ ? impl_->loginTimeout : std::nullopt;
+}
+
 const ServerInfo& OdbcConnection::serverInfo() const noexcept {
   static const ServerInfo none;
   return impl_ ? impl_->server : none;
 }
 
 void OdbcConnection::cancel() noexcept {
-  if (!impl_) return;
-  std::lock_guard lock(impl_->runningMutex);
-  if (impl_->running != SQL_NULL_HSTMT) SQLCancel(impl_->running);
+  if (impl_) impl_->cancelTarget.cancel();
 }
 
 long long OdbcConnection::execute(const std::string& sql, std::span<const Value> parameters) {
@@ -343,7 +361,8 @@ void OdbcConnection::executeBatch(const std::string& sql, int parameterCount, st
 
 std::unique_ptr<Recordset> OdbcConnection::query(const std::string& sql, std::span<const Value> parameters,
                                                  std::span<const ValueKind> kinds) {
-  return std::make_unique<odbc::OdbcRecordset>(impl_->run(sql, parameters.size(), parameters), kinds);
+  return std::make_unique<odbc::OdbcRecordset>(impl_->run(sql, parameters.size(), parameters), impl_->cancelTarget,
+                                               kinds);
 }
 
 void OdbcConnection::setAutoCommit(bool on) {

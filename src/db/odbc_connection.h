@@ -34,12 +34,16 @@ class OdbcConnection {
   void open(const std::string& connectionString, const Options& options = {});
   void close() noexcept;
   bool isOpen() const noexcept;
+  // The login time-out the driver took at the last open, whether the login succeeded or
+  // not; none when none was asked for or the driver refused it, and the login then waited
+  // as long as the driver waits.
+  std::optional<int> loginTimeoutSeconds() const noexcept;
   // What the driver said of its server when the connection opened.
   const ServerInfo& serverInfo() const noexcept;
 
-  // Asks the driver to stop the statement this connection is executing at this moment,
-  // which then fails with a DbError; does nothing when none runs. Safe to call from any
-  // thread while another uses the connection.
+  // Asks the driver to stop the statement this connection is executing, or fetching rows
+  // of, at this moment, which then fails with a DbError; does nothing when none runs. Safe
+  // to call from any thread while another uses the connection.
   void cancel() noexcept;
 
   // Runs one statement; every value is a bound parameter (the statement's "?" in order).
@@ -49,7 +53,8 @@ class OdbcConnection {
   // Runs one statement once per row of parameters with parameter arrays: values holds
   // rows × parameterCount entries, row after row. Throws on the first failing row. Values
   // go as text, unless kinds gives each parameter's kind: then each is sent typed, read
-  // from its kind's form (value_kind.h).
+  // from its kind's form (value_kind.h), a number as its exact plain text for the server
+  // to read into its column.
   void executeBatch(const std::string& sql, int parameterCount, std::span<const Value> values,
                     std::span<const ValueKind> kinds = {});
 

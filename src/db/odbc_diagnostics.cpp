@@ -34,6 +34,19 @@ std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, std::string* s
   return text;
 }
 
+bool hasDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, std::string_view sqlState) {
+  SQLINTEGER count = 0;
+  if (!succeeded(SQLGetDiagField(handleType, handle, 0, SQL_DIAG_NUMBER, &count, 0, nullptr))) return false;
+  for (SQLSMALLINT record = 1; record <= count; ++record) {
+    SQLWCHAR state[6] = {};
+    SQLINTEGER nativeCode = 0;
+    SQLSMALLINT length = 0;
+    if (!succeeded(SQLGetDiagRecW(handleType, handle, record, state, &nativeCode, nullptr, 0, &length))) break;
+    if (toUtf8(reinterpret_cast<const Utf16Unit*>(state), 5) == sqlState) return true;
+  }
+  return false;
+}
+
 void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle) {
   if (succeeded(rc) || rc == SQL_NO_DATA) return;
   if (rc == SQL_INVALID_HANDLE) throw DbError("ODBC: invalid handle");

@@ -22,8 +22,9 @@ std::size_t textWidth(SQLSMALLINT type, SQLULEN size) {
     case SQL_BINARY: case SQL_VARBINARY:
       // Two units per character leaves room for surrogate pairs and for hex digits.
       return size > 0 && size <= kLongestBlockValue ? 2 * size + 1 : 0;
+    // Room for any of Oracle's numbers written plain: 1E-130 takes 132 characters.
     case SQL_NUMERIC: case SQL_DECIMAL:
-      return size > 0 && size <= kLongestBlockValue ? std::max<std::size_t>(size + 8, 128) : 0;
+      return size > 0 && size <= kLongestBlockValue ? std::max<std::size_t>(size + 8, 160) : 0;
     // Generous: some drivers write numbers in full and times with a named zone.
     case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_TINYINT: case SQL_BIT:
     case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
@@ -35,9 +36,9 @@ std::size_t textWidth(SQLSMALLINT type, SQLULEN size) {
   }
 }
 
-// How a column of this kind is fetched, and the bytes a value takes in a block; 0 when
-// its values are read whole.
-SQLSMALLINT fetchType(ValueKind kind) {
+// How a value is read for its kind, or for its text form in a run without kinds, and the
+// bytes it takes in a block; 0 when its values are read whole.
+SQLSMALLINT fetchType(ValueKind kind, OdbcRecordset::TextForm textForm) {
   switch (kind) {
     case ValueKind::Float: return SQL_C_DOUBLE;
     case ValueKind::Date: return SQL_C_TYPE_DATE;
@@ -45,23 +46,73 @@ SQLSMALLINT fetchType(ValueKind kind) {
     case ValueKind::Binary: return SQL_C_BINARY;
     case ValueKind::Text: case ValueKind::Number: break;
   }
-  return SQL_C_WCHAR;
+  switch (textForm) {
+    case OdbcRecordset::TextForm::Real: return SQL_C_FLOAT;
+    case OdbcRecordset::TextForm::Double: return SQL_C_DOUBLE;
+    default: return SQL_C_WCHAR;
+  }
 }
 
-std::size_t blockWidth(ValueKind kind, SQLSMALLINT type, SQLULEN size) {
-  switch (kind) {
-    case ValueKind::Float: return sizeof(double);
-    case ValueKind::Date: return sizeof(SQL_DATE_STRUCT);
-    case ValueKind::Timestamp: return sizeof(SQL_TIMESTAMP_STRUCT);
-    case ValueKind::Binary: return size > 0 && size <= 2 * kLongestBlockValue ? size : 0;
-    case ValueKind::Text: case ValueKind::Number: break;
+std::size_t blockWidth(SQLSMALLINT cType, SQLSMALLINT type, SQLULEN size) {
+  switch (cType) {
+    case SQL_C_FLOAT: return sizeof(float);
+    case SQL_C_DOUBLE: return sizeof(double);
+    case SQL_C_TYPE_DATE: return sizeof(SQL_DATE_STRUCT);
+    case SQL_C_TYPE_TIMESTAMP: return sizeof(SQL_TIMESTAMP_STRUCT);
+    case SQL_C_BINARY: return size > 0 && size <= 2 * kLongestBlockValue ? size : 0;
+    default: return textWidth(type, size) * sizeof(SQLWCHAR);
   }
-  return textWidth(type, size) * sizeof(SQLWCHAR);
+}
+
+// Decimal digits that always read back the same 4- and 8-byte floating-point value.
+constexpr SQLULEN kRealDigits = 9;
+constexpr SQLULEN kDoubleDigits = 17;
+
+// The text form of a column of this server type and size in a run without kinds. An
+// approximate type declared with more digits than 8 bytes hold (Oracle's FLOAT(126) is a
+// decimal number) goes as the number it is.
+OdbcRecordset::TextForm textFormOf(SQLSMALLINT type, SQLULEN size) {
+  switch (type) {
+    case SQL_REAL:
+      if (size <= kRealDigits) return OdbcRecordset::TextForm::Real;
+      [[fallthrough]];
+    case SQL_FLOAT: case SQL_DOUBLE:
+      if (size <= kDoubleDigits) return OdbcRecordset::TextForm::Double;
+      [[fallthrough]];
+    case SQL_NUMERIC: case SQL_DECIMAL: case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT:
+      return OdbcRecordset::TextForm::PlainNumber;
+    case SQL_TYPE_TIMESTAMP: return OdbcRecordset::TextForm::Timestamp;
+    default: return OdbcRecordset::TextForm::Driver;
+  }
+}
+
+// Gives a value of a run without kinds in its column's text form.
+void readText(OdbcRecordset::TextForm form, const void* data, SQLLEN indicator, std::string& value) {
+  using TextForm = OdbcRecordset::TextForm;
+  switch (form) {
+    case TextForm::Real: {
+      float real = 0;
+      std::memcpy(&real, data, sizeof real);
+      value = RealText(real);
+      return;
+    }
+    case TextForm::Double: {
+      double real = 0;
+      std::memcpy(&real, data, sizeof real);
+      value = DoubleText(real);
+      return;
+    }
+    default: break;
+  }
+  appendUtf8(value, static_cast<const Utf16Unit*>(data), static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR));
+  if (form == TextForm::PlainNumber) value = NumberText(value);
+  if (form == TextForm::Timestamp) value = TimestampText(value);
 }
 
 }  // namespace
 
-OdbcRecordset::OdbcRecordset(Handle statement, std::span<const ValueKind> kinds) : statement_(std::move(statement)) {
+OdbcRecordset::OdbcRecordset(Handle statement, CancelTarget& cancelTarget, std::span<const ValueKind> kinds)
+    : statement_(std::move(statement)), cancelTarget_(cancelTarget) {
   describeColumns(kinds);
   blockMode_ = !columns_.empty() &&
                std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.width > 0; });
@@ -90,8 +141,9 @@ void OdbcRecordset::describeColumns(std::span<const ValueKind> kinds) {
     }
     column.name = toUtf8(reinterpret_cast<const Utf16Unit*>(name.data()), static_cast<std::size_t>(nameLength));
     if (i <= kinds.size()) column.kind = kinds[i - 1];
-    column.cType = fetchType(column.kind);
-    column.width = blockWidth(column.kind, column.sqlType, column.size);
+    if (kinds.empty()) column.textForm = textFormOf(column.sqlType, column.size);
+    column.cType = fetchType(column.kind, column.textForm);
+    column.width = blockWidth(column.cType, column.sqlType, column.size);
     columns_.push_back(std::move(column));
   }
 }
@@ -116,9 +168,14 @@ void OdbcRecordset::bindBlock() {
   }
 }
 
+SQLRETURN OdbcRecordset::fetch() {
+  const CancelTarget::Working working(cancelTarget_, statement_.get());
+  return SQLFetch(statement_.get());
+}
+
 bool OdbcRecordset::fetchBlock() {
   fetched_ = 0;
-  const SQLRETURN rc = SQLFetch(statement_.get());
+  const SQLRETURN rc = fetch();
   if (rc == SQL_NO_DATA) return false;
   statement_.check(rc);
   position_ = 0;
@@ -128,7 +185,7 @@ bool OdbcRecordset::fetchBlock() {
 bool OdbcRecordset::next() {
   if (finished_ || columns_.empty()) return false;
   if (!blockMode_) {
-    const SQLRETURN rc = SQLFetch(statement_.get());
+    const SQLRETURN rc = fetch();
     if (rc == SQL_NO_DATA) {
       finished_ = true;
       return false;
@@ -156,7 +213,7 @@ void OdbcRecordset::readValue(std::size_t column, const void* data, SQLLEN indic
   value.clear();
   switch (c.kind) {
     case ValueKind::Text:
-      appendUtf8(value, static_cast<const Utf16Unit*>(data), static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR));
+      readText(c.textForm, data, indicator, value);
       break;
     case ValueKind::Number:
       appendUtf8(value, static_cast<const Utf16Unit*>(data), static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR));
@@ -203,6 +260,7 @@ void OdbcRecordset::readBlockRow(std::size_t row) {
 }
 
 void OdbcRecordset::readWholeRow() {
+  const CancelTarget::Working working(cancelTarget_, statement_.get());
   chunk_.resize(kChunkBytes);
   std::string whole;
   for (std::size_t i = 0; i < columns_.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/cancel_target.h"
 #include "db/odbc_handle.h"
 #include "db/recordset.h"
 #include "db/value_kind.h"
@@ -15,12 +16,20 @@ namespace varnolt::db::odbc {
 // blocks of rows (row arrays); a result with a long column (large text, unknown size) is
 // read row by row, each value whole.
 //
-// Every value is read as the driver's text, unless kinds gives the columns' kinds: then
-// each value of a column of another kind than Text is read typed and given in that
-// kind's exact form (value_kind.h).
+// Without kinds every value is given as text, one text per server type whatever the
+// driver writes (value_forms.h): numbers written plain, floating-point values and times as
+// the server writes them, other types as the driver's text. With the columns' kinds, each
+// value of a column of another kind than Text is read typed and given in that kind's
+// exact form (value_kind.h).
+//
+// While it fetches, the statement is the one cancelTarget stops: a server may do a
+// query's work at its first fetch.
 class OdbcRecordset final : public Recordset {
  public:
-  explicit OdbcRecordset(Handle statement, std::span<const ValueKind> kinds = {});
+  // The text a column of a run without kinds gives.
+  enum class TextForm { Driver, PlainNumber, Real, Double, Timestamp };
+
+  OdbcRecordset(Handle statement, CancelTarget& cancelTarget, std::span<const ValueKind> kinds = {});
   ~OdbcRecordset() override;
 
   int columnCount() const override { return static_cast<int>(columns_.size()); }
@@ -35,6 +44,7 @@ class OdbcRecordset final : public Recordset {
     SQLSMALLINT sqlType = 0;
     SQLULEN size = 0;
     ValueKind kind = ValueKind::Text;
+    TextForm textForm = TextForm::Driver;
     SQLSMALLINT cType = SQL_C_WCHAR;
     std::size_t width = 0;  // bytes per value in the block buffer, a text's terminator included
     std::vector<unsigned char> buffer;
@@ -46,10 +56,13 @@ class OdbcRecordset final : public Recordset {
   void readValue(std::size_t column, const void* data, SQLLEN indicator);
   void bindBlock();
   bool fetchBlock();
+  // SQLFetch, the statement stoppable meanwhile.
+  SQLRETURN fetch();
   void readBlockRow(std::size_t row);
   void readWholeRow();
 
   Handle statement_;
+  CancelTarget& cancelTarget_;
   std::vector<Column> columns_;
   bool blockMode_ = false;
   std::size_t blockSize_ = 1;

@@ -1,5 +1,6 @@
 #include "db/value_forms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -18,9 +19,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Oracle's numbers reach 1E+125 and 1E-130; a longer exponent is not a server's number.
 constexpr int kWidestExponent = 400;
 
-}  // namespace
-
-std::string NumberForm(std::string_view text) {
+// A decimal number as written with an optional sign, a point and an exponent, laid out
+// plain: no exponent, no '+', no leading zeros, at least one digit before the point. The
+// digits after the point stay as written unless trailing zeros are to go; a zero has no
+// sign. Null for a text that is not a number.
+std::optional<std::string> PlainDecimal(std::string_view text, bool keepTrailingZeros) {
   std::size_t at = 0;
   bool negative = false;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
@@ -28,24 +31,24 @@ std::string NumberForm(std::string_view text) {
   int pointAt = -1;    // digits before the point
   for (; at < text.size() && (IsDigit(text[at]) || text[at] == '.'); ++at) {
     if (text[at] == '.') {
-      if (pointAt >= 0) NotA("a number", text);
+      if (pointAt >= 0) return std::nullopt;
       pointAt = static_cast<int>(digits.size());
     } else {
       digits += text[at];
     }
   }
-  if (digits.empty()) NotA("a number", text);
+  if (digits.empty()) return std::nullopt;
   if (pointAt < 0) pointAt = static_cast<int>(digits.size());
   if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
     int exponent = 0;
     ++at;
     if (at < text.size() && text[at] == '+') ++at;
     const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), exponent);
-    if (error != std::errc() || end == text.data() + at || std::abs(exponent) > kWidestExponent) NotA("a number", text);
+    if (error != std::errc() || end == text.data() + at || std::abs(exponent) > kWidestExponent) return std::nullopt;
     at = static_cast<std::size_t>(end - text.data());
     pointAt += exponent;
   }
-  if (at != text.size()) NotA("a number", text);
+  if (at != text.size()) return std::nullopt;
   // Pad so that the point falls within or at the edges of the digits.
   if (pointAt < 0) {
     digits.insert(0, static_cast<std::size_t>(-pointAt), '0');
@@ -56,12 +59,91 @@ std::string NumberForm(std::string_view text) {
   std::string whole = digits.substr(0, static_cast<std::size_t>(pointAt));
   std::string fraction = digits.substr(static_cast<std::size_t>(pointAt));
   whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
-  fraction.erase(std::min(fraction.find_last_not_of('0') + 1, fraction.size()));
+  if (!keepTrailingZeros) fraction.erase(std::min(fraction.find_last_not_of('0') + 1, fraction.size()));
   if (whole.empty()) whole = "0";
-  std::string form = (negative && (whole != "0" || !fraction.empty())) ? "-" : "";
+  const bool zero = whole == "0" && fraction.find_first_not_of('0') == std::string::npos;
+  std::string form = negative && !zero ? "-" : "";
   form += whole;
   if (!fraction.empty()) form += "." + fraction;
   return form;
+}
+
+// The shortest digits that read back the same value, laid out as PostgreSQL writes its
+// floating-point types: plain from 1e-4 up to below 10 to the power plainBelow, in
+// d.ddde+XX form beyond.
+template <typename Real>
+std::string ServerFloatText(Real value, int plainBelow) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  if (error != std::errc()) return {};
+  const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = scientific.find('e');
+  const bool negative = scientific.front() == '-';
+  std::string digits;
+  for (char c : scientific.substr(0, e)) {
+    if (IsDigit(c)) digits += c;
+  }
+  int exponent = 0;
+  const std::string_view written = scientific.substr(e + 1);
+  std::from_chars(written.data() + (written.front() == '+' ? 1 : 0), written.data() + written.size(), exponent);
+  std::string text = negative ? "-" : "";
+  if (exponent < -4 || exponent >= plainBelow) {
+    text += digits.substr(0, 1);
+    if (digits.size() > 1) text += "." + digits.substr(1);
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return text + tail;
+  }
+  if (exponent < 0) return text + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= whole) return text + digits + std::string(whole - digits.size(), '0');
+  return text + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+// Four digits of the year, after a '-' for a year before year 1 (Oracle reaches -4712).
+std::string YearText(int year) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%s%04d", year < 0 ? "-" : "", std::abs(year));
+  return buffer;
+}
+
+}  // namespace
+
+std::string NumberForm(std::string_view text) {
+  std::optional<std::string> form = PlainDecimal(text, false);
+  if (!form) NotA("a number", text);
+  return *std::move(form);
+}
+
+std::string NumberText(std::string_view driverText) {
+  return PlainDecimal(driverText, true).value_or(std::string(driverText));
+}
+
+std::string DoubleText(double value) { return ServerFloatText(value, 15); }
+
+std::string RealText(float value) { return ServerFloatText(value, 6); }
+
+std::string TimestampText(std::string_view driverText) {
+  // YYYY-MM-DD HH:MM:SS, then maybe a point and digits.
+  static constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+  bool shaped = driverText.size() >= kShape.size();
+  for (std::size_t i = 0; shaped && i < kShape.size(); ++i)
+    shaped = kShape[i] == 'd' ? IsDigit(driverText[i]) : driverText[i] == kShape[i];
+  const std::string_view fraction = shaped ? driverText.substr(kShape.size()) : std::string_view();
+  if (!shaped || (!fraction.empty() && (fraction.front() != '.' || !(fraction.size() == 1 || IsDigits(fraction.substr(1))))))
+    return std::string(driverText);
+  std::string text(driverText);
+  if (!fraction.empty()) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
 }
 
 std::optional<std::int64_t> IntegerOfNumberForm(std::string_view form) {
@@ -87,15 +169,14 @@ double ParseFloatForm(std::string_view form) {
 
 std::string DateForm(const DateTime& value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", value.year, value.month, value.day);
-  return buffer;
+  std::snprintf(buffer, sizeof buffer, "-%02u-%02u", value.month, value.day);
+  return YearText(value.year) + buffer;
 }
 
 std::string TimestampForm(const DateTime& value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02u:%02u:%02u", value.year, value.month, value.day,
-                value.hour, value.minute, value.second);
-  std::string form = buffer;
+  std::snprintf(buffer, sizeof buffer, " %02u:%02u:%02u", value.hour, value.minute, value.second);
+  std::string form = DateForm(value) + buffer;
   if (value.nanoseconds > 0) {
     std::snprintf(buffer, sizeof buffer, ".%09u", static_cast<unsigned>(value.nanoseconds));
     std::string fraction = buffer;
@@ -105,19 +186,25 @@ std::string TimestampForm(const DateTime& value) {
   return form;
 }
 
-DateTime ParseDateTimeForm(std::string_view form) {
+DateTime ParseDateTimeForm(std::string_view whole) {
   DateTime value;
+  const bool beforeYearOne = whole.starts_with('-');
+  const std::string_view form = whole.substr(beforeYearOne ? 1 : 0);
   const auto number = [&](std::size_t from, std::size_t length, auto& into) {
-    if (form.size() < from + length) NotA("a date", form);
+    if (form.size() < from + length) NotA("a date", whole);
     for (std::size_t i = from; i < from + length; ++i) {
-      if (!IsDigit(form[i])) NotA("a date", form);
+      if (!IsDigit(form[i])) NotA("a date", whole);
     }
     std::from_chars(form.data() + from, form.data() + from + length, into);
   };
   const auto mark = [&](std::size_t at, char expected) {
-    if (form.size() <= at || form[at] != expected) NotA("a date", form);
+    if (form.size() <= at || form[at] != expected) NotA("a date", whole);
   };
   number(0, 4, value.year);
+  if (beforeYearOne) {
+    if (value.year == 0) NotA("a date", whole);
+    value.year = -value.year;
+  }
   mark(4, '-');
   number(5, 2, value.month);
   mark(7, '-');
@@ -132,7 +219,7 @@ DateTime ParseDateTimeForm(std::string_view form) {
   if (form.size() == 19) return value;
   mark(19, '.');
   const std::size_t digits = form.size() - 20;
-  if (digits == 0 || digits > 9) NotA("a date", form);
+  if (digits == 0 || digits > 9) NotA("a date", whole);
   number(20, digits, value.nanoseconds);
   for (std::size_t i = digits; i < 9; ++i) value.nanoseconds *= 10;
   return value;

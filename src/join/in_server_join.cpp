@@ -32,7 +32,7 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const Server
   }
   InServerJoinStatements statements;
   statements.columns = ResultColumnNames(joinColumns, suffix);
-  statements.create = types.empty() ? OracleCreateStatement(target, statements.columns)
+  statements.create = types.empty() ? OracleCreateStatement(join.dialect, target, statements.columns)
                                     : TypedCreateStatement(target, statements.columns, types);
   statements.fill = "INSERT INTO " + oracle::QuoteOracleName(target) + " " + ServerDistinctJoin(join);
   return statements;

@@ -10,6 +10,7 @@
 #include "join/join_run.h"
 #include "join/server_join_sql.h"
 #include "join/work_table.h"
+#include "oracle/dialect.h"
 
 namespace varnolt::join {
 

@@ -27,7 +27,7 @@ struct JoinRequest {
   JoinSide b;
   JoinKind kind = JoinKind::Full;
   // Whether each result column keeps the type of the column it comes from, its values
-  // travelling typed; otherwise every column is text (VARCHAR(2000)) and every value its
+  // travelling typed; otherwise every column is text (of 2,000 characters) and every value its
   // text form. Keys of one kind compare as values of that kind, keys of two kinds by
   // their text forms.
   bool keepTypes = false;

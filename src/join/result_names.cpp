@@ -3,7 +3,7 @@
 #include "core/text_case.h"
 #include "db/db_error.h"
 #include "oracle/catalogue.h"
-#include "oracle/dialect.h"
+#include "oracle/name_limits.h"
 
 namespace varnolt::join {
 namespace {
@@ -19,17 +19,18 @@ std::string TooLong(const std::string& what, const std::string& name, int limit)
 
 }  // namespace
 
-std::string NameTooLong(const db::ServerInfo& server, const std::string& result,
+std::string NameTooLong(const oracle::NameLimits& limits, const std::string& result,
                         const std::vector<std::string>& columns) {
-  std::string why = TooLong("The table name", result, oracle::TableNameLimit(server));
+  std::string why = TooLong("The table name", result, limits.table);
   for (std::size_t i = 0; why.empty() && i < columns.size(); ++i) {
-    why = TooLong("The result's column name", columns[i], oracle::ColumnNameLimit(server));
+    why = TooLong("The result's column name", columns[i], limits.column);
   }
   return why;
 }
 
 void CheckResultNames(db::OdbcConnection& server, const std::string& result, const std::vector<std::string>& columns) {
-  if (std::string why = NameTooLong(server.serverInfo(), result, columns); !why.empty()) throw db::DbError(why);
+  const std::string why = NameTooLong(oracle::SessionNameLimits(server), result, columns);
+  if (!why.empty()) throw db::DbError(why);
   const std::string object = oracle::ObjectTakingTableName(server, result);
   if (!object.empty()) {
     throw db::DbError("The name " + result + " is that of a " + core::ToLower(object) +

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "db/odbc_connection.h"
-#include "db/server_info.h"
+#include "oracle/name_limits.h"
 
 namespace varnolt::join {
 
@@ -15,9 +15,9 @@ namespace varnolt::join {
 // written, so that nothing is.
 void CheckResultNames(db::OdbcConnection& server, const std::string& result, const std::vector<std::string>& columns);
 
-// The part of that check that needs no server: why the first name that is too long is
-// refused, or empty when every name fits.
-std::string NameTooLong(const db::ServerInfo& server, const std::string& result,
+// The part of that check that needs no server but its limits: why the first name that is
+// too long is refused, or empty when every name fits.
+std::string NameTooLong(const oracle::NameLimits& limits, const std::string& result,
                         const std::vector<std::string>& columns);
 
 }  // namespace varnolt::join

@@ -8,7 +8,11 @@
 namespace varnolt::join {
 namespace {
 
-constexpr const char* kServerColumnType = "VARCHAR(2000)";
+// Text of up to 2,000 characters. Oracle counts a plain length in bytes (its default
+// length semantics), so that 1,000 letters of two bytes would already fill it.
+std::string TextColumnType(oracle::Dialect dialect) {
+  return dialect == oracle::Dialect::Oracle ? "VARCHAR2(2000 CHAR)" : "VARCHAR(2000)";
+}
 
 template <class TypeOf>
 std::string ServerCreateStatement(const std::string& name, const std::vector<std::string>& columns, TypeOf typeOf) {
@@ -22,8 +26,10 @@ std::string ServerCreateStatement(const std::string& name, const std::vector<std
 
 }  // namespace
 
-std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns) {
-  return ServerCreateStatement(name, columns, [](std::size_t) { return std::string(kServerColumnType); });
+std::string OracleCreateStatement(oracle::Dialect dialect, const std::string& name,
+                                  const std::vector<std::string>& columns) {
+  const std::string type = TextColumnType(dialect);
+  return ServerCreateStatement(name, columns, [&](std::size_t) { return type; });
 }
 
 std::string TypedCreateStatement(const std::string& name, const std::vector<std::string>& columns,

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "db/value_kind.h"
+#include "oracle/dialect.h"
 
 namespace varnolt::join {
 
-// CREATE TABLE "name"("c1" VARCHAR(2000),"c2" VARCHAR(2000))
-std::string OracleCreateStatement(const std::string& name, const std::vector<std::string>& columns);
+// CREATE TABLE "name"("c1" VARCHAR2(2000 CHAR),"c2" VARCHAR2(2000 CHAR)): every column a
+// text of up to 2,000 characters, whatever their bytes; VARCHAR(2000) on the stand-in.
+std::string OracleCreateStatement(oracle::Dialect dialect, const std::string& name,
+                                  const std::vector<std::string>& columns);
 // CREATE TABLE "name"("c1" NUMBER(7,2),"c2" DATE): each column of its own server type.
 std::string TypedCreateStatement(const std::string& name, const std::vector<std::string>& columns,
                                  const std::vector<db::TypedColumn>& types);

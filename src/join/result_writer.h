@@ -23,8 +23,9 @@ bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
                              const std::vector<std::string>& columns, const std::string& joinQuery,
                              core::ProcedureTrap& trap, std::vector<db::TypedColumn> types = {});
 
-// Copies the staging table `name` to the server as the table `name`, every column
-// VARCHAR(2000) (with request.keepTypes: of its recorded type, the values sent typed),
+// Copies the staging table `name` to the server as the table `name`, every column a
+// text of up to 2,000 characters (with request.keepTypes: of its recorded type, the
+// values sent typed),
 // put in place as PlaceResult puts every result. A row the server
 // rejects for its own values is reported and the other rows are still written; any
 // other failure ends the write. Failures are reported by the run's trap.

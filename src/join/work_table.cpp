@@ -88,7 +88,8 @@ WorkTable::~WorkTable() {
 
 void WorkTable::create(const std::vector<std::string>& columns, const std::vector<db::TypedColumn>& types) {
   createWith(columns, [&](const std::string& name) {
-    server_.execute(types.empty() ? OracleCreateStatement(name, columns) : TypedCreateStatement(name, columns, types));
+    server_.execute(types.empty() ? OracleCreateStatement(oracle::DialectOf(server_.serverInfo()), name, columns)
+                                  : TypedCreateStatement(name, columns, types));
   });
 }
 

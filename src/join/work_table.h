@@ -40,8 +40,8 @@ class WorkTable {
   // (CheckResultNames): a result the server would not keep under its names is refused
   // before any table is made.
   //
-  // Creates the table with the result's columns, every one VARCHAR(2000), or each of the
-  // server type given for it.
+  // Creates the table with the result's columns, every one a text of up to 2,000
+  // characters (OracleCreateStatement), or each of the server type given for it.
   void create(const std::vector<std::string>& columns, const std::vector<db::TypedColumn>& types = {});
   // Has make create the table under name() with those columns, as the in-server join does.
   template <class Make>

@@ -1,5 +1,6 @@
 #include "oracle/catalogue.h"
 
+#include "oracle/catalogue_statements.h"
 #include "oracle/dialect.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
@@ -33,16 +34,13 @@ std::vector<std::string> TableColumnNames(db::OdbcConnection& connection, const 
 }
 
 bool TableExists(db::OdbcConnection& connection, const std::string& table) {
-  const std::vector<db::Value> parameters{table};
-  return connection.query("SELECT 1 FROM user_tables WHERE table_name = ?", parameters)->next();
+  const BoundStatement exists = OwnTableQuery(table);
+  return connection.query(exists.text, exists.parameters)->next();
 }
 
 std::string ObjectTakingTableName(db::OdbcConnection& connection, const std::string& name) {
-  const std::vector<db::Value> parameters{name,      "VIEW",     "SYNONYM", "SEQUENCE",
-                                          "PROCEDURE", "FUNCTION", "PACKAGE", "TYPE"};
-  auto rows = connection.query(
-      "SELECT object_type FROM user_objects WHERE object_name = ? AND object_type IN (?, ?, ?, ?, ?, ?, ?)",
-      parameters);
+  const BoundStatement takers = NameTakerQuery(name);
+  auto rows = connection.query(takers.text, takers.parameters);
   return rows->next() ? std::string(rows->text(0)) : std::string();
 }
 

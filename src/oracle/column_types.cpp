@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "db/db_error.h"
+#include "oracle/catalogue_statements.h"
 #include "oracle/dialect.h"
 #include "oracle/schema_table.h"
 
@@ -21,11 +22,8 @@ std::vector<ServerColumn> ServerTextColumns(db::OdbcConnection& server, const st
                                             const std::string& table) {
   std::vector<ServerColumn> columns;
   if (DialectOf(server.serverInfo()) == Dialect::Oracle) {
-    const std::vector<db::Value> parameters{owner.empty() ? db::Value() : db::Value(owner), table};
-    auto rows = server.query(
-        "SELECT column_name, data_type, data_type_owner FROM all_tab_columns"
-        " WHERE owner = COALESCE(?, USER) AND table_name = ? ORDER BY column_id",
-        parameters);
+    const BoundStatement types = ColumnTypesQuery(Dialect::Oracle, {owner, table});
+    auto rows = server.query(types.text, types.parameters);
     while (rows->next()) {
       const std::string type(rows->text(1));
       const std::string typeOwner = rows->isNull(2) ? std::string() : std::string(rows->text(2));

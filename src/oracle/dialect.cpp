@@ -1,41 +1,11 @@
 #include "oracle/dialect.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "oracle/identifier.h"
 
 namespace varnolt::oracle {
-namespace {
-
-// The driver's limit and the server's own, the smaller one where both are known.
-int Narrower(int driver, int server) {
-  if (driver <= 0) return server;
-  return std::min(driver, server);
-}
-
-// Names of up to 128 bytes came with Oracle 12.2.
-int OracleNameLimit(const std::string& version) {
-  char* end = nullptr;
-  const long major = std::strtol(version.c_str(), &end, 10);
-  const long minor = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
-  return major > 12 || (major == 12 && minor >= 2) ? 128 : 30;
-}
-
-}  // namespace
 
 Dialect DialectOf(const db::ServerInfo& server) {
   return server.dbmsName == "Oracle" ? Dialect::Oracle : Dialect::StandIn;
-}
-
-int TableNameLimit(const db::ServerInfo& server) {
-  if (DialectOf(server) != Dialect::Oracle) return server.maxTableNameLength;
-  return Narrower(server.maxTableNameLength, OracleNameLimit(server.dbmsVersion));
-}
-
-int ColumnNameLimit(const db::ServerInfo& server) {
-  if (DialectOf(server) != Dialect::Oracle) return server.maxColumnNameLength;
-  return Narrower(server.maxColumnNameLength, OracleNameLimit(server.dbmsVersion));
 }
 
 std::vector<std::string> SessionSetup(const db::ServerInfo& server) {

@@ -14,12 +14,6 @@ enum class Dialect { Oracle, StandIn };
 // Oracle when the driver names its server "Oracle".
 Dialect DialectOf(const db::ServerInfo& server);
 
-// The longest table and column name, in bytes, that the server keeps as given; 0 when
-// nothing is known. Oracle's limit follows its version (30 bytes before 12.2, 128 from
-// it on), kept within what the driver says; other servers' is the driver's.
-int TableNameLimit(const db::ServerInfo& server);
-int ColumnNameLimit(const db::ServerInfo& server);
-
 // The statements that set up a new session before any work; none on the stand-in.
 std::vector<std::string> SessionSetup(const db::ServerInfo& server);
 

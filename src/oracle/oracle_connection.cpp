@@ -1,6 +1,7 @@
 #include "oracle/oracle_connection.h"
 
 #include <chrono>
+#include <optional>
 
 #include "db/db_error.h"
 #include "oracle/connection_string.h"
@@ -11,17 +12,18 @@ namespace varnolt::oracle {
 db::OdbcConnection OpenOracle(const core::Login& login, const db::OdbcConnection::Options& options) {
   db::OdbcConnection::Options withTimeout = options;
   if (!withTimeout.loginTimeoutSeconds) withTimeout.loginTimeoutSeconds = kLoginTimeoutSeconds;
-  const int seconds = *withTimeout.loginTimeoutSeconds;
   const auto started = std::chrono::steady_clock::now();
   db::OdbcConnection connection;
   try {
     connection.open(OracleOpenString(login), withTimeout);
   } catch (const db::DbError& failure) {
-    // Drivers word a login time-out their own way (psqlODBC as a failed connection,
-    // 08001); a failure that took the whole time-out is one.
-    if (failure.sqlState() != "HYT00" && std::chrono::steady_clock::now() - started < std::chrono::seconds(seconds))
+    // Only a time-out the driver took can have ended the login. Drivers word a login
+    // time-out their own way (psqlODBC as a failed connection, 08001); a failure that took
+    // the whole time-out is one.
+    const std::optional<int> seconds = connection.loginTimeoutSeconds();
+    if (!seconds || (failure.sqlState() != "HYT00" && std::chrono::steady_clock::now() - started < std::chrono::seconds(*seconds)))
       throw;
-    throw db::DbError("The server " + login.serviceId + " gave no answer within " + std::to_string(seconds) +
+    throw db::DbError("The server " + login.serviceId + " gave no answer within " + std::to_string(*seconds) +
                           " s: " + failure.what(),
                       failure.sqlState(), failure.nativeError());
   }

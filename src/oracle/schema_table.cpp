@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "oracle/catalogue_statements.h"
 #include "oracle/identifier.h"
 
 namespace varnolt::oracle {
@@ -52,14 +53,13 @@ std::optional<SchemaTable> ParseTableName(std::string_view written) {
 }
 
 bool ReadableTableExists(db::OdbcConnection& connection, const SchemaTable& table) {
-  const std::vector<db::Value> parameters{table.owner, table.table};
-  return connection.query("SELECT 1 FROM all_tables WHERE owner = ? AND table_name = ?", parameters)->next();
+  const BoundStatement readable = ReadableTableQuery(table);
+  return connection.query(readable.text, readable.parameters)->next();
 }
 
 std::vector<std::string> ReadableColumnNames(db::OdbcConnection& connection, const SchemaTable& table) {
-  const std::vector<db::Value> parameters{table.owner, table.table};
-  auto rows = connection.query(
-      "SELECT column_name FROM all_tab_columns WHERE owner = ? AND table_name = ? ORDER BY column_id", parameters);
+  const BoundStatement columns = ReadableColumnsQuery(table);
+  auto rows = connection.query(columns.text, columns.parameters);
   std::vector<std::string> names;
   while (rows->next()) names.emplace_back(rows->text(0));
   return names;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "db/db_error.h"
+#include "oracle/catalogue_statements.h"
 #include "oracle/dialect.h"
 #include "oracle/oracle_connection.h"
 
@@ -45,11 +46,8 @@ std::optional<db::TypedColumn> CarriedStandInColumn(const std::string& name, con
 
 std::vector<db::TypedColumn> OracleTypedColumns(db::OdbcConnection& server, const std::string& owner,
                                                 const std::string& table) {
-  const std::vector<db::Value> parameters{owner.empty() ? db::Value() : db::Value(owner), table};
-  auto rows = server.query(
-      "SELECT column_name, data_type, data_type_owner, data_length, data_precision, data_scale, char_length,"
-      " char_used FROM all_tab_columns WHERE owner = COALESCE(?, USER) AND table_name = ? ORDER BY column_id",
-      parameters);
+  const BoundStatement types = ColumnTypesQuery(Dialect::Oracle, {owner, table});
+  auto rows = server.query(types.text, types.parameters);
   std::vector<db::TypedColumn> columns;
   while (rows->next()) {
     const OracleColumn column{.name = std::string(rows->text(0)),
@@ -69,14 +67,8 @@ std::vector<db::TypedColumn> OracleTypedColumns(db::OdbcConnection& server, cons
 
 std::vector<db::TypedColumn> StandInTypedColumns(db::OdbcConnection& server, const std::string& owner,
                                                  const std::string& table) {
-  const std::vector<db::Value> parameters{owner.empty() ? db::Value() : db::Value(owner), table};
-  auto rows = server.query(
-      "SELECT a.attname, format_type(a.atttypid, a.atttypmod), t.typname FROM pg_attribute a"
-      " JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
-      " JOIN pg_type t ON t.oid = a.atttypid"
-      " WHERE n.nspname = COALESCE(?, current_schema()::varchar) AND c.relname = ? AND a.attnum > 0"
-      " AND NOT a.attisdropped ORDER BY a.attnum",
-      parameters);
+  const BoundStatement types = ColumnTypesQuery(Dialect::StandIn, {owner, table});
+  auto rows = server.query(types.text, types.parameters);
   std::vector<db::TypedColumn> columns;
   while (rows->next()) {
     const std::string name(rows->text(0));

@@ -33,6 +33,21 @@ TEST(OdbcConnection, ReportsTheDriversMessageWhenLoginFails) {
   EXPECT_FALSE(connection.isOpen());
 }
 
+// Whether a login could have timed out, the caller learns from the time-out the driver
+// took, kept after a failed login too; none when none was asked for.
+TEST(OdbcConnection, SaysWhichLoginTimeOutTheDriverTook) {
+  const core::Login login = test::StandinLogin();
+  const std::string text = "Driver={Microsoft ODBC for Oracle};Server=" + login.serviceId + ";Uid=" + login.user + ";Pwd=";
+  OdbcConnection connection;
+  connection.open(text + login.password + ";", {.loginTimeoutSeconds = 7, .queryTimeoutSeconds = std::nullopt});
+  EXPECT_EQ(connection.loginTimeoutSeconds(), 7);
+  connection.open(text + login.password + ";");
+  EXPECT_EQ(connection.loginTimeoutSeconds(), std::nullopt);
+  EXPECT_THROW(connection.open(text + "wrong-" + login.password + ";", {.loginTimeoutSeconds = 3, .queryTimeoutSeconds = {}}),
+               DbError);
+  EXPECT_EQ(connection.loginTimeoutSeconds(), 3);
+}
+
 TEST(OdbcConnection, ReportsEveryDiagnosticOfAFailedStatement) {
   OdbcConnection connection = StandinConnection();
   try {
@@ -104,6 +119,69 @@ TEST(OdbcConnection, BatchStopsAtARejectedRowAndSaysWhy) {
   } catch (const DbError& e) {
     EXPECT_NE(std::string(e.what()).find("too long"), std::string::npos) << e.what();
   }
+}
+
+// Typed numbers go exactly, however many digits they have: beyond the 38 digits a
+// decimal parameter may declare, and to 130 places after the point. Both ways of binding
+// are used: parameter arrays for several rows, none for a single row.
+TEST(OdbcConnection, SendsTypedNumbersOfAnyWidthExactly) {
+  OdbcConnection connection = StandinConnection();
+  const std::string table = UniqueName("odbc_numbers");
+  DroppedAtEnd cleanup(table);
+  const std::string quoted = oracle::QuoteOracleName(table);
+  connection.execute("CREATE TABLE " + quoted + " (k integer, n numeric, s numeric(12,3), i integer, b bigint)");
+  const std::string tiny = "0." + std::string(129, '0') + "1";
+  const std::vector<Value> rows = {
+      "1", "10000000000000000000000000000000000000000", "-12.5", "42", "9223372036854775807",
+      "2", tiny, "0.001", "-2147483648", "-9223372036854775808",
+      "3", "0.1234567890123456789012345678901234567891", "123456789.123", std::nullopt, "0",
+  };
+  const std::vector<ValueKind> kinds(5, ValueKind::Number);
+  const std::string insert = "INSERT INTO " + quoted + " VALUES (?, ?, ?, ?, ?)";
+  connection.executeBatch(insert, 5, rows, kinds);
+  connection.executeBatch(insert, 5, std::vector<Value>{"4", "-10000000000000000000000000000000000000000", "0.001", "7", "-7"},
+                          kinds);
+
+  auto read = connection.query("SELECT CAST(n AS VARCHAR), CAST(s AS VARCHAR), CAST(i AS VARCHAR), CAST(b AS VARCHAR) FROM " +
+                               quoted + " ORDER BY k");
+  std::vector<std::vector<Value>> back;
+  while (read->next()) back.push_back({read->value(0), read->value(1), read->value(2), read->value(3)});
+  EXPECT_EQ(back, (std::vector<std::vector<Value>>{
+                      {"10000000000000000000000000000000000000000", "-12.500", "42", "9223372036854775807"},
+                      {tiny, "0.001", "-2147483648", "-9223372036854775808"},
+                      {"0.1234567890123456789012345678901234567891", "123456789.123", std::nullopt, "0"},
+                      {"-10000000000000000000000000000000000000000", "0.001", "7", "-7"}}));
+}
+
+// A statement read as a recordset outlives the parameters it ran with: the driver is
+// left pointing at none of them (the sanitizers see it otherwise).
+TEST(OdbcConnection, ReadsAParameterisedQueryAfterItsParametersHaveGone) {
+  OdbcConnection connection = StandinConnection();
+  const struct {
+    const char* sql;
+    std::vector<Value> parameters;
+  } queries[] = {
+      {"SELECT g, 'v' || g FROM generate_series(1, 2503) AS g WHERE g % CAST(? AS integer) = 0", {"3"}},
+      {"SELECT g, ? || g FROM generate_series(1, 2503) AS g WHERE g % CAST(? AS integer) = 0", {"v", "3"}},
+  };
+  for (const auto& q : queries) {
+    std::unique_ptr<Recordset> rows = connection.query(q.sql, q.parameters);
+    int count = 0;
+    while (rows->next()) {
+      ++count;
+      ASSERT_EQ(rows->text(0), std::to_string(3 * count)) << q.sql;
+      ASSERT_EQ(rows->text(1), "v" + std::to_string(3 * count)) << q.sql;
+    }
+    EXPECT_EQ(count, 834) << q.sql;
+  }
+  const std::string table = UniqueName("odbc_batch");
+  DroppedAtEnd cleanup(table);
+  const std::string quoted = oracle::QuoteOracleName(table);
+  connection.execute("CREATE TABLE " + quoted + " (n integer)");
+  std::vector<Value> rows;
+  for (int i = 0; i < 2500; ++i) rows.push_back(std::to_string(i));
+  connection.executeBatch("INSERT INTO " + quoted + " VALUES (?)", 1, rows);
+  EXPECT_EQ(column(connection, "SELECT COUNT(*) FROM " + quoted), std::vector<Value>{"2500"});
 }
 
 TEST(OdbcConnection, CommitsOrRollsBackWhenAutoCommitIsOff) {

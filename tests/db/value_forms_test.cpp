@@ -21,6 +21,8 @@ TEST(NumberForm, WritesEveryEqualNumberAlike) {
                                                                              "123456789012345678901234567890.123456789"},
       {"1E-130", "0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
                  "000000000000000000000000000001"},
+      {"1E40", "10000000000000000000000000000000000000000"},
+      {"0.1234567890123456789012345678901234567890", "0.123456789012345678901234567890123456789"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberForm(c.written), c.form) << c.written;
   for (const char* wrong : {"", "-", ".", "1.2.3", "1e", "12a", "1E+999", "one", "1 2"})
@@ -53,6 +55,8 @@ TEST(DateTimeForm, WritesAndReadsDatesAndTimesToTheNanosecond) {
       {{2024, 2, 29, 0, 0, 0, 0}, "2024-02-29 00:00:00"},
       {{1, 1, 1, 23, 59, 59, 1}, "0001-01-01 23:59:59.000000001"},
       {{9999, 12, 31, 3, 4, 5, 123000000}, "9999-12-31 03:04:05.123"},
+      {{-4712, 1, 1, 0, 0, 0, 0}, "-4712-01-01 00:00:00"},
+      {{-44, 3, 15, 12, 0, 0, 0}, "-0044-03-15 12:00:00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TimestampForm(c.value), c.timestamp);
@@ -60,9 +64,59 @@ TEST(DateTimeForm, WritesAndReadsDatesAndTimesToTheNanosecond) {
     EXPECT_EQ(TimestampForm(back), c.timestamp);
   }
   EXPECT_EQ(DateForm({2024, 2, 29}), "2024-02-29");
+  EXPECT_EQ(DateForm({-4712, 1, 1}), "-4712-01-01");
+  EXPECT_EQ(ParseDateTimeForm("-4712-01-01").year, -4712);
   EXPECT_EQ(TimestampForm(ParseDateTimeForm("2024-02-29")), "2024-02-29 00:00:00");
-  for (const char* wrong : {"2024-2-29", "2024-02-29T00:00:00", "2024-02-29 00:00:00.", "2024-02-29 00:00:00.1234567890"})
+  for (const char* wrong : {"2024-2-29", "2024-02-29T00:00:00", "2024-02-29 00:00:00.", "2024-02-29 00:00:00.1234567890",
+                           "-0000-01-01", "--4712-01-01", "-44-03-15"})
     EXPECT_THROW(ParseDateTimeForm(wrong), DbError) << wrong;
+}
+
+// A run without types gives one text per server type whatever the driver writes: the
+// stand-in's driver writes these as the left column, and they must stay so.
+TEST(DriverTexts, WriteEachTypeAsTheServerDoes) {
+  const struct {
+    const char* written;
+    const char* text;
+  } numbers[] = {
+      {"1.50", "1.50"},   {".5", "0.5"},         {"-.5", "-0.5"},     {"+7", "7"},       {"007.10", "7.10"},
+      {"-0.00", "0.00"},  {"1.5E-3", "0.0015"},  {"1.50E+1", "15.0"}, {"-12", "-12"},    {"NaN", "NaN"},
+      {"Infinity", "Infinity"},
+      {"1E+40", "10000000000000000000000000000000000000000"},
+      {"1E-130", "0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                 "000000000000000000000000000001"},
+  };
+  for (const auto& c : numbers) EXPECT_EQ(NumberText(c.written), c.text) << c.written;
+
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    const char* text;
+  } doubles[] = {
+      {0.5, "0.5"},        {-0.0, "-0"},          {0.0, "0"},           {0.1 + 0.2, "0.30000000000000004"},
+      {1e-4, "0.0001"},    {1e-5, "1e-05"},       {1.5e-5, "1.5e-05"},  {123456789012345.0, "123456789012345"},
+      {1e15, "1e+15"},     {1e40, "1e+40"},       {1e100, "1e+100"},    {-2.5e-300, "-2.5e-300"},
+      {infinity, "Infinity"}, {-infinity, "-Infinity"}, {std::nan(""), "NaN"},
+  };
+  for (const auto& c : doubles) EXPECT_EQ(DoubleText(c.value), c.text) << c.text;
+  const struct {
+    float value;
+    const char* text;
+  } reals[] = {{0.1f, "0.1"}, {1.5f, "1.5"}, {123456.0f, "123456"}, {1e6f, "1e+06"}, {3.4028235e38f, "3.4028235e+38"},
+               {1e-5f, "1e-05"}};
+  for (const auto& c : reals) EXPECT_EQ(RealText(c.value), c.text) << c.text;
+
+  const struct {
+    const char* written;
+    const char* text;
+  } times[] = {
+      {"2024-01-02 00:00:00", "2024-01-02 00:00:00"},       {"2024-01-02 10:20:30.500000", "2024-01-02 10:20:30.5"},
+      {"2024-01-02 10:20:30.000", "2024-01-02 10:20:30"},   {"2024-01-02 10:20:30.", "2024-01-02 10:20:30"},
+      {"2024-01-02 10:20:30.123456", "2024-01-02 10:20:30.123456"},
+      {"2024-01-02 10:20:30 BC", "2024-01-02 10:20:30 BC"}, {"2024-01-02 10:20:30+01", "2024-01-02 10:20:30+01"},
+      {"2024-01-02", "2024-01-02"},                         {"2024-01-02 10:20:30.50x", "2024-01-02 10:20:30.50x"},
+  };
+  for (const auto& c : times) EXPECT_EQ(TimestampText(c.written), c.text) << c.written;
 }
 
 }  // namespace

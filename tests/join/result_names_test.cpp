@@ -10,36 +10,32 @@ namespace {
 
 using test::UniqueName;
 
-db::ServerInfo Oracle(const std::string& version) {
-  db::ServerInfo server;
-  server.dbmsName = "Oracle";
-  server.dbmsVersion = version;
-  return server;
-}
+constexpr oracle::NameLimits kShortNames{30, 30};
+constexpr oracle::NameLimits kLongNames{128, 128};
 
 TEST(ResultNames, OracleNamesAreMeasuredInBytesAgainstTheServersLimit) {
   const std::string e = "\xc3\xa9";  // two bytes
   const struct {
     const char* label;
-    db::ServerInfo server;
+    oracle::NameLimits limits;
     std::string result;
     std::vector<std::string> columns;
     std::string says;  // empty: accepted
   } cases[] = {
-      {"30 bytes before 12.2", Oracle("11.02.0040"), std::string(30, 'R'), {std::string(30, 'C')}, ""},
-      {"a 31-byte table name before 12.2", Oracle("11.02.0040"), std::string(31, 'R'), {"C"},
+      {"30 bytes on a server of short names", kShortNames, std::string(30, 'R'), {std::string(30, 'C')}, ""},
+      {"a 31-byte table name", kShortNames, std::string(31, 'R'), {"C"},
        "The table name " + std::string(31, 'R') + " is 31 bytes long; the server keeps names of at most 30 bytes."},
-      {"23 letters, 8 of them of two bytes", Oracle("11.02.0040"), std::string(15, 'R') + e + e + e + e + e + e + e + e,
-       {"C"}, "is 31 bytes long"},
-      {"a suffixed column past 30 bytes", Oracle("12.01.0020"), "R", {"C", std::string(30, 'K') + "1"},
+      {"23 letters, 8 of them of two bytes", kShortNames, std::string(15, 'R') + e + e + e + e + e + e + e + e, {"C"},
+       "is 31 bytes long"},
+      {"a suffixed column past 30 bytes", kShortNames, "R", {"C", std::string(30, 'K') + "1"},
        "The result's column name " + std::string(30, 'K') + "1 is 31 bytes long"},
-      {"128 bytes from 12.2", Oracle("19.00.0000"), std::string(128, 'R'), {std::string(128, 'C')}, ""},
-      {"129 bytes from 12.2", Oracle("19.00.0000"), "R", {std::string(129, 'C')}, "at most 128 bytes"},
-      {"no limit known", db::ServerInfo{}, std::string(300, 'R'), {std::string(300, 'C')}, ""},
+      {"128 bytes on a server of long names", kLongNames, std::string(128, 'R'), {std::string(128, 'C')}, ""},
+      {"129 bytes", kLongNames, "R", {std::string(129, 'C')}, "at most 128 bytes"},
+      {"no limit known", oracle::NameLimits{}, std::string(300, 'R'), {std::string(300, 'C')}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::string why = NameTooLong(c.server, c.result, c.columns);
+    const std::string why = NameTooLong(c.limits, c.result, c.columns);
     if (c.says.empty()) {
       EXPECT_EQ(why, "");
     } else {

@@ -6,6 +6,7 @@
 
 #include "db/sqlite_connection.h"
 #include "join/headless_join_page.h"
+#include "join/in_server_join.h"
 #include "join/join_tables.h"
 #include "join/result_statements.h"
 #include "join/result_writer.h"
@@ -13,6 +14,7 @@
 #include "oracle/catalogue.h"
 #include "staging/staging_database.h"
 #include "support/scripted_dialogs.h"
+#include "support/statement_shape.h"
 
 namespace varnolt::join {
 namespace {
@@ -31,12 +33,37 @@ TEST(ResultStatements, QuoteEveryNameAndGiveThePlainShapeForPlainNames) {
        "CREATE TABLE `EMPDEPT`(`EMPNO` TEXT, `DEPTNO` TEXT, `DEPTNO1` TEXT)"},
       {staging::StagingCreateStatement("my `t`", {"a b", "c`d"}), "CREATE TABLE `my ``t```(`a b` TEXT, `c``d` TEXT)"},
       {staging::StagingInsertStatement("EMPDEPT", 3), "INSERT INTO `EMPDEPT` VALUES(?, ?, ?)"},
-      {OracleCreateStatement("EMPDEPT", {"EMPNO", "DEPTNO"}),
+      {OracleCreateStatement(oracle::Dialect::StandIn, "EMPDEPT", {"EMPNO", "DEPTNO"}),
        "CREATE TABLE \"EMPDEPT\"(\"EMPNO\" VARCHAR(2000),\"DEPTNO\" VARCHAR(2000))"},
-      {OracleCreateStatement("a\"b", {"x\"y"}), "CREATE TABLE \"a\"\"b\"(\"x\"\"y\" VARCHAR(2000))"},
+      {OracleCreateStatement(oracle::Dialect::StandIn, "a\"b", {"x\"y"}),
+       "CREATE TABLE \"a\"\"b\"(\"x\"\"y\" VARCHAR(2000))"},
       {ServerInsertStatement("EMPDEPT", 2), "INSERT INTO \"EMPDEPT\" VALUES(?, ?)"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected);
+}
+
+// A text column holds 2,000 characters on either server, on either path: Oracle's own
+// length counts bytes unless told otherwise.
+TEST(ResultStatements, TextColumnsHold2000CharactersOnEitherServer) {
+  const auto inServer = [](oracle::Dialect dialect) {
+    return BuildInServerJoin("R", {.dialect = dialect, .a = {"A", {"K"}}, .b = {"B", {"K"}}, .columnsA = {"K"}, .columnsB = {"K"}},
+                             [] { return "1"; })
+        .create;
+  };
+  const struct {
+    std::string actual;
+    std::string expected;
+  } cases[] = {
+      {OracleCreateStatement(oracle::Dialect::Oracle, "EMPDEPT", {"EMPNO", "DEPTNO"}),
+       R"(CREATE TABLE "EMPDEPT"("EMPNO" VARCHAR2(2000 CHAR),"DEPTNO" VARCHAR2(2000 CHAR)))"},
+      {OracleCreateStatement(oracle::Dialect::StandIn, "EMPDEPT", {"EMPNO", "DEPTNO"}),
+       R"(CREATE TABLE "EMPDEPT"("EMPNO" VARCHAR(2000),"DEPTNO" VARCHAR(2000)))"},
+      {inServer(oracle::Dialect::Oracle), R"(CREATE TABLE "R"("K" VARCHAR2(2000 CHAR),"K1" VARCHAR2(2000 CHAR)))"},
+      {inServer(oracle::Dialect::StandIn), R"(CREATE TABLE "R"("K" VARCHAR(2000),"K1" VARCHAR(2000)))"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
+  // The rows go in with every value bound, none where Oracle would set it beside text.
+  EXPECT_FALSE(test::MarkBesideOtherText(ServerInsertStatement("EMPDEPT", 2)));
 }
 
 class ResultWriterTest : public ::testing::Test {

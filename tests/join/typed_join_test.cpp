@@ -222,6 +222,36 @@ TEST_F(TypedJoinTest, ATableOfASecondDatabaseKeepsItsTypes) {
   expectServersOwnJoin(result, Q(tableA_) + " a FULL OUTER JOIN " + Q(tableB_) + R"( b ON a."ID" = b."ID")");
 }
 
+// Table B of another schema keeps its own types on both paths, though a table of the
+// same name in the user's schema has others: the catalogue is asked of the schema named.
+TEST_F(TypedJoinTest, ATableOfAnotherSchemaKeepsItsOwnTypes) {
+  const std::string name = UniqueName("TYPED_HR");
+  create(name, R"("ID" text, "NOTE" text)", "('1', 'the namesake in the own schema')");
+  const DroppedAtEnd dropHr(name, "HR");
+  const std::string hrTable = R"("HR".)" + Q(name);
+  server_.execute("CREATE TABLE " + hrTable + " AS SELECT * FROM " + Q(tableB_));
+  server_.execute("ALTER TABLE " + hrTable + " OWNER TO hr");
+  server_.execute("GRANT SELECT ON " + hrTable + " TO " + test::StandinLogin().user);
+  const std::string ownJoin = Q(tableA_) + " a FULL OUTER JOIN " + Q(tableB_) + R"( b ON a."ID" = b."ID")";
+
+  const std::string staged = UniqueName("TYPED_HR_STAGED");
+  test::RecordingReport report;
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {name, {"ID"}, "HR"}, staged), report).written)
+      << testing::PrintToString(report.failures);
+  EXPECT_EQ(typesOf(staged), sourceTypes());
+  expectServersOwnJoin(staged, ownJoin);
+
+  const std::string served = UniqueName("TYPED_HR_SERVED");
+  test::RecordingReport servedReport;
+  ASSERT_TRUE(RunJoinInServer(request({name, {"ID"}, "HR"}, {tableA_, {"ID"}}, served), servedReport).written)
+      << testing::PrintToString(servedReport.failures);
+  std::vector<std::string> types = typesOf(tableB_);
+  const std::vector<std::string> typesA = typesOf(tableA_);
+  types.insert(types.end(), typesA.begin(), typesA.end());
+  EXPECT_EQ(typesOf(served), types);
+  expectServersOwnJoin(served, Q(tableB_) + " a FULL OUTER JOIN " + Q(tableA_) + R"( b ON a."ID" = b."ID")");
+}
+
 // A typed run and a text run take turns on one staging file: each result is as its run
 // asked, whatever the run before it recorded.
 TEST_F(TypedJoinTest, TypedAndTextRunsShareAStagingFile) {

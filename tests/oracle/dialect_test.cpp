@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "oracle/dialect.h"
+#include "oracle/name_limits.h"
 #include "oracle/oracle_connection.h"
 #include "support/standin.h"
 
@@ -25,32 +26,10 @@ TEST(Dialect, TheStandInIsKnownForWhatItIsAndKeepsItsForms) {
   EXPECT_EQ(info.identifierCase, db::ServerInfo::IdentifierCase::Lower);
   EXPECT_EQ(DialectOf(info), Dialect::StandIn);
   // It cuts longer names short; the check before a write depends on knowing where.
-  EXPECT_EQ(TableNameLimit(info), 63);
-  EXPECT_EQ(ColumnNameLimit(info), 63);
+  EXPECT_EQ(SessionNameLimits(server), (NameLimits{63, 63}));
   EXPECT_TRUE(SessionSetup(info).empty());
   EXPECT_EQ(DropOwnTable(DialectOf(info), "VARNOLT_WRK_1"), R"(DROP TABLE "VARNOLT_WRK_1")");
   EXPECT_FALSE(IsRecycleBinName(DialectOf(info), "BIN$abc"));
-}
-
-TEST(Dialect, OracleNamesAreAsLongAsItsVersionAndItsDriverAllow) {
-  const struct {
-    db::ServerInfo server;
-    int limit;
-  } cases[] = {
-      {Oracle("11.02.0040"), 30},
-      {Oracle("12.01.0020"), 30},
-      {Oracle("12.02.0010"), 128},
-      {Oracle("19.00.0000"), 128},
-      {Oracle("23.04.0000", 128), 128},
-      {Oracle("19.00.0000", 30), 30},  // an older driver: its limit holds
-      {Oracle(""), 30},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.server.dbmsVersion + " / driver " + std::to_string(c.server.maxTableNameLength));
-    EXPECT_EQ(DialectOf(c.server), Dialect::Oracle);
-    EXPECT_EQ(TableNameLimit(c.server), c.limit);
-    EXPECT_EQ(ColumnNameLimit(c.server), c.limit);
-  }
 }
 
 TEST(Dialect, AnOracleSessionIsSetToTheDriversTextFormsAndBinaryComparison) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <QDir>
@@ -108,6 +109,37 @@ TEST_F(TableCopyTest, CopiesNumbersAndDatesAsTheDriverWritesThem) {
   EXPECT_EQ(staged("Table1").rows,
             (std::vector<Row>{{"7", "9007199254740993", "12.50", "0.125", "2013-11-07", "2013-11-07 13:45:06", "1"},
                               {"-42", "-1", "-0.05", "1000000.000001", "1999-12-31", "2000-02-29 00:00:00.5", "0"}}));
+}
+
+// Each type arrives as the server itself writes it as text, whatever form the driver
+// gives: numbers plain with their scale, floating-point values shortest, times without
+// trailing zeros.
+TEST_F(TableCopyTest, CopiesEachTypeAsTheServerWritesIt) {
+  const std::string table =
+      source("k integer, n numeric, m numeric(10,2), r real, d double precision, day date, seen timestamp(6)");
+  server.execute("INSERT INTO " + QuoteOracleName(table) + " VALUES "
+                 "(1, 0.5, 1.50, 1.5, 1.5, DATE '2024-01-02', TIMESTAMP '2024-01-02 10:20:30.5'),"
+                 "(2, -0.5, -0.5, 0.1, 1e-5, DATE '1999-12-31', TIMESTAMP '2024-01-02 10:20:30.123456'),"
+                 "(3, 1e40, 0, 'Infinity', 1e40, NULL, TIMESTAMP '2024-01-02 00:00:00'),"
+                 "(4, 1e-30, 12345678.9, 'NaN', 'NaN', NULL, NULL),"
+                 "(5, 1e-130, NULL, '-Infinity', 'Infinity', NULL, NULL),"
+                 "(6, 0, NULL, 1e-5, -0.0, NULL, NULL)");
+  copy(table);
+
+  auto own = server.query("SELECT CAST(k AS VARCHAR), CAST(n AS VARCHAR), CAST(m AS VARCHAR), CAST(r AS VARCHAR),"
+                          " CAST(d AS VARCHAR), CAST(day AS VARCHAR), CAST(seen AS VARCHAR) FROM " +
+                          QuoteOracleName(table) + " ORDER BY k");
+  std::vector<Row> expected;
+  while (own->next()) {
+    Row row;
+    for (int i = 0; i < own->columnCount(); ++i) row.push_back(own->value(i));
+    expected.push_back(std::move(row));
+  }
+  std::vector<Row> copied = staged("Table1").rows;
+  std::sort(copied.begin(), copied.end(), [](const Row& a, const Row& b) { return std::stoi(*a[0]) < std::stoi(*b[0]); });
+  EXPECT_EQ(copied, expected);
+  ASSERT_EQ(expected.size(), 6u);
+  EXPECT_EQ(expected[1], (Row{"2", "-0.5", "-0.50", "0.1", "1e-05", "1999-12-31", "2024-01-02 10:20:30.123456"}));
 }
 
 // The server keeps a null apart from the empty text; staged, both are NULL, while a

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
+#include "oracle/schema_table.h"
 
 namespace varnolt::test {
 namespace {
@@ -59,7 +59,7 @@ std::vector<std::vector<db::Value>> SortedRows(db::Recordset& rows) {
 
 DroppedAtEnd::~DroppedAtEnd() {
   try {
-    StandinConnection().execute("DROP TABLE IF EXISTS " + oracle::QuoteOracleName(table_));
+    StandinConnection().execute("DROP TABLE IF EXISTS " + oracle::QuoteTableName(owner_, table_));
   } catch (...) {
     // The table is in a throwaway server; a failed clean-up harms nothing.
   }

@@ -31,16 +31,19 @@ std::vector<std::vector<db::Value>> SortedRows(db::Recordset& rows);
 void PauseStandin();
 void ResumeStandin();
 
-// Drops the named server table when it goes out of scope.
+// Drops the named server table (of the schema owner, or the login's own when empty) when
+// it goes out of scope.
 class DroppedAtEnd {
  public:
-  explicit DroppedAtEnd(std::string table) : table_(std::move(table)) {}
+  explicit DroppedAtEnd(std::string table, std::string owner = {})
+      : table_(std::move(table)), owner_(std::move(owner)) {}
   ~DroppedAtEnd();
   DroppedAtEnd(const DroppedAtEnd&) = delete;
   DroppedAtEnd& operator=(const DroppedAtEnd&) = delete;
 
  private:
   std::string table_;
+  std::string owner_;
 };
 
 }  // namespace varnolt::test

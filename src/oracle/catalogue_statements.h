@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/value.h"
+#include "oracle/dialect.h"
+#include "oracle/schema_table.h"
+
+namespace varnolt::oracle {
+
+// The questions the program puts to the catalogue with bound values, each text with the
+// values it binds, in the order of its parameter marks.
+//
+// The driver sends a text value as national character data (NVARCHAR2). Compared with a
+// catalogue column (VARCHAR2) it is converted, but beside one inside COALESCE, NVL, DECODE
+// or CASE it fails the statement with ORA-12704 (character set mismatch). So a bound value
+// only ever stands in a comparison, and the user's own schema is named by the server
+// (USER; the stand-in's current schema), never by a bound null.
+struct BoundStatement {
+  std::string text;
+  std::vector<db::Value> parameters;
+};
+
+// SELECT 1 FROM user_tables WHERE table_name = ?
+BoundStatement OwnTableQuery(const std::string& table);
+
+// The type of an object other than a table that bears the name among the schema's tables.
+BoundStatement NameTakerQuery(const std::string& name);
+
+// SELECT 1 FROM all_tables WHERE owner = ? AND table_name = ?
+BoundStatement ReadableTableQuery(const SchemaTable& table);
+
+// The column names of a table of another schema, in column order.
+BoundStatement ReadableColumnsQuery(const SchemaTable& table);
+
+// A table's columns in column order (the user's own schema when the owner is empty). On
+// Oracle from ALL_TAB_COLUMNS: column_name, data_type, data_type_owner, data_length,
+// data_precision, data_scale, char_length, char_used. On the stand-in from its own
+// catalogue: the name, the type as format_type() spells it, the base type's name.
+BoundStatement ColumnTypesQuery(Dialect dialect, const SchemaTable& table);
+
+}  // namespace varnolt::oracle
