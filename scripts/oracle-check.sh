@@ -23,15 +23,16 @@ if [ -x "$HERE/varnolt-join" ]; then DEFAULT_JOIN=$HERE/varnolt-join; else DEFAU
 case ${1:-} in
   -h | --help)
     cat <<HELP
-Usage: printf '%s\n' SID USER PASSWORD | varnolt-oracle-check [VARNOLT-JOIN]
+Usage: varnolt-oracle-check [VARNOLT-JOIN] < LOGIN
 Check varnolt-join against a real Oracle schema, before trusting it with your own tables.
 
-Give it a scratch schema: it makes a few small tables named "vChk … <number>", joins them
+Give it a scratch schema: it makes a few small tables named "vChk ... <number>", joins them
 with varnolt-join every way it can, compares each result with the server's own join,
 prints one line per check (PASS, FAIL or SKIP with the reason) and drops what it made.
-The login is read from standard input, one line each (SID, user, password); the password
-is never put on a command line. SQL goes through unixODBC's isql and the ODBC driver
-registered as "Microsoft ODBC for Oracle", the one Varnolt uses.
+The login is read from standard input (LOGIN), one line each: SID, user, password, as
+printf '%s\n' SID USER PASSWORD writes them; the password is never put on a command
+line. SQL goes through unixODBC's isql and the ODBC driver registered as "Microsoft ODBC
+for Oracle", the one Varnolt uses.
 
   VARNOLT-JOIN   the program to check (default: the varnolt-join installed beside this
                  check)
