@@ -59,11 +59,14 @@ class StageClock final : public varnolt::join::JoinReport {
   void progress(double) override {}
   void tableCreated(const std::string&) override {}
   void tableDropped(const std::string&) override {}
-  void stepFailed(int line, const std::string& text) override {
-    std::fprintf(stderr, "line %d: %s\n", line, text.c_str());
+  void stepFailed(const varnolt::join::StepFailure& failure) override {
+    std::fprintf(stderr, "line %d: %s\n", varnolt::join::WindowLine(failure.step), failure.text.c_str());
     ++failures;
   }
-  void rowRejected(const std::string& text) override { stepFailed(348, text); }
+  void rowRejected(const std::string& text) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    ++failures;
+  }
   void stageStarted(JoinStage) override { started_ = Clock::now(); }
   void stageEnded(JoinStage stage) override { times[static_cast<int>(stage)] += seconds(Clock::now() - started_); }
 
@@ -232,7 +235,7 @@ int inServer(const Names& names) {
   long written = 0;
   const bool same = sameAsServerJoin(server, names, names.result, &written);
   std::printf("in_server=%.3f in_server_mb=%.0f in_server_rows=%ld\n", total, peak, written);
-  return same && outcome.written && stages.failures == 0 ? 0 : 1;
+  return same && outcome.written() && stages.failures == 0 ? 0 : 1;
 }
 
 int preview(const Names& names) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "cli/step_words.h"
-#include "join/join_lines.h"
+#include "join/join_steps.h"
 
 namespace varnolt::cli {
 namespace {
@@ -22,20 +22,12 @@ std::string LowerFirst(std::string text) {
   return text;
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The provider's text of a failed step. A write that failed as a whole ends its text
-// with "NAME was not written.", after the connection's loss when that was the cause; the
-// message says both in its own words, once.
-std::string FailureText(int line, const std::string& text, const std::string& result) {
-  if (line != static_cast<int>(join::JoinLine::WriteRows)) return text;
-  const std::string lost = "\r\nThe connection to the server was lost: " + result + " was not written.";
-  const std::string notWritten = "\r\n" + result + " was not written.";
-  if (EndsWith(text, lost)) return "the connection to the server was lost: " + text.substr(0, text.size() - lost.size());
-  if (EndsWith(text, notWritten)) return text.substr(0, text.size() - notWritten.size());
-  return text;
+// The provider's text of a failed step, after the connection's loss when that was the
+// cause of a write that failed as a whole.
+std::string FailureText(const join::StepFailure& failure) {
+  if (!failure.unwrittenTable.empty() && failure.kind == join::FailureKind::ConnectionLost)
+    return "the connection to the server was lost: " + failure.text;
+  return failure.text;
 }
 
 // A provider's text on one line: a line end becomes a space.
@@ -103,14 +95,14 @@ void ConsoleReport::tableDropped(const std::string& name) {
   if (display_ != ProgressDisplay::None) message("Dropped the old table " + name);
 }
 
-void ConsoleReport::stepFailed(int line, const std::string& text) {
+void ConsoleReport::stepFailed(const join::StepFailure& failure) {
   stepHasFailed_ = true;
   // The failure ends the run and its stage: the message says which step, so no stage
   // line follows it.
   clearLine();
   current_.reset();
-  message("varnolt-join: " + StepWords(line, names_) + " failed: " + OneLine(FailureText(line, text, names_.result)) +
-          "; " + whatWasKept() + " (line " + std::to_string(line) + ")");
+  message("varnolt-join: " + StepWords(failure.step, names_) + " failed: " + OneLine(FailureText(failure)) + "; " +
+          whatWasKept() + " (line " + std::to_string(join::WindowLine(failure.step)) + ")");
 }
 
 void ConsoleReport::rowRejected(const std::string& text) { message("varnolt-join: " + text); }

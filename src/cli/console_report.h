@@ -32,7 +32,7 @@ class ConsoleReport final : public join::JoinReport {
   void progress(double percent) override;
   void tableCreated(const std::string&) override {}
   void tableDropped(const std::string& name) override;
-  void stepFailed(int line, const std::string& text) override;
+  void stepFailed(const join::StepFailure& failure) override;
   void rowRejected(const std::string& text) override;
   void rowRejectedWithValues(const join::RejectedRow& row) override;
   void stageStarted(join::JoinStage stage) override;

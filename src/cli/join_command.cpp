@@ -78,14 +78,14 @@ int RunJoin(const CommandOptions& options, const core::Login& login, const std::
   const join::JoinOutcome outcome =
       options.inServer ? join::RunJoinInServer(request, report) : join::RunJoin(request, report, events);
   report.finish();
-  if (outcome.stopped) {
+  if (outcome.stopped()) {
     std::cerr << "varnolt-join: stopped " << report.howFar() << "; " << report.whatWasKept() << ".\n";
     return StopRequested() ? StopExitStatus() : kExitFailed;
   }
-  if (outcome.written) {
+  if (outcome.written()) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << SummaryLine(outcome, seconds) << std::endl;
-  } else if (outcome.refused) {
+  } else if (outcome.keptOld()) {
     std::cerr << "varnolt-join: a table named " << options.result << " exists; it was kept and nothing was written.\n";
   } else if (!report.stepHasFailed()) {
     std::cerr << "varnolt-join: " << report.whatWasKept() << ".\n";

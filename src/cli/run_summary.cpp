@@ -14,11 +14,13 @@ std::string SummaryLine(const join::JoinOutcome& outcome, double seconds) {
 }
 
 int ExitStatusOf(const join::JoinOutcome& outcome) {
-  if (outcome.refused) return kExitRefused;
-  if (!outcome.written) return kExitFailed;
-  // Rejected rows leave the table written without them, whatever else the run reported.
-  if (outcome.rowsRejected > 0) return kExitRejected;
-  return outcome.failed ? kExitFailed : kExitWritten;
+  switch (outcome.end) {
+    // Rejected rows leave the table written without them.
+    case join::RunEnd::Written: return outcome.rowsRejected > 0 ? kExitRejected : kExitWritten;
+    case join::RunEnd::KeptOld: return kExitRefused;
+    case join::RunEnd::NoName: case join::RunEnd::Stopped: case join::RunEnd::Failed: break;
+  }
+  return kExitFailed;
 }
 
 }  // namespace varnolt::cli

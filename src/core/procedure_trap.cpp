@@ -32,7 +32,6 @@ void ProcedureTrap::fail(std::exception_ptr failure) {
     return;
   }
   report_(line_, DescribeFailure(failure));
-  if (after_ == AfterFailure::EndCommand) throw CommandEnded();
 }
 
 }  // namespace varnolt::core

@@ -16,19 +16,11 @@ void ReportProcedureFailure(Dialogs& dialogs, const std::string& procedure, int 
 // The message text of that box.
 std::string ProcedureFailureText(const std::string& procedure, int line, const std::string& description);
 
-// Thrown by a trap that ends its command at the first failure, once it has reported it.
-class CommandEnded : public std::runtime_error {
- public:
-  CommandEnded() : std::runtime_error("The command ended at a failed step") {}
-};
-
 // The failure trap of a user command whose steps carry line numbers. Each step runs;
 // a failure in it, or in anything it calls, is reported with the step's line and the
-// command goes on with its next step. The trap stays armed for the whole command.
-//
-// A command whose later steps would do harm after a failed one (the join run: a table
-// written from a half copy) ends there instead: after reporting, the trap throws
-// CommandEnded, which the command catches at its top.
+// command goes on with its next step. The trap stays armed for the whole command. (The
+// join run, whose later steps would do harm after a failed one, has a trap of its own
+// that ends the run instead: join::RunTrap.)
 //
 // After redirectToRecovery(), a failure is not reported: it is kept pending and the
 // remaining steps are skipped, so that the command can run its own recovery.
@@ -36,10 +28,8 @@ class ProcedureTrap {
  public:
   // Reports a failure with the line of its step and its text.
   using Reporter = std::function<void(int line, const std::string& description)>;
-  enum class AfterFailure { GoOn, EndCommand };
 
-  explicit ProcedureTrap(Reporter report, AfterFailure after = AfterFailure::GoOn)
-      : report_(std::move(report)), after_(after) {}
+  explicit ProcedureTrap(Reporter report) : report_(std::move(report)) {}
   // Reports in the "Application Error" box; procedure: the page and procedure name that
   // the box names.
   ProcedureTrap(Dialogs& dialogs, std::string procedure)
@@ -58,8 +48,6 @@ class ProcedureTrap {
       return true;
     } catch (const WorkStopped&) {
       throw;  // a stop ends the whole command, not one step
-    } catch (const CommandEnded&) {
-      throw;  // reported already, by the step this one called
     } catch (...) {
       fail(std::current_exception());
       return false;
@@ -76,7 +64,6 @@ class ProcedureTrap {
   void fail(std::exception_ptr failure);
 
   Reporter report_;
-  AfterFailure after_;
   int line_ = 0;
   bool redirected_ = false;
   bool pending_ = false;

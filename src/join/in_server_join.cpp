@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "core/procedure_trap.h"
 #include "db/cancel_when.h"
 #include "join/result_columns.h"
 #include "join/result_statements.h"
-#include "join/join_lines.h"
+#include "join/join_steps.h"
 #include "join/result_placement.h"
+#include "join/run_trap.h"
 #include "join/server_join_sql.h"
 #include "oracle/column_types.h"
 #include "oracle/dialect.h"
@@ -63,18 +63,16 @@ ServerJoinTables ReadServerJoin(db::OdbcConnection& server, const JoinSide& a, c
 
 }  // namespace
 
-long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSide& a, const JoinSide& b,
-                       const std::function<std::string()>& suffix, JoinKind kind, bool keepTypes) {
+InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a,
+                                        const JoinSide& b, const std::function<std::string()>& suffix, JoinKind kind,
+                                        bool keepTypes) {
   std::vector<db::TypedColumn> types;
-  const InServerJoinStatements statements =
-      BuildInServerJoin(work.name(), ReadServerJoin(server, a, b, kind, keepTypes ? &types : nullptr), suffix, types);
-  work.createWith(statements.columns, [&](const std::string&) { server.execute(statements.create); });
-  return server.execute(statements.fill);
+  return BuildInServerJoin(target, ReadServerJoin(server, a, b, kind, keepTypes ? &types : nullptr), suffix, types);
 }
 
 void RunInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a, const JoinSide& b,
                      const std::function<std::string()>& suffix, JoinKind kind) {
-  const InServerJoinStatements statements = BuildInServerJoin(target, ReadServerJoin(server, a, b, kind, nullptr), suffix);
+  const InServerJoinStatements statements = ReadInServerJoin(server, target, a, b, suffix, kind);
   server.execute(statements.create);
   try {
     server.execute(statements.fill);
@@ -91,47 +89,34 @@ void RunInServerJoin(db::OdbcConnection& server, const std::string& target, cons
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
   if (request.loginB)
     throw std::invalid_argument("The server joins only tables it can read with one login; table B has a login of its own");
-  JoinOutcome outcome;
-  core::ProcedureTrap trap(
-      [&](int line, const std::string& text) {
-        outcome.failed = true;
-        report.stepFailed(line, text);
-      },
-      core::ProcedureTrap::AfterFailure::EndCommand);
-  try {
-    trap.run(JoinLine::BusyPointer, [&] { report.busy(true); });
-    trap.run(JoinLine::AskName, [&] { outcome.resultName = request.resultName(); });
-    if (!outcome.resultName.empty()) {
-      report.stageStarted(JoinStage::ServerTable);
-      const ServerWrite write =
-          PlaceResult(request, report, trap, outcome.resultName, {.loginTimeoutSeconds = std::nullopt, .queryTimeoutSeconds = kLongStatementSeconds},
-                      [&](db::OdbcConnection& server, WorkTable& work) {
-                        WorkTableFill filled;
-                        trap.run(JoinLine::WorkTable, [&] {
-                          try {
-                            // A stop cancels the server's statement rather than wait for its end.
-                            const db::CancelWhen cancel(server, [&report] { return report.stopSignalled(); });
-                            filled.rows = FillInServer(server, work, request.a, request.b, request.suffix,
-                                                       request.kind, request.keepTypes);
-                          } catch (...) {
-                            if (report.stopRequested()) throw core::WorkStopped();
-                            throw;
-                          }
-                        });
-                        return filled;
-                      });
-      report.stageEnded(JoinStage::ServerTable);
-      outcome.refused = write.refused;
-      outcome.written = write.written;
-      outcome.rowsWritten = write.rowsWritten;
-    }
-  } catch (const core::WorkStopped&) {
-    outcome.stopped = true;
-  } catch (const core::CommandEnded&) {
-    // Reported by the trap.
-  }
-  report.busy(false);
-  return outcome;
+  return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
+    trap.run(JoinStep::AskName, [&] { outcome.resultName = request.resultName(); });
+    if (outcome.resultName.empty()) return;
+    report.stageStarted(JoinStage::ServerTable);
+    const db::OdbcConnection::Options longStatements{.loginTimeoutSeconds = std::nullopt,
+                                                     .queryTimeoutSeconds = kLongStatementSeconds};
+    PlaceResult(request, report, trap, outcome, longStatements, [&](db::OdbcConnection& server, WorkTable& work) {
+      InServerJoinStatements statements;
+      trap.run(JoinStep::MakeWorkTable, [&] {
+        statements = ReadInServerJoin(server, work.name(), request.a, request.b, request.suffix, request.kind,
+                                      request.keepTypes);
+        work.createWith(statements.columns, [&](const std::string&) { server.execute(statements.create); });
+      });
+      WorkTableFill filled;
+      trap.run(JoinStep::FillInServer, [&] {
+        try {
+          // A stop cancels the server's statement rather than wait for its end.
+          const db::CancelWhen cancel(server, [&report] { return report.stopSignalled(); });
+          filled.rows = server.execute(statements.fill);
+        } catch (...) {
+          if (report.stopRequested()) throw core::WorkStopped();
+          throw;
+        }
+      });
+      return filled;
+    });
+    report.stageEnded(JoinStage::ServerTable);
+  });
 }
 
 }  // namespace varnolt::join

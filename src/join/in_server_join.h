@@ -47,10 +47,10 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const Server
                                          const std::vector<db::TypedColumn>& types = {});
 
 // Reads both tables' columns (with keepTypes, their types, refusing a type it cannot
-// keep), creates the work table with them and fills it with the join; returns the rows
-// the fill wrote. The connection must be in auto-commit mode and allow a long statement.
-long long FillInServer(db::OdbcConnection& server, WorkTable& work, const JoinSide& a, const JoinSide& b,
-                       const std::function<std::string()>& suffix, JoinKind kind, bool keepTypes = false);
+// keep) and builds the statements that make the table target and fill it with the join.
+InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a,
+                                        const JoinSide& b, const std::function<std::string()>& suffix, JoinKind kind,
+                                        bool keepTypes = false);
 
 // The same into a table of the caller's: a target that exists already is an error and
 // is left alone; after a failed fill no target table remains.

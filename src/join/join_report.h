@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/value.h"
+#include "join/step_failure.h"
 
 namespace varnolt::join {
 
@@ -31,7 +32,7 @@ inline std::string RejectedRowText(const RejectedRow& row) {
 }
 
 // What a join run tells its front end as it goes. The window maps it to its progress
-// bar, pointer, table lists and error report; the command line to standard error and
+// bar, pointer, table lists and error report (numbering steps by WindowLine); the command line to standard error and
 // its exit code; tests and the benchmark record it.
 class JoinReport {
  public:
@@ -45,9 +46,8 @@ class JoinReport {
   virtual void tableCreated(const std::string& name) = 0;
   // The server's table of that name was dropped to be replaced.
   virtual void tableDropped(const std::string& name) = 0;
-  // A step failed; the run goes on with its next step. line numbers the step as the
-  // window's error report does.
-  virtual void stepFailed(int line, const std::string& text) = 0;
+  // A step failed, which ends the run.
+  virtual void stepFailed(const StepFailure& failure) = 0;
   // The server refused one row; the other rows are still written.
   virtual void rowRejected(const std::string& text) = 0;
   // The same row with its number and values apart, for a front end that names the row by

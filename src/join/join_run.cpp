@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/procedure_trap.h"
 #include "db/sqlite_connection.h"
 #include "join/result_columns.h"
-#include "join/join_lines.h"
+#include "join/join_steps.h"
+#include "join/run_trap.h"
 #include "join/result_writer.h"
 #include "oracle/table_copy.h"
 #include "oracle/typed_columns.h"
@@ -24,37 +24,28 @@ constexpr const char* kSecondTable = "Table2";
 // The steps of one run, each numbered as the window's error report numbers it.
 class JoinSteps {
  public:
-  JoinSteps(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield, JoinOutcome& outcome)
-      : request_(request),
-        report_(report),
-        yield_(yield),
-        outcome_(outcome),
-        trap_(
-            [this](int line, const std::string& text) {
-              outcome_.failed = true;
-              report_.stepFailed(line, text);
-            },
-            core::ProcedureTrap::AfterFailure::EndCommand) {}
+  JoinSteps(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield, RunTrap& trap,
+            JoinOutcome& outcome)
+      : request_(request), report_(report), yield_(yield), outcome_(outcome), trap_(trap) {}
 
-  // Each phase feeds the next: the first failed step is reported and ends the run, so
-  // that nothing is joined from a half copy or written from a half-stored result.
+  // Each phase feeds the next: the first failed step ends the run, so that nothing is
+  // joined from a half copy or written from a half-stored result.
   void run() {
-    trap_.run(JoinLine::BusyPointer, [&] { report_.busy(true); });
     copyBothTables();
     retypeJoinFields();
     openStaging();
     prepareJoin();
-    trap_.run(JoinLine::AskName, [&] { outcome_.resultName = request_.resultName(); });
+    trap_.run(JoinStep::AskName, [&] { outcome_.resultName = request_.resultName(); });
     if (outcome_.resultName.empty()) return;
     storeJoin();
-    trap_.run(JoinLine::CloseStaging, [&] { staging_.close(); });
+    trap_.run(JoinStep::CloseStaging, [&] { staging_.close(); });
     writeServerTable();
   }
 
  private:
   void copyBothTables() {
     stage(JoinStage::FirstCopy, [&] {
-      trap_.run(JoinLine::CopyFirst, [&] {
+      trap_.run(JoinStep::CopyFirst, [&] {
         lock_.emplace(request_.stagingPath);
         staging::MakeStagingFilePrivate(request_.stagingPath);
         // A column of table B whose type cannot be kept is named before table A is
@@ -67,7 +58,7 @@ class JoinSteps {
       });
     });
     stage(JoinStage::SecondCopy, [&] {
-      trap_.run(JoinLine::CopySecond, [&] {
+      trap_.run(JoinStep::CopySecond, [&] {
         oracle::CopyTableToStaging(request_.loginB.value_or(request_.login), {request_.b.owner, request_.b.table},
                                    kSecondTable, request_.stagingPath, yield_, copyValues());
       });
@@ -76,11 +67,11 @@ class JoinSteps {
 
   void retypeJoinFields() {
     stage(JoinStage::Retypes, [&] {
-      trap_.run(JoinLine::RetypeFirst, [&] {
+      trap_.run(JoinStep::RetypeFirst, [&] {
         for (const std::string& field : request_.a.fields)
           staging::AlterStagingColumn(kFirstTable, field, request_.stagingPath);
       });
-      trap_.run(JoinLine::RetypeSecond, [&] {
+      trap_.run(JoinStep::RetypeSecond, [&] {
         for (const std::string& field : request_.b.fields)
           staging::AlterStagingColumn(kSecondTable, field, request_.stagingPath);
       });
@@ -88,7 +79,7 @@ class JoinSteps {
   }
 
   void openStaging() {
-    trap_.run(JoinLine::OpenStaging, [&] {
+    trap_.run(JoinStep::OpenStaging, [&] {
       staging_ = staging::OpenStaging(request_.stagingPath);
       // The engine calls this every few thousand of its steps: yield by the clock alone.
       staging_.setProgressWork([this] { yield_.due(); });
@@ -102,7 +93,7 @@ class JoinSteps {
   // Compiles the join, which names a missing table or column, and reads its columns.
   void prepareJoin() {
     stage(JoinStage::JoinQuery, [&] {
-      trap_.run(JoinLine::BuildQuery, [&] {
+      trap_.run(JoinStep::BuildQuery, [&] {
         std::vector<bool> sameKindPairs;
         if (request_.keepTypes) {
           joinTypes_ = staging::RecordedColumnTypes(staging_, kFirstTable);
@@ -114,7 +105,7 @@ class JoinSteps {
                                               {KeepsUnmatchedA(request_.kind), KeepsUnmatchedB(request_.kind)},
                                               sameKindPairs);
       });
-      trap_.run(JoinLine::PrepareJoin, [&] {
+      trap_.run(JoinStep::PrepareJoin, [&] {
         db::SqliteStatement join = staging_.prepare(query_);
         for (int i = 0; i < join.columnCount(); ++i) joinColumns_.push_back(join.columnName(i));
       });
@@ -124,18 +115,14 @@ class JoinSteps {
   void storeJoin() {
     stage(JoinStage::StagingResultTable, [&] {
       std::vector<std::string> columns;
-      trap_.run(JoinLine::ColumnNames, [&] { columns = ResultColumnNames(joinColumns_, request_.suffix); });
+      trap_.run(JoinStep::ColumnNames, [&] { columns = ResultColumnNames(joinColumns_, request_.suffix); });
       WriteStagingResultTable(staging_, outcome_.resultName, columns, query_, trap_, joinTypes_);
     });
   }
 
   void writeServerTable() {
     stage(JoinStage::ServerTable, [&] {
-      const ServerWrite write = CopyResultToOracle(request_, report_, yield_, trap_, outcome_.resultName);
-      outcome_.refused = write.refused;
-      outcome_.written = write.written;
-      outcome_.rowsWritten = write.rowsWritten;
-      outcome_.rowsRejected = write.rowsRejected;
+      CopyResultToOracle(request_, report_, yield_, trap_, outcome_);
     });
   }
 
@@ -150,7 +137,7 @@ class JoinSteps {
   JoinReport& report_;
   core::ThrottledYield& yield_;
   JoinOutcome& outcome_;
-  core::ProcedureTrap trap_;
+  RunTrap& trap_;
   std::optional<staging::StagingLock> lock_;  // held to the end of the run
   db::SqliteConnection staging_;
   std::string query_;
@@ -160,20 +147,31 @@ class JoinSteps {
 
 }  // namespace
 
-JoinOutcome RunJoin(const JoinRequest& request, JoinReport& report, core::EventYield& events,
-                    std::chrono::milliseconds yieldInterval) {
+JoinOutcome RunSteps(JoinReport& report, const std::function<void(RunTrap& trap, JoinOutcome& outcome)>& steps) {
   JoinOutcome outcome;
-  core::ThrottledYield yield(events, yieldInterval, [&report] { return report.stopRequested(); });
+  RunTrap trap([&](const StepFailure& failure) {
+    outcome.end = RunEnd::Failed;
+    report.stepFailed(failure);
+  });
   try {
-    JoinSteps(request, report, yield, outcome).run();
+    trap.run(JoinStep::WorkBegins, [&] { report.busy(true); });
+    steps(trap, outcome);
   } catch (const core::WorkStopped&) {
-    outcome.stopped = true;
+    outcome.end = RunEnd::Stopped;
     report.progress(0);
-  } catch (const core::CommandEnded&) {
+  } catch (const RunEnded&) {
     report.progress(0);
   }
   report.busy(false);
   return outcome;
+}
+
+JoinOutcome RunJoin(const JoinRequest& request, JoinReport& report, core::EventYield& events,
+                    std::chrono::milliseconds yieldInterval) {
+  core::ThrottledYield yield(events, yieldInterval, [&report] { return report.stopRequested(); });
+  return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
+    JoinSteps(request, report, yield, trap, outcome).run();
+  });
 }
 
 }  // namespace varnolt::join

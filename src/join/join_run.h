@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "core/yield.h"
@@ -11,15 +12,32 @@
 namespace varnolt::join {
 
 // How a join run ended.
+enum class RunEnd {
+  NoName,   // no name was given for the result: nothing was written
+  Written,  // the result stands complete on the server under its name
+  KeptOld,  // a table of that name exists and was not to be replaced: nothing was written
+  Stopped,  // the front end asked the run to stop: nothing of it is left under the name
+  Failed,   // a step failed, was reported and ended the run
+};
+
 struct JoinOutcome {
+  RunEnd end = RunEnd::NoName;
   std::string resultName;  // empty when none was given
-  bool failed = false;     // a step failed, was reported and ended the run
-  bool refused = false;    // an existing table was not to be replaced
-  bool stopped = false;    // the front end asked the run to stop
-  bool written = false;    // the result stands complete on the server under its name
   std::size_t rowsWritten = 0;
   std::size_t rowsRejected = 0;
+
+  bool written() const { return end == RunEnd::Written; }
+  bool failed() const { return end == RunEnd::Failed; }
+  bool stopped() const { return end == RunEnd::Stopped; }
+  bool keptOld() const { return end == RunEnd::KeptOld; }
 };
+
+class RunTrap;
+
+// Runs the steps of one join, either path: long work begins, then the steps, each
+// through the run's trap; the first failed step is reported and ends the run, as does a
+// stop. Whatever ends it, the progress goes back to zero and long work is over.
+JoinOutcome RunSteps(JoinReport& report, const std::function<void(RunTrap& trap, JoinOutcome& outcome)>& steps);
 
 // Copies the two tables into the staging file, joins them there, asks for the new
 // table's name, stores the join as a staging table of that name and writes it to the

@@ -1,46 +1,47 @@
 #include "join/result_placement.h"
 
 #include "core/yield.h"
-#include "join/join_lines.h"
+#include "join/join_steps.h"
 #include "join/leftovers.h"
+#include "oracle/dialect.h"
 #include "oracle/oracle_connection.h"
 
 namespace varnolt::join {
 
-std::optional<bool> AskToReplace(const JoinRequest& request, const std::string& name, core::ProcedureTrap& trap) {
+ReplaceDecision AskToReplace(const JoinRequest& request, const std::string& name, RunTrap& trap) {
   bool exists = false;
-  trap.run(JoinLine::ResultExists, [&] { exists = request.resultExists && request.resultExists(name); });
-  std::optional<bool> replace;
-  if (exists) trap.run(JoinLine::AskReplace, [&] { replace = request.mayReplace && request.mayReplace(name); });
-  return replace;
+  trap.run(JoinStep::ResultExists, [&] { exists = request.resultExists && request.resultExists(name); });
+  if (!exists) return ReplaceDecision::NoSuchTable;
+  bool replace = false;
+  trap.run(JoinStep::AskReplace, [&] { replace = request.mayReplace && request.mayReplace(name); });
+  return replace ? ReplaceDecision::Replace : ReplaceDecision::Keep;
 }
 
-ServerWrite PlaceResult(const JoinRequest& request, JoinReport& report, core::ProcedureTrap& trap,
-                        const std::string& name, const db::OdbcConnection::Options& serverOptions,
-                        const FillWorkTable& fill) {
-  ServerWrite result;
+void PlaceResult(const JoinRequest& request, JoinReport& report, RunTrap& trap, JoinOutcome& outcome,
+                 const db::OdbcConnection::Options& serverOptions, const FillWorkTable& fill) {
+  const std::string& name = outcome.resultName;
   db::OdbcConnection server;
-  trap.run(JoinLine::OpenServer, [&] { server = oracle::OpenOracle(request.login, serverOptions); });
-  const std::optional<bool> replace = AskToReplace(request, name, trap);
-  if (replace == false) {
-    result.refused = true;
-    return result;
+  trap.run(JoinStep::OpenServer, [&] { server = oracle::OpenOracle(request.login, serverOptions); });
+  trap.knowServer(oracle::DialectOf(server.serverInfo()));
+  const ReplaceDecision replace = AskToReplace(request, name, trap);
+  if (replace == ReplaceDecision::Keep) {
+    outcome.end = RunEnd::KeptOld;
+    return;
   }
   SweepLeftovers(server);
   WorkTable work(server, request.login, name);
   const WorkTableFill filled = fill(server, work);
   // The last moment a stop leaves everything as it was.
   if (report.stopRequested()) throw core::WorkStopped();
-  trap.run(JoinLine::WorkTable, [&] { work.checkWhole(filled.rows); });
-  if (replace == true) trap.run(JoinLine::ReplaceOldTable, [&] { work.setOldAside(); });
-  trap.run(JoinLine::WorkTable, [&] { work.takeName(); });
+  trap.run(JoinStep::CheckWorkTable, [&] { work.checkWhole(filled.rows); });
+  if (replace == ReplaceDecision::Replace) trap.run(JoinStep::ReplaceOldTable, [&] { work.setOldAside(); });
+  trap.run(JoinStep::RenameWorkTable, [&] { work.takeName(); });
   work.dropOld();
-  if (replace == true) report.tableDropped(name);
-  trap.run(JoinLine::TableCreated, [&] { report.tableCreated(name); });
-  result.written = true;
-  result.rowsWritten = static_cast<std::size_t>(filled.rows);
-  result.rowsRejected = filled.rejected;
-  return result;
+  if (replace == ReplaceDecision::Replace) report.tableDropped(name);
+  trap.run(JoinStep::TableCreated, [&] { report.tableCreated(name); });
+  outcome.end = RunEnd::Written;
+  outcome.rowsWritten = static_cast<std::size_t>(filled.rows);
+  outcome.rowsRejected = filled.rejected;
 }
 
 }  // namespace varnolt::join

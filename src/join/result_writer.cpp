@@ -8,7 +8,8 @@
 #include "core/text_case.h"
 #include "db/db_error.h"
 #include "db/odbc_connection.h"
-#include "join/join_lines.h"
+#include "join/join_steps.h"
+#include "join/run_trap.h"
 #include "join/result_statements.h"
 #include "join/server_batch.h"
 #include "join/server_row_writer.h"
@@ -39,7 +40,7 @@ struct RowTally {
 // and ends the run.
 RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, ServerBatch batch, std::size_t rowCount,
                          const std::string& name, JoinReport& report, core::ThrottledYield& yield,
-                         core::ProcedureTrap& trap) {
+                         RunTrap& trap) {
   RowTally tally;
   std::size_t confirmed = 0;
   const auto takeDone = [&] {
@@ -48,7 +49,7 @@ RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, ServerB
       if (rowCount > 0) {
         const double percent =
             std::min(100.0, 100.0 * static_cast<double>(confirmed) / static_cast<double>(rowCount));
-        trap.run(JoinLine::Progress, [&] { report.progress(percent); });
+        trap.run(JoinStep::Progress, [&] { report.progress(percent); });
       }
       for (const RejectedRow& row : done.rejections) {
         ++tally.rejected;
@@ -58,18 +59,16 @@ RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, ServerB
   };
   const auto endIfFailed = [&] {
     if (const std::optional<ServerRowWriter::Failure> failure = writer.failure()) {
-      trap.run(JoinLine::WriteRows, [&] {
-        throw db::DbError(failure->text + "\r\n" +
-                          (failure->connectionLost ? "The connection to the server was lost: " : "") + name +
-                          " was not written.");
-      });
+      StepFailure whole = *failure;
+      whole.unwrittenTable = name;
+      trap.run(JoinStep::WriteRows, [&] { throw StepFailed(whole); });
     }
   };
   bool more = true;
   while (more) {
     while (more && !batch.full()) {
       yield();
-      trap.run(JoinLine::NextRow, [&] { more = source.next(); });
+      trap.run(JoinStep::NextRow, [&] { more = source.next(); });
       if (more) batch.add(source);
     }
     if (batch.empty()) break;
@@ -93,16 +92,16 @@ std::size_t StagingRowCount(db::SqliteConnection& staging, const std::string& na
 // Creates the work table with the staging result table's columns and writes every row
 // of that table into it.
 WorkTableFill FillFromStaging(WorkTable& work, db::OdbcConnection& server, const JoinRequest& request,
-                              JoinReport& report, core::ThrottledYield& yield, core::ProcedureTrap& trap,
+                              JoinReport& report, core::ThrottledYield& yield, RunTrap& trap,
                               const std::string& name) {
   db::SqliteConnection staging;
-  trap.run(JoinLine::OpenStagingAgain, [&] { staging = staging::OpenStaging(request.stagingPath); });
+  trap.run(JoinStep::OpenStagingAgain, [&] { staging = staging::OpenStaging(request.stagingPath); });
   std::unique_ptr<db::Recordset> readBack;
-  trap.run(JoinLine::ReadBack, [&] { readBack = staging.query("SELECT * FROM " + staging::QuoteStagingName(name)); });
+  trap.run(JoinStep::ReadBack, [&] { readBack = staging.query("SELECT * FROM " + staging::QuoteStagingName(name)); });
   std::vector<std::string> columns;
   std::vector<db::TypedColumn> types;
   std::vector<db::ValueKind> kinds;
-  trap.run(JoinLine::ReadColumns, [&] {
+  trap.run(JoinStep::ReadColumns, [&] {
     columns = readBack->columnNames();
     if (!request.keepTypes) return;
     types = staging::RecordedColumnTypes(staging, name);
@@ -110,46 +109,40 @@ WorkTableFill FillFromStaging(WorkTable& work, db::OdbcConnection& server, const
       throw db::DbError("The staging file records no types for the columns of " + name);
     kinds = db::KindsOf(types);
   });
-  trap.run(JoinLine::WorkTable, [&] {
+  trap.run(JoinStep::MakeWorkTable, [&] {
     if (columns.empty()) throw db::DbError("The staging result table " + name + " has no columns to copy");
     work.create(columns, types);
   });
   std::size_t rowCount = 0;
-  trap.run(JoinLine::CountRows, [&] { rowCount = StagingRowCount(staging, name); });
+  trap.run(JoinStep::CountRows, [&] { rowCount = StagingRowCount(staging, name); });
   ServerRowWriter writer(server, request.login, ServerInsertStatement(work.name(), columns.size()),
                          static_cast<int>(columns.size()), kinds);
   ServerBatch batch(columns.size(), rowCount,
                           request.keepTypes ? ServerBatch::EmptyText::Kept : ServerBatch::EmptyText::AsNull);
   const RowTally tally = WriteServerRows(writer, *readBack, std::move(batch), rowCount, name, report, yield, trap);
-  trap.run(JoinLine::ProgressDone, [&] { report.progress(0); });
+  trap.run(JoinStep::ProgressDone, [&] { report.progress(0); });
   return {static_cast<long long>(tally.sent - tally.rejected), tally.rejected};
 }
 
 }  // namespace
 
-bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
+void WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
                              const std::vector<std::string>& columns, const std::string& joinQuery,
-                             core::ProcedureTrap& trap, std::vector<db::TypedColumn> types) {
+                             RunTrap& trap, std::vector<db::TypedColumn> types) {
   std::optional<db::SqliteTransaction> transaction;
   std::string work;
-  if (!trap.run(JoinLine::StagingResultTable, [&] {
-        if (!types.empty() && core::ToLower(name) == core::ToLower(staging::kRecordedTypesTable))
-          throw db::DbError(name + " is the staging table that records column types; give the result another name");
-        transaction.emplace(staging);
-        work = UnusedStagingName(staging, name);
-        staging.execute(staging::StagingCreateStatement(work, columns, types.empty() ? "TEXT" : ""));
-      })) {
-    return false;
-  }
-  if (!trap.run(JoinLine::StoreJoin, [&] { staging.execute("INSERT INTO " + staging::QuoteStagingName(work) + " " + joinQuery); })) {
-    return false;
-  }
+  trap.run(JoinStep::MakeStagingResult, [&] {
+    if (!types.empty() && core::ToLower(name) == core::ToLower(staging::kRecordedTypesTable))
+      throw db::DbError(name + " is the staging table that records column types; give the result another name");
+    transaction.emplace(staging);
+    work = UnusedStagingName(staging, name);
+    staging.execute(staging::StagingCreateStatement(work, columns, types.empty() ? "TEXT" : ""));
+  });
+  trap.run(JoinStep::StoreJoin, [&] { staging.execute("INSERT INTO " + staging::QuoteStagingName(work) + " " + joinQuery); });
   bool exists = false;
-  trap.run(JoinLine::StagingTableExists, [&] { exists = staging::StagingTableExists(staging, name); });
-  if (exists && !trap.run(JoinLine::DropStagingTable, [&] { staging.execute("DROP TABLE " + staging::QuoteStagingName(name)); })) {
-    return false;
-  }
-  return trap.run(JoinLine::StagingResultTable, [&] {
+  trap.run(JoinStep::StagingTableExists, [&] { exists = staging::StagingTableExists(staging, name); });
+  if (exists) trap.run(JoinStep::DropStagingTable, [&] { staging.execute("DROP TABLE " + staging::QuoteStagingName(name)); });
+  trap.run(JoinStep::NameStagingResult, [&] {
     staging.execute("ALTER TABLE " + staging::QuoteStagingName(work) + " RENAME TO " +
                     staging::QuoteStagingName(name));
     if (!types.empty()) {
@@ -160,10 +153,10 @@ bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
   });
 }
 
-ServerWrite CopyResultToOracle(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield,
-                               core::ProcedureTrap& trap, const std::string& name) {
-  return PlaceResult(request, report, trap, name, {}, [&](db::OdbcConnection& server, WorkTable& work) {
-    return FillFromStaging(work, server, request, report, yield, trap, name);
+void CopyResultToOracle(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield, RunTrap& trap,
+                        JoinOutcome& outcome) {
+  PlaceResult(request, report, trap, outcome, {}, [&](db::OdbcConnection& server, WorkTable& work) {
+    return FillFromStaging(work, server, request, report, yield, trap, outcome.resultName);
   });
 }
 

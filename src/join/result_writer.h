@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "core/procedure_trap.h"
 #include "core/yield.h"
 #include "db/sqlite_connection.h"
 #include "join/join_report.h"
 #include "join/join_request.h"
+#include "join/join_run.h"
 #include "join/result_placement.h"
+#include "join/run_trap.h"
 
 namespace varnolt::join {
 
@@ -17,19 +18,19 @@ namespace varnolt::join {
 // it, the types recorded under the result's column names (recorded_types.h). The rows go
 // from the join query straight into a table of the run's own, never through memory; that
 // table then takes the place of any table `name` in the same transaction, so a failure
-// leaves the staging file as it was. Failures are reported by the run's trap; true when
-// the table was stored.
-bool WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
+// leaves the staging file as it was. A failure is reported by the run's trap and ends
+// the run.
+void WriteStagingResultTable(db::SqliteConnection& staging, const std::string& name,
                              const std::vector<std::string>& columns, const std::string& joinQuery,
-                             core::ProcedureTrap& trap, std::vector<db::TypedColumn> types = {});
+                             RunTrap& trap, std::vector<db::TypedColumn> types = {});
 
-// Copies the staging table `name` to the server as the table `name`, every column a
-// text of up to 2,000 characters (with request.keepTypes: of its recorded type, the
-// values sent typed),
-// put in place as PlaceResult puts every result. A row the server
-// rejects for its own values is reported and the other rows are still written; any
-// other failure ends the write. Failures are reported by the run's trap.
-ServerWrite CopyResultToOracle(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield,
-                               core::ProcedureTrap& trap, const std::string& name);
+// Copies the staging table outcome.resultName to the server as a table of that name,
+// every column a text of up to 2,000 characters (with request.keepTypes: of its recorded
+// type, the values sent typed), put in place as PlaceResult puts every result, and says
+// in the outcome how it ended. A row the server rejects for its own values is reported
+// and the other rows are still written; any other failure ends the write. Failures are
+// reported by the run's trap.
+void CopyResultToOracle(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield, RunTrap& trap,
+                        JoinOutcome& outcome);
 
 }  // namespace varnolt::join

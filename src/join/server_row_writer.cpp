@@ -9,7 +9,7 @@
 
 #include <span>
 
-#include "core/procedure_trap.h"
+#include "join/run_trap.h"
 #include "db/db_error.h"
 #include "oracle/oracle_connection.h"
 #include "oracle/server_error.h"
@@ -161,9 +161,10 @@ std::vector<RejectedRow> ServerRowWriter::send(const Session& session, const Bat
   db::OdbcConnection& server = *session.connection;
   const std::vector<db::Value>& values = batch.values;
   const auto width = static_cast<std::size_t>(columnCount_);
-  const auto fail = [this](const std::string& text, bool connectionLost) {
+  const oracle::Dialect dialect = oracle::DialectOf(server.serverInfo());
+  const auto fail = [this, dialect] {
     std::lock_guard lock(mutex_);
-    if (!failure_) failure_ = Failure{text, connectionLost};
+    if (!failure_) failure_ = RunTrap::FailureOf(JoinStep::WriteRows, std::current_exception(), dialect);
     pending_.clear();
   };
   if (failure()) return {};
@@ -183,16 +184,15 @@ std::vector<RejectedRow> ServerRowWriter::send(const Session& session, const Bat
       server.executeBatch(insertSql_, columnCount_, all.subspan(start, width), kinds_);
       if (session.batches) server.commit();
     } catch (const db::DbError& error) {
-      const oracle::ServerErrorKind kind = oracle::KindOf(error, oracle::DialectOf(server.serverInfo()));
-      if (kind != oracle::ServerErrorKind::RowData) {
-        fail(error.what(), kind == oracle::ServerErrorKind::ConnectionLost);
+      if (oracle::KindOf(error, dialect) != oracle::ServerErrorKind::RowData) {
+        fail();
         return rejected;
       }
       if (session.batches) RollBackQuietly(server);
       const auto row = all.subspan(start, width);
       rejected.push_back({batch.firstRow + start / width, error.what(), {row.begin(), row.end()}});
     } catch (...) {
-      fail(core::DescribeFailure(std::current_exception()), false);
+      fail();
       return rejected;
     }
   }

@@ -16,6 +16,7 @@
 #include "db/odbc_connection.h"
 #include "db/value.h"
 #include "join/join_report.h"
+#include "join/step_failure.h"
 
 namespace varnolt::join {
 
@@ -55,10 +56,7 @@ class ServerRowWriter {
   // batch not done yet.
   std::vector<Done> takeDone();
   // Why the write failed as a whole, once it has.
-  struct Failure {
-    std::string text;  // the server's message
-    bool connectionLost;
-  };
+  using Failure = StepFailure;
   std::optional<Failure> failure();
 
  private:

@@ -3,12 +3,16 @@
 #include <optional>
 
 #include "core/procedure_trap.h"
-#include "join/join_lines.h"
+#include "join/join_steps.h"
 
 namespace varnolt::ui {
 namespace {
 
 constexpr const char* kProcedure = "Form2.PushButton2_Click";
+// The page's own steps before the run: each of the four lists has a selected entry, or
+// the message that one lacks it.
+constexpr int kValidateLine = 120;
+constexpr int kSelectionMissingLine = 376;
 
 // Whether each of the four lists has a selected entry.
 bool EverySelected(JoinPage& page) {
@@ -38,11 +42,19 @@ void PageReport::tableDropped(const std::string& name) {
   RemoveListEntries(page_.list3(), name);
 }
 
-void PageReport::stepFailed(int line, const std::string& text) {
-  core::ReportProcedureFailure(dialogs_, kProcedure, line, text);
+void PageReport::stepFailed(const join::StepFailure& failure) {
+  std::string text = failure.text;
+  if (!failure.unwrittenTable.empty()) {
+    text += "\r\n";
+    if (failure.kind == join::FailureKind::ConnectionLost) text += "The connection to the server was lost: ";
+    text += failure.unwrittenTable + " was not written.";
+  }
+  core::ReportProcedureFailure(dialogs_, kProcedure, join::WindowLine(failure.step), text);
 }
 
-void PageReport::rowRejected(const std::string& text) { stepFailed(static_cast<int>(join::JoinLine::WriteRows), text); }
+void PageReport::rowRejected(const std::string& text) {
+  core::ReportProcedureFailure(dialogs_, kProcedure, join::WindowLine(join::JoinStep::WriteRows), text);
+}
 
 void PageReport::stageEnded(join::JoinStage stage) {
   if (stageEnded_) stageEnded_(stage);
@@ -76,9 +88,9 @@ join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::Eve
                                std::chrono::milliseconds yieldInterval) {
   core::ProcedureTrap trap(dialogs, kProcedure);
   bool selected = false;
-  trap.run(join::JoinLine::Validate, [&] { selected = EverySelected(page); });
+  trap.run(kValidateLine, [&] { selected = EverySelected(page); });
   if (!selected) {
-    trap.run(join::JoinLine::SelectionMissing, [&] { dialogs.showMessage("Please select a table and field from each database."); });
+    trap.run(kSelectionMissingLine, [&] { dialogs.showMessage("Please select a table and field from each database."); });
     return {};
   }
   const join::JoinRequest request = PageRequest(page, dialogs, stagingPath);

@@ -33,7 +33,7 @@ class PageReport final : public join::JoinReport {
   void progress(double percent) override;
   void tableCreated(const std::string& name) override;
   void tableDropped(const std::string& name) override;
-  void stepFailed(int line, const std::string& text) override;
+  void stepFailed(const join::StepFailure& failure) override;
   void rowRejected(const std::string& text) override;
   void stageEnded(join::JoinStage stage) override;
   bool stopRequested() override;

@@ -44,7 +44,10 @@ std::string ReportOfARun(ProgressDisplay display, std::string* howFarMidWrite = 
   engineSide.rowRejectedWithValues({3, "value too long", {"7369", "20", std::nullopt, "x"}});
   report.progress(55);
   if (howFarMidWrite) *howFarMidWrite = report.howFar();
-  report.stepFailed(348, "server closed the connection\r\nThe connection to the server was lost: R was not written.");
+  report.stepFailed({.step = join::JoinStep::WriteRows,
+                     .text = "server closed the connection",
+                     .kind = join::FailureKind::ConnectionLost,
+                     .unwrittenTable = "R"});
   report.progress(0);
   report.finish();
   return out.str();
@@ -108,22 +111,23 @@ TEST(ConsoleReport, ShowsOnlyRejectedRowsAndFailuresWhenQuiet) {
 
 // Every step says in words what it did and on what, and what the failure left.
 TEST(ConsoleReport, SaysAFailedStepInWordsWithItsLineAfter) {
+  using join::JoinStep;
   const struct {
-    int line;
+    JoinStep step;
     bool resultExists;
     bool inServer;
     std::string text;
   } cases[] = {
-      {124, true, false,
+      {JoinStep::CopyFirst, true, false,
        "copying EMP into the staging file /tmp/temp.mdb failed: disk full; nothing was written to the server, R is "
        "unchanged (line 124)"},
-      {126, false, false,
+      {JoinStep::CopySecond, false, false,
        "copying DEPT into the staging file /tmp/temp.mdb failed: disk full; nothing was written to the server, no "
        "table R was made (line 126)"},
-      {186, false, false, "storing the join in the staging file /tmp/temp.mdb failed: disk full; "},
-      {306, true, true, "joining EMP and DEPT in the server failed: disk full; "},
-      {306, true, false, "preparing the server's work table for R failed: disk full; "},
-      {348, true, false, "writing R to the server failed: disk full; nothing was written to the server, R is "},
+      {JoinStep::StoreJoin, false, false, "storing the join in the staging file /tmp/temp.mdb failed: disk full; "},
+      {JoinStep::MakeWorkTable, true, true, "joining EMP and DEPT in the server failed: disk full; "},
+      {JoinStep::MakeWorkTable, true, false, "preparing the server's work table for R failed: disk full; "},
+      {JoinStep::WriteRows, true, false, "writing R to the server failed: disk full; nothing was written to the server, R is "},
   };
   for (const auto& example : cases) {
     RunNames names = Names();
@@ -132,7 +136,9 @@ TEST(ConsoleReport, SaysAFailedStepInWordsWithItsLineAfter) {
     std::ostringstream out;
     ConsoleReport report(out, ProgressDisplay::Lines, names, [] { return false; });
     report.stageStarted(JoinStage::FirstCopy);
-    report.stepFailed(example.line, example.line == 348 ? "disk full\r\nR was not written." : "disk full");
+    report.stepFailed({.step = example.step,
+                       .text = "disk full",
+                       .unwrittenTable = example.step == JoinStep::WriteRows ? "R" : ""});
     report.finish();
     EXPECT_EQ(out.str().rfind("varnolt-join: " + example.text, 0), 0u) << out.str();
     EXPECT_EQ(out.str().find("\n"), out.str().size() - 1) << "one line, no stage line after it: " << out.str();

@@ -104,7 +104,7 @@ class JoinKindsTest : public ::testing::Test {
     test::RecordingReport report;
     NoEvents events;
     const JoinOutcome outcome = RunJoin(request, report, events);
-    EXPECT_TRUE(outcome.written) << testing::PrintToString(report.failures);
+    EXPECT_TRUE(outcome.written()) << testing::PrintToString(report.failures);
     return result;
   }
 

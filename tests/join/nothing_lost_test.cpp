@@ -107,8 +107,8 @@ TEST_F(NothingLostTest, ACopyWhoseSessionEndsHalfWayEndsTheRun) {
   ASSERT_TRUE(ended);
   ASSERT_EQ(report.failures.size(), 1u) << ::testing::PrintToString(report.failures);
   EXPECT_EQ(report.failures[0].line, 126);
-  EXPECT_TRUE(outcome.failed);
-  EXPECT_FALSE(outcome.written);
+  EXPECT_TRUE(outcome.failed());
+  EXPECT_FALSE(outcome.written());
   EXPECT_FALSE(asked);
   EXPECT_EQ(resultRows(), old_);
   EXPECT_EQ(report.busyStates.back(), false);
@@ -138,7 +138,7 @@ TEST_F(NothingLostTest, AWriteWhoseWorkTableDisappearsFailsOnce) {
   EXPECT_EQ(report.failures[0].line, 348);
   EXPECT_NE(report.failures[0].text.find("does not exist"), std::string::npos) << report.failures[0].text;
   EXPECT_TRUE(report.rejected.empty()) << report.rejected.size();
-  EXPECT_FALSE(outcome.written);
+  EXPECT_FALSE(outcome.written());
   EXPECT_EQ(resultRows(), old_);
   EXPECT_TRUE(report.created.empty());
   EXPECT_TRUE(report.dropped.empty());
@@ -162,7 +162,7 @@ TEST_F(NothingLostTest, ASweepWhileAnotherRunWritesLeavesItsWorkTable) {
 
   ASSERT_TRUE(swept);
   EXPECT_TRUE(report.failures.empty()) << ::testing::PrintToString(report.failures);
-  EXPECT_TRUE(outcome.written);
+  EXPECT_TRUE(outcome.written());
   EXPECT_EQ(resultRows(), fullJoin());
   EXPECT_EQ(report.dropped, std::vector<std::string>{result_});
   EXPECT_EQ(report.created, std::vector<std::string>{result_});
@@ -200,8 +200,10 @@ TEST_F(NothingLostTest, AProcessKilledWhileItPutsTheResultInPlace) {
         if (step == killAt) raise(SIGKILL);
       });
       RecordingReport report;
-      core::ProcedureTrap trap([](int, const std::string&) { _exit(3); }, core::ProcedureTrap::AfterFailure::EndCommand);
-      PlaceResult(test::ReplacingRequest({}, {}, name, {}), report, trap, name, {},
+      RunTrap trap([](const StepFailure&) { _exit(3); });
+      JoinOutcome outcome;
+      outcome.resultName = name;
+      PlaceResult(test::ReplacingRequest({}, {}, name, {}), report, trap, outcome, {},
                   [&](db::OdbcConnection& server, WorkTable& work) {
                     work.create({"NEW"});
                     server.executeBatch("INSERT INTO " + oracle::QuoteOracleName(work.name()) + " VALUES (?)", 1,

@@ -16,13 +16,17 @@ class RecordingReport final : public join::JoinReport {
   struct Failure {
     int line;
     std::string text;
+    join::FailureKind kind;
+    std::string unwrittenTable;
   };
 
   void busy(bool on) override { busyStates.push_back(on); }
   void progress(double percent) override { progressValues.push_back(percent); }
   void tableCreated(const std::string& name) override { created.push_back(name); }
   void tableDropped(const std::string& name) override { dropped.push_back(name); }
-  void stepFailed(int line, const std::string& text) override { failures.push_back({line, text}); }
+  void stepFailed(const join::StepFailure& failure) override {
+    failures.push_back({join::WindowLine(failure.step), failure.text, failure.kind, failure.unwrittenTable});
+  }
   void rowRejected(const std::string& text) override { rejected.push_back(text); }
   void stageStarted(join::JoinStage stage) override {
     if (onStage) onStage(stage);

@@ -85,11 +85,12 @@ class ResultWriterTest : public ::testing::Test {
   // The server write as "Start Joining" runs it, reported as the page reports it.
   void copyToServer() {
     ui::PageReport report(page_, dialogs_);
-    core::ProcedureTrap trap([&](int line, const std::string& text) { report.stepFailed(line, text); },
-                             core::ProcedureTrap::AfterFailure::EndCommand);
+    join::RunTrap trap([&](const join::StepFailure& failure) { report.stepFailed(failure); });
+    join::JoinOutcome outcome;
+    outcome.resultName = name_;
     try {
-      CopyResultToOracle(ui::PageRequest(page_, dialogs_, stagingPath()), report, yield_, trap, name_);
-    } catch (const core::CommandEnded&) {
+      CopyResultToOracle(ui::PageRequest(page_, dialogs_, stagingPath()), report, yield_, trap, outcome);
+    } catch (const join::RunEnded&) {
       // Reported by the trap.
     }
   }
@@ -117,8 +118,9 @@ TEST_F(ResultWriterTest, TheStagingResultTableKeepsEveryValueAndEveryNull) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     staging_.execute("INSERT INTO source VALUES(?, ?)", std::vector<db::Value>{values[i][0], std::to_string(i)});
   }
-  core::ProcedureTrap trap(dialogs_, "Form2.PushButton2_Click");
-  EXPECT_TRUE(WriteStagingResultTable(staging_, name_, {"V", "N"}, "SELECT v, n FROM source ORDER BY rowid", trap));
+  ui::PageReport report(page_, dialogs_);
+  RunTrap trap([&](const StepFailure& failure) { report.stepFailed(failure); });
+  EXPECT_NO_THROW(WriteStagingResultTable(staging_, name_, {"V", "N"}, "SELECT v, n FROM source ORDER BY rowid", trap));
 
   EXPECT_TRUE(dialogs_.boxes.empty()) << dialogs_.texts().front();
   auto stored = staging_.query("SELECT V, N FROM `" + name_ + "` ORDER BY rowid");

@@ -225,8 +225,8 @@ TEST_F(ServerLossTest, ClosingThePageWhileTheTableIsWrittenLeavesNothingUnderIts
 
   const join::JoinOutcome outcome = ui::StartJoining(page_, dialogs, closer, stagingPath(), {}, std::chrono::milliseconds(0));
 
-  EXPECT_TRUE(outcome.stopped);
-  EXPECT_FALSE(outcome.written);
+  EXPECT_TRUE(outcome.stopped());
+  EXPECT_FALSE(outcome.written());
   EXPECT_EQ(dialogs.boxes.size(), 1u) << ::testing::PrintToString(dialogs.texts());  // the name prompt alone
   EXPECT_FALSE(serverHasTable(result_));
   EXPECT_EQ(workTables(), std::vector<std::string>{});
@@ -263,7 +263,7 @@ TEST_F(ServerLossTest, ClosingThePageWhileTheJoinIsStoredKeepsTheEarlierStagingR
                        [&](JoinStage stage) { storing = storing || stage == JoinStage::JoinQuery; },
                        std::chrono::milliseconds(0));
 
-  EXPECT_TRUE(outcome.stopped);
+  EXPECT_TRUE(outcome.stopped());
   EXPECT_EQ(stagedRows(), before);
   db::SqliteConnection staging;
   staging.open(stagingPath());

@@ -25,7 +25,9 @@ struct RecordingReport final : JoinReport {
   void progress(double) override {}
   void tableCreated(const std::string&) override {}
   void tableDropped(const std::string&) override {}
-  void stepFailed(int line, const std::string& text) override { failures.emplace_back(line, text); }
+  void stepFailed(const join::StepFailure& failure) override {
+    failures.emplace_back(join::WindowLine(failure.step), failure.text);
+  }
   void rowRejected(const std::string& text) override { failures.emplace_back(0, text); }
   void stageStarted(JoinStage stage) override { stages.push_back(stage); }
 
@@ -89,7 +91,7 @@ TEST_F(StagingLockRunTest, ARunWhileAnotherHoldsTheFileFailsAtTheFirstCopyAndTou
     SCOPED_TRACE(earlierRun ? "a staging file of an earlier run" : "no staging file yet");
     if (earlierRun) {
       RecordingReport first;
-      ASSERT_TRUE(run(result_, first).written) << testing::PrintToString(first.failures);
+      ASSERT_TRUE(run(result_, first).written()) << testing::PrintToString(first.failures);
     }
     const bool existed = std::filesystem::exists(path_);
     const std::string before = FileBytes(path_);
@@ -107,8 +109,8 @@ TEST_F(StagingLockRunTest, ARunWhileAnotherHoldsTheFileFailsAtTheFirstCopyAndTou
     EXPECT_EQ(report.failures, (std::vector<Failure>{{124, path_ + " is in use by another Varnolt run"}}));
     EXPECT_EQ(report.stages, std::vector<JoinStage>{JoinStage::FirstCopy});
     EXPECT_EQ(report.busyStates, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(outcome.failed);
-    EXPECT_FALSE(outcome.written);
+    EXPECT_TRUE(outcome.failed());
+    EXPECT_FALSE(outcome.written());
     EXPECT_TRUE(outcome.resultName.empty());  // the name was never asked
     EXPECT_FALSE(serverHasTable(second));
     ASSERT_EQ(std::filesystem::exists(path_), existed);
@@ -123,7 +125,7 @@ TEST_F(StagingLockRunTest, ARunWhileAnotherHoldsTheFileFailsAtTheFirstCopyAndTou
 // lets go of the file when it ends, so the next run may use it.
 TEST_F(StagingLockRunTest, AfterARunTheStagingFileIsTheUsersAlone) {
   RecordingReport created;
-  ASSERT_TRUE(run(result_, created).written) << testing::PrintToString(created.failures);
+  ASSERT_TRUE(run(result_, created).written()) << testing::PrintToString(created.failures);
   EXPECT_EQ(ModeOf(path_), 0600u);
   EXPECT_EQ(ModeOf(path_ + ".lock"), 0600u);
 
@@ -131,7 +133,7 @@ TEST_F(StagingLockRunTest, AfterARunTheStagingFileIsTheUsersAlone) {
   const std::string again = UniqueName("JOINED");
   test::DroppedAtEnd dropAgain(again);
   RecordingReport tightened;
-  ASSERT_TRUE(run(again, tightened).written) << testing::PrintToString(tightened.failures);
+  ASSERT_TRUE(run(again, tightened).written()) << testing::PrintToString(tightened.failures);
   EXPECT_EQ(ModeOf(path_), 0600u);
 }
 

@@ -136,7 +136,7 @@ TEST_F(TypedJoinTest, BothPathsGiveTheSourcesTypesAndTheServersOwnJoinTyped) {
     stagedRequest.kind = c.kind;
     test::RecordingReport report;
     const JoinOutcome outcome = stagingJoin(stagedRequest, report);
-    ASSERT_TRUE(outcome.written) << testing::PrintToString(report.failures);
+    ASSERT_TRUE(outcome.written()) << testing::PrintToString(report.failures);
     EXPECT_EQ(outcome.rowsRejected, 0u);
     EXPECT_EQ(typesOf(staged), sourceTypes());
     expectServersOwnJoin(staged, ownJoin);
@@ -145,7 +145,7 @@ TEST_F(TypedJoinTest, BothPathsGiveTheSourcesTypesAndTheServersOwnJoinTyped) {
     JoinRequest servedRequest = request({tableA_, c.fieldsA}, {tableB_, c.fieldsB}, served);
     servedRequest.kind = c.kind;
     test::RecordingReport servedReport;
-    ASSERT_TRUE(RunJoinInServer(servedRequest, servedReport).written) << testing::PrintToString(servedReport.failures);
+    ASSERT_TRUE(RunJoinInServer(servedRequest, servedReport).written()) << testing::PrintToString(servedReport.failures);
     EXPECT_EQ(typesOf(served), sourceTypes());
     expectServersOwnJoin(served, ownJoin);
   }
@@ -154,7 +154,7 @@ TEST_F(TypedJoinTest, BothPathsGiveTheSourcesTypesAndTheServersOwnJoinTyped) {
 TEST_F(TypedJoinTest, ALongTextAndTheEmptyTextArriveAsTheyWere) {
   const std::string result = UniqueName("TYPED_TEXT");
   test::RecordingReport report;
-  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, result), report).written);
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, result), report).written());
   auto rows = server_.query("SELECT length(\"T\"), \"T\" = repeat('é', 5000) FROM " + Q(result) +
                             " WHERE \"ID\" = 1 UNION ALL SELECT length(\"V\"), \"V\" = '' FROM " + Q(result) +
                             " WHERE \"ID\" = 2");
@@ -171,12 +171,12 @@ TEST_F(TypedJoinTest, ANumberKeyJoinedWithATextKeyComparesTextForms) {
   const std::string ownJoin = Q(tableA_) + " a FULL OUTER JOIN " + Q(codes) + R"( b ON CAST(a."ID" AS text) = b."CODE")";
   const std::string staged = UniqueName("TYPED_MIXED");
   test::RecordingReport report;
-  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {codes, {"CODE"}}, staged), report).written)
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {codes, {"CODE"}}, staged), report).written())
       << testing::PrintToString(report.failures);
   expectServersOwnJoin(staged, ownJoin);
   const std::string served = UniqueName("TYPED_MIXED_SERVED");
   test::RecordingReport servedReport;
-  ASSERT_TRUE(RunJoinInServer(request({tableA_, {"ID"}}, {codes, {"CODE"}}, served), servedReport).written);
+  ASSERT_TRUE(RunJoinInServer(request({tableA_, {"ID"}}, {codes, {"CODE"}}, served), servedReport).written());
   expectServersOwnJoin(served, ownJoin);
 }
 
@@ -188,7 +188,7 @@ TEST_F(TypedJoinTest, ATypeThatCannotBeKeptIsRefusedByNameBeforeAnythingIsWritte
     const std::string result = UniqueName("TYPED_REFUSED");
 
     test::RecordingReport report;
-    EXPECT_FALSE(stagingJoin(request({tableA_, {"ID"}}, {odd, {"ID"}}, result), report).written);
+    EXPECT_FALSE(stagingJoin(request({tableA_, {"ID"}}, {odd, {"ID"}}, result), report).written());
     ASSERT_EQ(report.failures.size(), 1u);
     EXPECT_EQ(report.failures[0].line, 124);
     EXPECT_NE(report.failures[0].text.find("The column WHILE of " + odd + " is of type"), std::string::npos)
@@ -197,7 +197,7 @@ TEST_F(TypedJoinTest, ATypeThatCannotBeKeptIsRefusedByNameBeforeAnythingIsWritte
     EXPECT_FALSE(staging::StagingTableExists(folder_.filePath("temp.mdb").toStdString(), "Table1"));
 
     test::RecordingReport servedReport;
-    EXPECT_FALSE(RunJoinInServer(request({tableA_, {"ID"}}, {odd, {"ID"}}, result), servedReport).written);
+    EXPECT_FALSE(RunJoinInServer(request({tableA_, {"ID"}}, {odd, {"ID"}}, result), servedReport).written());
     ASSERT_EQ(servedReport.failures.size(), 1u);
     EXPECT_NE(servedReport.failures[0].text.find("The column WHILE"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM user_tables WHERE table_name = '" + result + "'"), 0);
@@ -215,7 +215,7 @@ TEST_F(TypedJoinTest, ATableOfASecondDatabaseKeepsItsTypes) {
   JoinRequest farRequest = request({tableA_, {"ID"}}, {far, {"ID"}}, result);
   farRequest.loginB = test::SecondStandinLogin();
   test::RecordingReport report;
-  const bool written = stagingJoin(farRequest, report).written;
+  const bool written = stagingJoin(farRequest, report).written();
   second.execute("DROP TABLE " + Q(far));
   ASSERT_TRUE(written) << testing::PrintToString(report.failures);
   EXPECT_EQ(typesOf(result), sourceTypes());
@@ -236,14 +236,14 @@ TEST_F(TypedJoinTest, ATableOfAnotherSchemaKeepsItsOwnTypes) {
 
   const std::string staged = UniqueName("TYPED_HR_STAGED");
   test::RecordingReport report;
-  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {name, {"ID"}, "HR"}, staged), report).written)
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {name, {"ID"}, "HR"}, staged), report).written())
       << testing::PrintToString(report.failures);
   EXPECT_EQ(typesOf(staged), sourceTypes());
   expectServersOwnJoin(staged, ownJoin);
 
   const std::string served = UniqueName("TYPED_HR_SERVED");
   test::RecordingReport servedReport;
-  ASSERT_TRUE(RunJoinInServer(request({name, {"ID"}, "HR"}, {tableA_, {"ID"}}, served), servedReport).written)
+  ASSERT_TRUE(RunJoinInServer(request({name, {"ID"}, "HR"}, {tableA_, {"ID"}}, served), servedReport).written())
       << testing::PrintToString(servedReport.failures);
   std::vector<std::string> types = typesOf(tableB_);
   const std::vector<std::string> typesA = typesOf(tableA_);
@@ -257,15 +257,15 @@ TEST_F(TypedJoinTest, ATableOfAnotherSchemaKeepsItsOwnTypes) {
 TEST_F(TypedJoinTest, TypedAndTextRunsShareAStagingFile) {
   const std::string typed = UniqueName("TYPED_TURN"), text = UniqueName("TEXT_TURN");
   test::RecordingReport report;
-  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, typed), report).written);
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, typed), report).written());
   JoinRequest asText = request({tableA_, {"ID"}}, {tableB_, {"ID"}}, text);
   asText.keepTypes = false;
   // As text, the rows with the 5,000-character value do not fit and are rejected.
   const JoinOutcome outcome = stagingJoin(asText, report);
-  ASSERT_TRUE(outcome.written) << testing::PrintToString(report.failures);
+  ASSERT_TRUE(outcome.written()) << testing::PrintToString(report.failures);
   EXPECT_EQ(outcome.rowsRejected, 2u);
   EXPECT_EQ(typesOf(text), std::vector<std::string>(15, "character varying(2000)"));
-  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, UniqueName("TYPED_AGAIN")), report).written)
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, UniqueName("TYPED_AGAIN")), report).written())
       << testing::PrintToString(report.failures);
 }
 
@@ -276,17 +276,17 @@ TEST_F(TypedJoinTest, TheRecordOfTypesTakesItsNameBackFromATextResult) {
   JoinRequest asText = request({tableA_, {"ID"}}, {tableB_, {"ID"}}, name);
   asText.keepTypes = false;
   test::RecordingReport report;
-  ASSERT_TRUE(stagingJoin(asText, report).written) << testing::PrintToString(report.failures);
+  ASSERT_TRUE(stagingJoin(asText, report).written()) << testing::PrintToString(report.failures);
 
   const std::string typed = UniqueName("TYPED_AFTER");
-  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, typed), report).written)
+  ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, typed), report).written())
       << testing::PrintToString(report.failures);
   EXPECT_EQ(typesOf(typed), sourceTypes());
 
   test::RecordingReport refused;
   JoinRequest typedUnderTheName = request({tableA_, {"ID"}}, {tableB_, {"ID"}}, name);
   typedUnderTheName.mayReplace = [](const std::string&) { return true; };
-  EXPECT_FALSE(stagingJoin(typedUnderTheName, refused).written);
+  EXPECT_FALSE(stagingJoin(typedUnderTheName, refused).written());
   ASSERT_EQ(refused.failures.size(), 1u);
   EXPECT_EQ(refused.failures[0].line, 252);
 }

@@ -35,13 +35,31 @@ TEST(PageReport, EachReportBecomesWhatThePageShows) {
          EXPECT_EQ(page.tables1.entries, (std::vector<std::string>{"EMP", "emp_dept"}));
          EXPECT_TRUE(page.tables2.entries.empty());
        }},
-      {"step failed", [](PageReport& r) { r.stepFailed(126, "relation does not exist"); },
+      {"step failed", [](PageReport& r) { r.stepFailed({.step = join::JoinStep::CopySecond, .text = "relation does not exist"}); },
        [](const auto&, const auto& dialogs) {
          ASSERT_EQ(dialogs.boxes.size(), 1u);
          EXPECT_EQ(dialogs.boxes[0].title, "Application Error");
          EXPECT_EQ(dialogs.boxes[0].icon, core::MessageIcon::Exclamation);
          EXPECT_EQ(dialogs.boxes[0].text.rfind("relation does not exist\r\nin Kestrune11/7/2013.Form2.PushButton2_Click at line 126\r\r", 0), 0u)
              << dialogs.boxes[0].text;
+       }},
+      {"a write failed as a whole: the table not written",
+       [](PageReport& r) {
+         r.stepFailed({.step = join::JoinStep::WriteRows,
+                       .text = "server closed the connection",
+                       .kind = join::FailureKind::ConnectionLost,
+                       .unwrittenTable = "R"});
+         r.stepFailed({.step = join::JoinStep::WriteRows, .text = "disk full", .unwrittenTable = "R"});
+       },
+       [](const auto&, const auto& dialogs) {
+         ASSERT_EQ(dialogs.boxes.size(), 2u);
+         EXPECT_EQ(dialogs.boxes[0].text.rfind("server closed the connection\r\nThe connection to the server was lost: R "
+                                               "was not written.\r\nin Kestrune11/7/2013.Form2.PushButton2_Click at line 348",
+                                               0),
+                   0u)
+             << dialogs.boxes[0].text;
+         EXPECT_EQ(dialogs.boxes[1].text.rfind("disk full\r\nR was not written.\r\nin Kestrune11", 0), 0u)
+             << dialogs.boxes[1].text;
        }},
       {"row rejected: line 348", [](PageReport& r) { r.rowRejected("Row 3 of the result was not written: too long"); },
        [](const auto&, const auto& dialogs) {
