@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/key_pairs.h"
 #include "db/db_error.h"
 
 namespace varnolt::db {
@@ -27,8 +28,9 @@ std::vector<bool> SameKindPairs(const std::vector<TypedColumn>& columnsA, const 
     }
     throw DbError("No type is known for the field " + field);
   };
+  core::CheckKeyPairs(fieldsA.size(), fieldsB.size());
   std::vector<bool> same;
-  for (std::size_t i = 0; i < fieldsA.size() && i < fieldsB.size(); ++i)
+  for (std::size_t i = 0; i < fieldsA.size(); ++i)
     same.push_back(kindOf(columnsA, fieldsA[i]) == kindOf(columnsB, fieldsB[i]));
   return same;
 }

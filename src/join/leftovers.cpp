@@ -73,8 +73,7 @@ void SweepWorkTable(db::OdbcConnection& server, const std::string& work) {
 
 void SweepLeftovers(db::OdbcConnection& server) noexcept {
   try {
-    const long long now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(WorkTable::Clock::now().time_since_epoch()).count();
+    const long long now = WorkTable::MillisecondsOf(WorkTable::Clock::now());
     for (const std::string& table : oracle::TableNames(server)) {
       long long made = 0;
       if (!WorkTable::IsWorkTableName(table, &made) || now - made < kMinimumAge.count()) continue;

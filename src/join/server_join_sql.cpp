@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/key_pairs.h"
 #include "oracle/identifier.h"
 #include "oracle/schema_table.h"
 
@@ -40,8 +41,7 @@ std::string ServerTableName(const JoinSide& side) { return oracle::QuoteTableNam
 std::string ServerJoinedTables(const ServerJoinTables& join) {
   const JoinSide& a = join.a;
   const JoinSide& b = join.b;
-  if (a.fields.empty() || a.fields.size() != b.fields.size())
-    throw std::invalid_argument("A join needs key fields in pairs: as many of the first table as of the second");
+  core::CheckKeyPairs(a.fields.size(), b.fields.size());
   // No AS before a table alias: Oracle refuses it.
   std::string sql = ServerTableName(a) + " a" + JoinWords(join.kind) + ServerTableName(b) + " b ON ";
   for (std::size_t i = 0; i < a.fields.size(); ++i) {

@@ -29,10 +29,6 @@ void Reach(PlacementStep step) {
   if (const PlacementHook hook = placementHook.load()) hook(step);
 }
 
-long long MillisecondsOf(WorkTable::Clock::time_point time) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-}
-
 // Fixed-width digits, leading zeros kept.
 std::string Digits(unsigned long long value, std::size_t width, unsigned base) {
   std::string digits(width, '0');
@@ -43,7 +39,7 @@ std::string Digits(unsigned long long value, std::size_t width, unsigned base) {
 std::string NewName() {
   std::random_device source;
   return std::string(kPrefix) +
-         Digits(static_cast<unsigned long long>(MillisecondsOf(WorkTable::Clock::now())), kTimeDigits, 10) + "_" +
+         Digits(static_cast<unsigned long long>(WorkTable::MillisecondsOf(WorkTable::Clock::now())), kTimeDigits, 10) + "_" +
          Digits(source(), kRandomDigits, 16);
 }
 
@@ -70,6 +66,10 @@ void Rename(db::OdbcConnection& server, const std::string& from, const std::stri
 }
 
 }  // namespace
+
+long long WorkTable::MillisecondsOf(Clock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
 
 WorkTable::WorkTable(db::OdbcConnection& server, core::Login login, std::string resultName)
     : server_(server), login_(std::move(login)), resultName_(std::move(resultName)), name_(NewName()) {}

@@ -70,6 +70,8 @@ class WorkTable {
   // Whether a name is one this program gives its work tables, and if so the millisecond
   // since 1970 it was made.
   static bool IsWorkTableName(const std::string& name, long long* madeMilliseconds = nullptr);
+  // The milliseconds since 1970 of a moment, as a work table's name holds them.
+  static long long MillisecondsOf(Clock::time_point time);
   // The name the result's old table bears while it is set aside for this work table.
   static std::string SetAsideName(const std::string& workTableName);
   // Whether a name is a set-aside name, and if so the work table's name it belongs to.

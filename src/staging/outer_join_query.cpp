@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
+#include "core/key_pairs.h"
 #include "staging/staging_database.h"
 
 namespace varnolt::staging {
@@ -24,8 +25,7 @@ std::string Name(const std::string& name) { return IsPlainName(name) ? name : Qu
 std::string BuildOuterJoinQuery(const std::string& tableA, const std::vector<std::string>& fieldsA,
                                 const std::string& tableB, const std::vector<std::string>& fieldsB,
                                 UnmatchedRows keep, const std::vector<bool>& sameKindPairs) {
-  if (fieldsA.empty() || fieldsA.size() != fieldsB.size())
-    throw std::invalid_argument("A join needs key fields in pairs: as many of the first table as of the second");
+  core::CheckKeyPairs(fieldsA.size(), fieldsB.size());
   const std::string a = Name(tableA);
   const std::string b = Name(tableB);
   // equals is "=" or "= ": the second ON of the full join has always been written so.
