@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "db/db_error.h"
+#include "core/refusal.h"
 
 namespace varnolt::db {
 namespace {
@@ -25,7 +25,7 @@ std::vector<bool> SameKindPairs(const std::vector<TypedColumn>& columnsA, const 
     for (const TypedColumn& column : columns) {
       if (column.name == field) return column.kind;
     }
-    throw DbError("No type is known for the field " + field);
+    throw core::Refusal("No type is known for the field " + field);
   };
   std::vector<bool> same;
   for (std::size_t i = 0; i < fieldsA.size() && i < fieldsB.size(); ++i)
