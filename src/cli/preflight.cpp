@@ -5,6 +5,7 @@
 #include "cli/command_failure.h"
 #include "cli/join_sides.h"
 #include "core/refusal.h"
+#include "db/db_error.h"
 #include "db/sqlite_connection.h"
 #include "join/result_columns.h"
 #include "join/result_names.h"
