@@ -4,6 +4,8 @@
 
 #include "cli/command_failure.h"
 #include "cli/join_sides.h"
+#include "core/refusal.h"
+#include "db/db_error.h"
 #include "db/sqlite_connection.h"
 #include "join/result_columns.h"
 #include "join/result_names.h"
@@ -73,12 +75,16 @@ std::vector<std::string> CheckSide(db::OdbcConnection& server, const core::Login
   if (options.keepTypes) {
     try {
       oracle::TypedColumns(server, side.owner, side.table);
+    } catch (const core::Refusal& refused) {
+      throw CommandFailure(kExitFailed, refused.what());
     } catch (const db::DbError& refused) {
       throw CommandFailure(kExitFailed, refused.what());
     }
   } else if (options.inServer || options.preview) {
     try {
       oracle::RefuseColumnsTheServerCannotCarry(server, side.owner, side.table);
+    } catch (const core::Refusal& refused) {
+      throw CommandFailure(kExitFailed, refused.what());
     } catch (const db::DbError& refused) {
       throw CommandFailure(kExitFailed, refused.what());
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "db/cancel_target.h"
@@ -168,7 +169,7 @@ void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<co
   for (std::size_t l : longest) bytes += (l + 1) * rows * sizeof(SQLWCHAR);
   // Each column's buffer holds every row at the length of its longest value.
   if (rows > 1 && bytes > OdbcConnection::kParameterArrayBytes) {
-    throw DbError("The rows of this batch are too long to send together");
+    throw std::length_error("The rows of this batch are too long to send together");
   }
 
   std::vector<Utf16String> converted(rows);
@@ -248,7 +249,7 @@ struct OdbcConnection::Impl {
   std::optional<int> loginTimeout;
 
   Handle newStatement() const {
-    if (!connected) throw DbError("The connection is not open");
+    if (!connected) throw std::logic_error("The connection is not open");
     Handle stmt(SQL_HANDLE_STMT, connection.get());
     if (queryTimeout) {
       stmt.check(SQLSetStmtAttr(stmt.get(), SQL_ATTR_QUERY_TIMEOUT,
@@ -267,7 +268,7 @@ struct OdbcConnection::Impl {
       stmt.check(SQLExecDirectW(stmt.get(), odbc::wide(text), static_cast<SQLINTEGER>(text.size())));
       return stmt;
     }
-    if (values.size() % parameterCount != 0) throw DbError("Parameter values do not fill whole rows");
+    if (values.size() % parameterCount != 0) throw std::invalid_argument("Parameter values do not fill whole rows");
     if (values.empty()) return stmt;
     stmt.check(SQLPrepareW(stmt.get(), odbc::wide(text), static_cast<SQLINTEGER>(text.size())));
     {
@@ -355,7 +356,7 @@ long long OdbcConnection::execute(const std::string& sql, std::span<const Value>
 
 void OdbcConnection::executeBatch(const std::string& sql, int parameterCount, std::span<const Value> values,
                                   std::span<const ValueKind> kinds) {
-  if (parameterCount <= 0) throw DbError("A batch needs at least one parameter per row");
+  if (parameterCount <= 0) throw std::invalid_argument("A batch needs at least one parameter per row");
   impl_->run(sql, static_cast<std::size_t>(parameterCount), values, kinds);
 }
 
@@ -366,18 +367,18 @@ std::unique_ptr<Recordset> OdbcConnection::query(const std::string& sql, std::sp
 }
 
 void OdbcConnection::setAutoCommit(bool on) {
-  if (!isOpen()) throw DbError("The connection is not open");
+  if (!isOpen()) throw std::logic_error("The connection is not open");
   impl_->connection.check(SQLSetConnectAttr(impl_->connection.get(), SQL_ATTR_AUTOCOMMIT,
                                             reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0));
 }
 
 void OdbcConnection::commit() {
-  if (!isOpen()) throw DbError("The connection is not open");
+  if (!isOpen()) throw std::logic_error("The connection is not open");
   impl_->connection.check(SQLEndTran(SQL_HANDLE_DBC, impl_->connection.get(), SQL_COMMIT));
 }
 
 void OdbcConnection::rollback() {
-  if (!isOpen()) throw DbError("The connection is not open");
+  if (!isOpen()) throw std::logic_error("The connection is not open");
   impl_->connection.check(SQLEndTran(SQL_HANDLE_DBC, impl_->connection.get(), SQL_ROLLBACK));
 }
 

@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <vector>
 
 #include "db/db_error.h"
@@ -49,7 +50,7 @@ bool hasDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, std::string_view sq
 
 void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle) {
   if (succeeded(rc) || rc == SQL_NO_DATA) return;
-  if (rc == SQL_INVALID_HANDLE) throw DbError("ODBC: invalid handle");
+  if (rc == SQL_INVALID_HANDLE) throw std::logic_error("ODBC: invalid handle");
   std::string state;
   long native = 0;
   std::string text = diagnostics(handleType, handle, &state, &native);

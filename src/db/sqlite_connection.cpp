@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <stdexcept>
 #include <utility>
 
 #include "db/db_error.h"
@@ -50,7 +51,8 @@ void SqliteConnection::open(const std::string& path, OpenMode mode) {
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   std::unique_ptr<sqlite3, Closer> owned(db);
   if (rc != SQLITE_OK) {
-    throw DbError(db ? std::string(sqlite3_errmsg(db)) + ": " + path : "Cannot open " + path);
+    throw db ? SqliteError(std::string(sqlite3_errmsg(db)) + ": " + path, sqlite3_extended_errcode(db))
+             : SqliteError("Cannot open " + path, rc);
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -67,7 +69,7 @@ void SqliteConnection::open(const std::string& path, OpenMode mode) {
 void SqliteConnection::close() noexcept { db_.reset(); }
 
 sqlite3* SqliteConnection::handle() const {
-  if (!db_) throw DbError("The staging database is not open");
+  if (!db_) throw std::logic_error("The staging database is not open");
   return db_.get();
 }
 

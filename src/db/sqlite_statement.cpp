@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <stdexcept>
+
 #include "db/db_error.h"
 #include "db/value_forms.h"
 
@@ -15,17 +17,17 @@ SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql) : db_(db) 
   const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail);
   stmt_.reset(stmt);
   check(rc);
-  if (!stmt_) throw DbError("The statement is empty");
+  if (!stmt_) throw std::invalid_argument("The statement is empty");
   // One statement only: text after it could smuggle in a second one.
   for (; tail && *tail; ++tail) {
     if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';') {
-      throw DbError("Only one statement can be run at a time");
+      throw std::invalid_argument("Only one statement can be run at a time");
     }
   }
 }
 
 void SqliteStatement::check(int rc) const {
-  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError(sqlite3_errmsg(db_));
+  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throw SqliteError(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
 }
 
 int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_.get()); }
@@ -70,7 +72,7 @@ bool SqliteStatement::step() {
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   sqlite3_reset(stmt_.get());
-  throw DbError(sqlite3_errmsg(db_));
+  throw SqliteError(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
 }
 
 void SqliteStatement::reset() { sqlite3_reset(stmt_.get()); }

@@ -113,6 +113,59 @@ std::string YearText(int year) {
   return buffer;
 }
 
+// Whether February of the year has 29 days on some server: by the Gregorian rule from
+// 1583 and the Julian one before (as Oracle counts); before year 1, which Oracle (having
+// no year 0) numbers one apart from other servers, in either numbering.
+bool MayBeLeapYear(int year) {
+  if (year < 1) return year % 4 == 0 || (year + 1) % 4 == 0;
+  return year % 4 == 0 && (year < 1583 || year % 100 != 0 || year % 400 == 0);
+}
+
+unsigned DaysInMonth(int year, unsigned month) {
+  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && MayBeLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The fields of either form as written, in range or not.
+DateTime ReadDateTimeFields(std::string_view whole) {
+  DateTime value;
+  const bool beforeYearOne = whole.starts_with('-');
+  const std::string_view form = whole.substr(beforeYearOne ? 1 : 0);
+  const auto number = [&](std::size_t from, std::size_t length, auto& into) {
+    if (form.size() < from + length) NotA("a date", whole);
+    for (std::size_t i = from; i < from + length; ++i) {
+      if (!IsDigit(form[i])) NotA("a date", whole);
+    }
+    std::from_chars(form.data() + from, form.data() + from + length, into);
+  };
+  const auto mark = [&](std::size_t at, char expected) {
+    if (form.size() <= at || form[at] != expected) NotA("a date", whole);
+  };
+  number(0, 4, value.year);
+  if (beforeYearOne) {
+    if (value.year == 0) NotA("a date", whole);
+    value.year = -value.year;
+  }
+  mark(4, '-');
+  number(5, 2, value.month);
+  mark(7, '-');
+  number(8, 2, value.day);
+  if (form.size() == 10) return value;
+  mark(10, ' ');
+  number(11, 2, value.hour);
+  mark(13, ':');
+  number(14, 2, value.minute);
+  mark(16, ':');
+  number(17, 2, value.second);
+  if (form.size() == 19) return value;
+  mark(19, '.');
+  const std::size_t digits = form.size() - 20;
+  if (digits == 0 || digits > 9) NotA("a date", whole);
+  number(20, digits, value.nanoseconds);
+  for (std::size_t i = digits; i < 9; ++i) value.nanoseconds *= 10;
+  return value;
+}
+
 }  // namespace
 
 std::string NumberForm(std::string_view text) {
@@ -187,41 +240,11 @@ std::string TimestampForm(const DateTime& value) {
 }
 
 DateTime ParseDateTimeForm(std::string_view whole) {
-  DateTime value;
-  const bool beforeYearOne = whole.starts_with('-');
-  const std::string_view form = whole.substr(beforeYearOne ? 1 : 0);
-  const auto number = [&](std::size_t from, std::size_t length, auto& into) {
-    if (form.size() < from + length) NotA("a date", whole);
-    for (std::size_t i = from; i < from + length; ++i) {
-      if (!IsDigit(form[i])) NotA("a date", whole);
-    }
-    std::from_chars(form.data() + from, form.data() + from + length, into);
-  };
-  const auto mark = [&](std::size_t at, char expected) {
-    if (form.size() <= at || form[at] != expected) NotA("a date", whole);
-  };
-  number(0, 4, value.year);
-  if (beforeYearOne) {
-    if (value.year == 0) NotA("a date", whole);
-    value.year = -value.year;
+  const DateTime value = ReadDateTimeFields(whole);
+  if (value.month < 1 || value.month > 12 || value.day < 1 || value.day > DaysInMonth(value.year, value.month) ||
+      value.hour > 23 || value.minute > 59 || value.second > 59) {
+    NotA("a date", whole);
   }
-  mark(4, '-');
-  number(5, 2, value.month);
-  mark(7, '-');
-  number(8, 2, value.day);
-  if (form.size() == 10) return value;
-  mark(10, ' ');
-  number(11, 2, value.hour);
-  mark(13, ':');
-  number(14, 2, value.minute);
-  mark(16, ':');
-  number(17, 2, value.second);
-  if (form.size() == 19) return value;
-  mark(19, '.');
-  const std::size_t digits = form.size() - 20;
-  if (digits == 0 || digits > 9) NotA("a date", whole);
-  number(20, digits, value.nanoseconds);
-  for (std::size_t i = digits; i < 9; ++i) value.nanoseconds *= 10;
   return value;
 }
 

@@ -39,7 +39,8 @@ struct DateTime {
 };
 std::string DateForm(const DateTime& value);
 std::string TimestampForm(const DateTime& value);
-// Reads either form; a date alone is at midnight.
+// Reads either form; a date alone is at midnight. A field out of its range (month 13,
+// February 30 of a year that is not leap, hour 24, second 60) makes it no date.
 DateTime ParseDateTimeForm(std::string_view form);
 
 // A driver's text of a date and time ("2024-01-02 10:00:00.500000") without the trailing

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/key_pairs.h"
-#include "db/db_error.h"
+#include "core/refusal.h"
 
 namespace varnolt::db {
 namespace {
@@ -26,7 +26,7 @@ std::vector<bool> SameKindPairs(const std::vector<TypedColumn>& columnsA, const 
     for (const TypedColumn& column : columns) {
       if (column.name == field) return column.kind;
     }
-    throw DbError("No type is known for the field " + field);
+    throw core::Refusal("No type is known for the field " + field);
   };
   core::CheckKeyPairs(fieldsA.size(), fieldsB.size());
   std::vector<bool> same;

@@ -33,7 +33,7 @@ std::vector<ValueKind> KindsOf(const std::vector<TypedColumn>& columns);
 
 // For each pair of key fields (the n-th of fieldsA with the n-th of fieldsB), whether
 // both hold values of one kind, which then compare as such; a pair of two kinds compares
-// text forms. Throws DbError for a field that is not among its table's columns.
+// text forms. Throws core::Refusal for a field that is not among its table's columns.
 std::vector<bool> SameKindPairs(const std::vector<TypedColumn>& columnsA, const std::vector<std::string>& fieldsA,
                                 const std::vector<TypedColumn>& columnsB, const std::vector<std::string>& fieldsB);
 

@@ -1,7 +1,7 @@
 #include "join/result_names.h"
 
+#include "core/refusal.h"
 #include "core/text_case.h"
-#include "db/db_error.h"
 #include "oracle/catalogue.h"
 #include "oracle/name_limits.h"
 
@@ -30,10 +30,10 @@ std::string NameTooLong(const oracle::NameLimits& limits, const std::string& res
 
 void CheckResultNames(db::OdbcConnection& server, const std::string& result, const std::vector<std::string>& columns) {
   const std::string why = NameTooLong(oracle::SessionNameLimits(server), result, columns);
-  if (!why.empty()) throw db::DbError(why);
+  if (!why.empty()) throw core::Refusal(why);
   const std::string object = oracle::ObjectTakingTableName(server, result);
   if (!object.empty()) {
-    throw db::DbError("The name " + result + " is that of a " + core::ToLower(object) +
+    throw core::Refusal("The name " + result + " is that of a " + core::ToLower(object) +
                       " in this schema, which a table cannot take." + kNothingWritten);
   }
 }

@@ -11,7 +11,7 @@ namespace varnolt::join {
 // Refuses a result whose table or column names the server would not keep as given:
 // one longer than its names may be (a stand-in cuts it short without a word, Oracle
 // refuses it half-way), or a table name that a view, synonym, sequence or the like of
-// the schema bears already. Throws a DbError that names it; checked before anything is
+// the schema bears already. Throws a core::Refusal that names it; checked before anything is
 // written, so that nothing is.
 void CheckResultNames(db::OdbcConnection& server, const std::string& result, const std::vector<std::string>& columns);
 

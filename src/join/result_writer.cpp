@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 
+#include "core/refusal.h"
 #include "core/text_case.h"
 #include "db/db_error.h"
 #include "db/odbc_connection.h"
@@ -106,11 +107,11 @@ WorkTableFill FillFromStaging(WorkTable& work, db::OdbcConnection& server, const
     if (!request.keepTypes) return;
     types = staging::RecordedColumnTypes(staging, name);
     if (types.size() != columns.size())
-      throw db::DbError("The staging file records no types for the columns of " + name);
+      throw core::Refusal("The staging file records no types for the columns of " + name);
     kinds = db::KindsOf(types);
   });
   trap.run(JoinStep::MakeWorkTable, [&] {
-    if (columns.empty()) throw db::DbError("The staging result table " + name + " has no columns to copy");
+    if (columns.empty()) throw core::Refusal("The staging result table " + name + " has no columns to copy");
     work.create(columns, types);
   });
   std::size_t rowCount = 0;
@@ -133,7 +134,7 @@ void WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
   std::string work;
   trap.run(JoinStep::MakeStagingResult, [&] {
     if (!types.empty() && core::ToLower(name) == core::ToLower(staging::kRecordedTypesTable))
-      throw db::DbError(name + " is the staging table that records column types; give the result another name");
+      throw core::Refusal(name + " is the staging table that records column types; give the result another name");
     transaction.emplace(staging);
     work = UnusedStagingName(staging, name);
     staging.execute(staging::StagingCreateStatement(work, columns, types.empty() ? "TEXT" : ""));

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "db/db_error.h"
+#include "core/refusal.h"
 #include "oracle/catalogue_statements.h"
 #include "oracle/dialect.h"
 #include "oracle/schema_table.h"
@@ -28,7 +28,7 @@ std::vector<ServerColumn> ServerTextColumns(db::OdbcConnection& server, const st
       const std::string type(rows->text(1));
       const std::string typeOwner = rows->isNull(2) ? std::string() : std::string(rows->text(2));
       if (!ServerCarriesAsText(type, typeOwner)) {
-        throw db::DbError("The column " + std::string(rows->text(0)) + " of " + table + " is of type " +
+        throw core::Refusal("The column " + std::string(rows->text(0)) + " of " + table + " is of type " +
                           (typeOwner.empty() ? type : typeOwner + "." + type) +
                           ", which the server cannot join as text; join these tables without --in-server.");
       }

@@ -16,7 +16,7 @@ bool ServerCarriesAsText(const std::string& dataType, const std::string& typeOwn
 
 // The columns of the table (of the schema `owner`, or the user's own when empty) in
 // their order, each with the type that decides its text form on Oracle (none on the
-// stand-in). Throws db::DbError naming the first column that the server cannot carry as
+// stand-in). Throws core::Refusal naming the first column that the server cannot carry as
 // text; only Oracle has such columns.
 std::vector<ServerColumn> ServerTextColumns(db::OdbcConnection& server, const std::string& owner,
                                             const std::string& table);

@@ -1,6 +1,6 @@
 #include "oracle/table_copy.h"
 
-#include "db/db_error.h"
+#include "core/refusal.h"
 #include "db/sqlite_connection.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
@@ -58,7 +58,7 @@ void CopyTableToStaging(const core::Login& login, const SchemaTable& oracleTable
   const std::vector<db::ValueKind> kinds = db::KindsOf(columns);
   auto rows = source.query("SELECT * FROM " + QuoteTableName(oracleTable.owner, oracleTable.table), {}, kinds);
   if (values == CopyValues::Typed && rows->columnNames().size() != columns.size()) {
-    throw db::DbError("The columns of " + oracleTable.table + " changed while it was being copied");
+    throw core::Refusal("The columns of " + oracleTable.table + " changed while it was being copied");
   }
   // All or nothing: the earlier copy goes and the new one comes in one transaction, so
   // that a copy cut short leaves no half table (and spares a disk sync per row).

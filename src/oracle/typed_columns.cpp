@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "db/db_error.h"
+#include "core/refusal.h"
 #include "oracle/catalogue_statements.h"
 #include "oracle/dialect.h"
 #include "oracle/oracle_connection.h"
@@ -24,7 +24,7 @@ std::string TextOrEmpty(const db::Recordset& row, int column) {
 }
 
 [[noreturn]] void Refuse(const std::string& column, const std::string& table, const std::string& type) {
-  throw db::DbError("The column " + column + " of " + table + " is of type " + type +
+  throw core::Refusal("The column " + column + " of " + table + " is of type " + type +
                     ", which a result cannot keep typed; join these tables without --keep-types.");
 }
 
@@ -115,7 +115,7 @@ std::vector<db::TypedColumn> TypedColumns(db::OdbcConnection& server, const std:
   std::vector<db::TypedColumn> columns = DialectOf(server.serverInfo()) == Dialect::Oracle
                                              ? OracleTypedColumns(server, owner, table)
                                              : StandInTypedColumns(server, owner, table);
-  if (columns.empty()) throw db::DbError("The table " + table + " has no columns the catalogue knows of");
+  if (columns.empty()) throw core::Refusal("The table " + table + " has no columns the catalogue knows of");
   return columns;
 }
 

@@ -13,7 +13,7 @@ namespace varnolt::oracle {
 
 // The columns of a table (of the schema `owner`, or the user's own when empty) with their
 // types as the catalogue gives them, in column order, for a result that keeps them.
-// Throws db::DbError naming the first column whose type a result cannot carry typed.
+// Throws core::Refusal naming the first column whose type a result cannot carry typed.
 std::vector<db::TypedColumn> TypedColumns(db::OdbcConnection& server, const std::string& owner,
                                           const std::string& table);
 

@@ -1,21 +1,24 @@
 #include "staging/recorded_types.h"
 
-#include "db/db_error.h"
+#include "core/refusal.h"
 #include "staging/staging_database.h"
 
 namespace varnolt::staging {
 namespace {
 
-constexpr const char* kRecordColumns = "table_name, position, column_name, kind, server_type";
+// Asked of the catalogue, so that a file that cannot be read fails as it is.
+bool HoldsRecordColumns(db::SqliteConnection& staging) {
+  const std::vector<db::Value> parameters{kRecordedTypesTable};
+  auto present = staging.query("SELECT count(*) FROM pragma_table_info(?) WHERE name COLLATE NOCASE IN "
+                               "('table_name', 'position', 'column_name', 'kind', 'server_type')",
+                               parameters);
+  return present->next() && present->text(0) == "5";
+}
 
 void MakeRecordTable(db::SqliteConnection& staging) {
+  if (HoldsRecordColumns(staging)) return;
+  // Missing, or a text run's result bears the name.
   const std::string table = QuoteStagingName(kRecordedTypesTable);
-  try {
-    staging.prepare("SELECT " + std::string(kRecordColumns) + " FROM " + table);
-    return;
-  } catch (const db::DbError&) {
-    // Missing, or a text run's result bears the name.
-  }
   staging.execute("DROP TABLE IF EXISTS " + table);
   staging.execute("CREATE TABLE " + table +
                   "(table_name TEXT COLLATE NOCASE, position INTEGER, column_name TEXT, kind TEXT, server_type TEXT)");
@@ -49,7 +52,7 @@ std::vector<db::TypedColumn> RecordedColumnTypes(db::SqliteConnection& staging, 
   std::vector<db::TypedColumn> columns;
   while (rows->next()) {
     const std::optional<db::ValueKind> kind = db::KindNamed(rows->text(1));
-    if (!kind) throw db::DbError("The staging file records an unknown kind of value: " + std::string(rows->text(1)));
+    if (!kind) throw core::Refusal("The staging file records an unknown kind of value: " + std::string(rows->text(1)));
     columns.push_back({std::string(rows->text(0)), std::string(rows->text(2)), *kind});
   }
   return columns;

@@ -52,31 +52,27 @@ std::string StagingInsertStatement(const std::string& name, std::size_t columnCo
 }
 
 void DropStagingTable(const std::string& table, const std::string& path) {
-  db::SqliteConnection connection = OpenStaging(path);
-  try {
-    connection.execute("DROP TABLE " + QuoteStagingName(table));
-  } catch (const db::DbError&) {
-    // Most often the table is not there, which is what the caller wants anyway.
-  }
+  OpenStaging(path).execute("DROP TABLE IF EXISTS " + QuoteStagingName(table));
 }
 
 bool StagingTableExists(const std::string& path, const std::string& table) {
+  db::SqliteConnection connection;
   try {
-    db::SqliteConnection connection = OpenStaging(path);
-    return StagingTableExists(connection, table);
-  } catch (...) {
-    return false;
+    connection = OpenStaging(path);
+  } catch (const db::DbError&) {
+    return false;  // no staging database there, so no table in it
   }
+  return StagingTableExists(connection, table);
 }
 
 bool StagingTableExists(db::SqliteConnection& connection, const std::string& table) {
-  try {
-    auto rows = connection.query("SELECT * FROM " + QuoteStagingName(table));
-    rows->next();
-    return true;
-  } catch (...) {
-    return false;
-  }
+  // The catalogue rather than a read of the table: a failing read would hide a disk or
+  // lock failure behind "no such table". SQLite matches names without regard to ASCII
+  // case, as NOCASE compares.
+  const std::vector<db::Value> parameters{table};
+  auto rows = connection.query(
+      "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE", parameters);
+  return rows->next();
 }
 
 void AlterStagingColumn(const std::string& table, const std::string& column, const std::string& path) {

@@ -30,7 +30,9 @@ std::string StagingInsertStatement(const std::string& name, std::size_t columnCo
 // Drops the table; a missing table is no error. Failing to open the file is.
 void DropStagingTable(const std::string& table, const std::string& path);
 
-// Whether the table can be read in the staging file; false on any failure.
+// Whether the staging file holds a table (or view) of that name, in any case. A failure
+// to read the file's catalogue throws; only a file that cannot be opened as a database
+// at all answers false to the form that takes a path.
 bool StagingTableExists(const std::string& path, const std::string& table);
 bool StagingTableExists(db::SqliteConnection& connection, const std::string& table);
 

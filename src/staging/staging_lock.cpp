@@ -1,19 +1,18 @@
 #include "staging/staging_lock.h"
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "db/db_error.h"
-
 namespace varnolt::staging {
 namespace {
 
 [[noreturn]] void ThrowSystemError(const std::string& what, const std::string& path) {
-  throw db::DbError(what + " " + path + ": " + std::strerror(errno));
+  // Reads "<what> <path>: <the error number's standard text>".
+  throw std::system_error(errno, std::generic_category(), what + " " + path);
 }
 
 }  // namespace

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "db/db_error.h"
+#include "core/refusal.h"
 
 namespace varnolt::staging {
 
 // The staging file is another run's, for now.
-class StagingInUse : public db::DbError {
+class StagingInUse : public core::Refusal {
  public:
   explicit StagingInUse(const std::string& stagingPath)
-      : db::DbError(stagingPath + " is in use by another Varnolt run") {}
+      : core::Refusal(stagingPath + " is in use by another Varnolt run") {}
 };
 
 // One run's exclusive hold on a staging file, from its first copy to its end: an flock
@@ -19,8 +19,8 @@ class StagingInUse : public db::DbError {
 class StagingLock {
  public:
   // Throws StagingInUse ("<path> is in use by another Varnolt run") when another lock,
-  // in this process or any other, holds the file; db::DbError when the lock file cannot
-  // be opened.
+  // in this process or any other, holds the file; std::system_error when the lock file
+  // cannot be opened or locked.
   explicit StagingLock(const std::string& stagingPath);
   ~StagingLock();
   StagingLock(const StagingLock&) = delete;

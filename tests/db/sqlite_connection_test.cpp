@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 #include "db/db_error.h"
 #include "db/sqlite_connection.h"
@@ -55,7 +56,7 @@ TEST_F(SqliteConnectionTest, KeepsValuesWholeAndNullApartFromEmptyText) {
 TEST_F(SqliteConnectionTest, RunsOneStatementOnlySoNoSecondOneCanBeSmuggledIn) {
   SqliteConnection db = created("one.db");
   db.execute("CREATE TABLE t(v TEXT);");
-  EXPECT_THROW(db.execute("INSERT INTO t VALUES('a'); DROP TABLE t"), DbError);
+  EXPECT_THROW(db.execute("INSERT INTO t VALUES('a'); DROP TABLE t"), std::invalid_argument);
   auto rows = db.query("SELECT count(*) FROM t");
   ASSERT_TRUE(rows->next());
   EXPECT_EQ(rows->text(0), "0");

@@ -67,8 +67,15 @@ TEST(DateTimeForm, WritesAndReadsDatesAndTimesToTheNanosecond) {
   EXPECT_EQ(DateForm({-4712, 1, 1}), "-4712-01-01");
   EXPECT_EQ(ParseDateTimeForm("-4712-01-01").year, -4712);
   EXPECT_EQ(TimestampForm(ParseDateTimeForm("2024-02-29")), "2024-02-29 00:00:00");
+  // February 29 of leap years only: Gregorian from 1583, Julian before, either numbering before year 1.
+  for (const char* right : {"2000-02-29", "1600-02-29 12:00:00", "1500-02-29", "0004-02-29", "-4712-02-29",
+                            "-0045-02-29", "2023-12-31 23:59:59.999999999", "2023-04-30", "0001-01-01 00:00:00"})
+    EXPECT_EQ(TimestampForm(ParseDateTimeForm(right)).substr(0, 10), std::string_view(right).substr(0, 10)) << right;
   for (const char* wrong : {"2024-2-29", "2024-02-29T00:00:00", "2024-02-29 00:00:00.", "2024-02-29 00:00:00.1234567890",
-                           "-0000-01-01", "--4712-01-01", "-44-03-15"})
+                           "-0000-01-01", "--4712-01-01", "-44-03-15",
+                           "2024-00-10", "2024-13-01", "2024-01-00", "2024-01-32", "2024-04-31", "2023-02-29",
+                           "1900-02-29", "2100-02-29 00:00:00", "2024-02-30", "-4711-02-29", "2024-01-01 24:00:00",
+                           "2024-01-01 99:00:00", "2024-01-01 00:60:00", "2024-01-01 00:00:60", "2024-01-01 00:00:99.5"})
     EXPECT_THROW(ParseDateTimeForm(wrong), DbError) << wrong;
 }
 

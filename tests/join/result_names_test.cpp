@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "db/db_error.h"
+#include "core/refusal.h"
 #include "join/result_names.h"
 #include "oracle/identifier.h"
 #include "support/standin.h"
@@ -61,7 +61,7 @@ TEST(ResultNames, ANameThatAnotherObjectOfTheSchemaHoldsIsRefused) {
     try {
       CheckResultNames(server, c.name, {"C"});
       ADD_FAILURE() << c.name << " was accepted";
-    } catch (const db::DbError& refused) {
+    } catch (const core::Refusal& refused) {
       EXPECT_NE(std::string(refused.what()).find(c.says), std::string::npos) << refused.what();
     }
   }
@@ -70,7 +70,7 @@ TEST(ResultNames, ANameThatAnotherObjectOfTheSchemaHoldsIsRefused) {
   server.execute("CREATE TABLE " + oracle::QuoteOracleName(table) + " (one integer)");
   EXPECT_NO_THROW(CheckResultNames(server, table, {"C"}));
   EXPECT_NO_THROW(CheckResultNames(server, UniqueName("FREE"), {std::string(63, 'C')}));
-  EXPECT_THROW(CheckResultNames(server, UniqueName("FREE"), {std::string(64, 'C')}), db::DbError);
+  EXPECT_THROW(CheckResultNames(server, UniqueName("FREE"), {std::string(64, 'C')}), core::Refusal);
   server.execute("DROP VIEW " + oracle::QuoteOracleName(view));
   server.execute("DROP SEQUENCE " + oracle::QuoteOracleName(sequence));
 }

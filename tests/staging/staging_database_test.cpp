@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "db/db_error.h"
+#include "staging/recorded_types.h"
 #include "staging/staging_database.h"
 
 namespace varnolt::staging {
@@ -108,6 +110,57 @@ TEST_F(StagingDatabaseTest, ProbeAnswersFalseForWhatCannotBeRead) {
   noise.close();
   EXPECT_FALSE(StagingTableExists(noise.fileName().toStdString(), "Table1"));
   EXPECT_FALSE(StagingTableExists(path, ""));
+}
+
+// SQLite names compare ignoring ASCII case only; the probe finds what a statement would.
+TEST_F(StagingDatabaseTest, ProbeFindsANameAsSqliteMatchesIt) {
+  createTable("Table1");
+  createTable("Tabelle ü");
+  open().execute("CREATE VIEW `Sicht` AS SELECT * FROM `Table1`");
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"Table1", true}, {"TABLE1", true}, {"table1", true}, {"Table", false}, {"Table1 ", false},
+      {"Tabelle ü", true}, {"TABELLE ü", true}, {"Tabelle Ü", false}, {"SICHT", true}, {"%", false}, {"_able1", false}};
+  db::SqliteConnection connection = open();
+  for (const auto& [name, exists] : cases) EXPECT_EQ(StagingTableExists(connection, name), exists) << name;
+}
+
+// A file that turns unreadable under an open connection is a failure, not a missing table:
+// a probe that answered "no" would lead a run to build on a broken file.
+TEST_F(StagingDatabaseTest, ProbeOfAFileThatFailsThrowsInsteadOfAnsweringNo) {
+  createTable("Table1");
+  db::SqliteConnection connection = open();
+  ASSERT_TRUE(StagingTableExists(connection, "Table1"));
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  file.write(QByteArray(4096, '\x5a'));
+  file.close();
+
+  for (const char* table : {"Table1", "Table2", kRecordedTypesTable}) {
+    try {
+      StagingTableExists(connection, table);
+      ADD_FAILURE() << table << ": the probe answered";
+    } catch (const db::SqliteError& failure) {
+      EXPECT_EQ(failure.primaryCode(), SQLITE_NOTADB) << table << ": " << failure.what();
+    }
+  }
+  EXPECT_THROW(RecordedColumnTypes(connection, "Table1"), db::DbError);
+  EXPECT_THROW(RecordColumnTypes(connection, "Table1", {{"ID", "NUMBER", db::ValueKind::Number}}), db::DbError);
+}
+
+// Another connection's exclusive hold is reported as the busy file it is.
+TEST_F(StagingDatabaseTest, ProbeOfALockedFileSaysItIsBusy) {
+  createTable("Table1");
+  db::SqliteConnection connection = open();
+  db::SqliteConnection holder = open();
+  holder.execute("BEGIN EXCLUSIVE");
+  try {
+    StagingTableExists(connection, "Table1");
+    ADD_FAILURE() << "the probe answered";
+  } catch (const db::SqliteError& failure) {
+    EXPECT_EQ(failure.primaryCode(), SQLITE_BUSY) << failure.what();
+  }
+  holder.execute("ROLLBACK");
+  EXPECT_TRUE(StagingTableExists(connection, "Table1"));
 }
 
 TEST_F(StagingDatabaseTest, AlterNeedsTheTableAndTheColumnAndSaysWhichIsMissing) {

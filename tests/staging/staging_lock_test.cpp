@@ -7,7 +7,6 @@
 #include <functional>
 #include <sys/stat.h>
 
-#include "db/db_error.h"
 #include "db/sqlite_connection.h"
 #include "staging/holding_process.h"
 #include "staging/staging_lock.h"
@@ -21,7 +20,7 @@ constexpr const char* kLockHolder = "VARNOLT_STAGING_LOCK_CHILD";
 std::string MessageOf(const std::function<void()>& action) {
   try {
     action();
-  } catch (const db::DbError& e) {
+  } catch (const std::exception& e) {
     return e.what();
   }
   return "<no failure>";
