@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, then runs every check in five passes:
-#   tests            builds into build/ and runs every test against a stand-in database
-#                    and a throwaway secret store;
+# Installs what is missing, then runs every check in six passes:
+#   unit tests       builds into build/ and runs the tests labelled unit, which need no
+#                    server and no secret store, with neither started;
+#   server tests     runs the other tests of build/, labelled server, against a stand-in
+#                    database and a throwaway secret store;
 #   oracle check     runs scripts/oracle-check.sh, the check meant for a real Oracle, with
 #                    build/'s varnolt-join against a stand-in of its own, so that it keeps
 #                    up with the program;
 #   packaging        installs build/ into a throwaway folder and packages it as a .deb;
 #                    both must hold the programs, a valid desktop entry, the icon and
 #                    the manual pages;
-#   sanitized tests  the same, built into build-asan/ with AddressSanitizer and
+#   sanitized tests  every test, built into build-asan/ with AddressSanitizer and
 #                    UndefinedBehaviorSanitizer: any memory fault, undefined behaviour or
 #                    leak fails the test it happens in;
 #   fuzzing          builds the fuzz targets of fuzz/ with clang into build-fuzz/ and runs
@@ -28,10 +30,26 @@ FAILED_PASSES=()
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Runs the suite of one build folder in a private D-Bus session holding an unlocked,
-# throwaway secret store, with the per-user folders pointed away from the real ones.
+# Builds into build/ and runs its unit tests with no session bus, so that no secret store
+# can be reached, and the per-user folders pointed away from the real ones.
+unit_pass() {
+  build_project build
+  local home status=0
+  home=$(mktemp -d /tmp/varnolt-unit.XXXXXX)
+  mkdir -m 700 "$home/run"
+  env -u DBUS_SESSION_BUS_ADDRESS \
+    XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+    XDG_RUNTIME_DIR="$home/run" \
+    ctest --test-dir build --output-on-failure --no-tests=error -L '^unit$' </dev/null || status=$?
+  rm -rf "$home"
+  return "$status"
+}
+
+# Runs the tests of one build folder whose label matches, in a private D-Bus session
+# holding an unlocked, throwaway secret store, with the per-user folders pointed away
+# from the real ones.
 run_suite() {
-  local builddir=$1 home status=0
+  local builddir=$1 labels=$2 home status=0
   home=$(mktemp -d /tmp/varnolt-test.XXXXXX)
   mkdir -m 700 "$home/run"
   XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
@@ -41,22 +59,23 @@ run_suite() {
     source scripts/lib/keyring.sh
     keyring_start || exit 1
     trap keyring_stop EXIT
-    ctest --test-dir "$1" --output-on-failure --no-tests=error
-  ' run_suite "$builddir" </dev/null || status=$?
+    ctest --test-dir "$1" --output-on-failure --no-tests=error -L "$2"
+  ' run_suite "$builddir" "$labels" </dev/null || status=$?
   rm -rf "$home"
   return "$status"
 }
 
-# Builds into the folder, with any further cmake arguments, and runs the whole suite
-# there on a stand-in server of its own.
+# Builds into the folder, with any further cmake arguments, and runs the tests whose
+# label matches there on a stand-in server of its own.
 suite_pass() {
-  local builddir=$1
+  local labels=$1 builddir=$2
+  shift
   build_project "$@"
   trap standin_stop EXIT
   standin_start
   # Tests of a lost server stop and restart the stand-in through these functions.
   export STANDIN_PG_BIN VARNOLT_STANDIN_CONTROL=$PWD/scripts/lib/standin.sh
-  run_suite "$builddir"
+  run_suite "$builddir" "$labels"
 }
 
 oracle_check_pass() {
@@ -120,7 +139,7 @@ sanitized_pass() {
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # Light optimisation and line tables only: the sanitizers need neither more to find a
   # fault nor more to say where, and the build takes a good deal less time.
-  suite_pass build-asan -DVARNOLT_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  suite_pass '^(unit|server)$' build-asan -DVARNOLT_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 }
 
 fuzz_pass() {
@@ -157,7 +176,8 @@ run_pass() {
 }
 
 install_packages
-run_pass "tests" suite_pass build
+run_pass "unit tests" unit_pass
+run_pass "server tests" suite_pass '^server$' build
 run_pass "oracle check" oracle_check_pass
 run_pass "packaging" packaging_pass
 run_pass "sanitized tests" sanitized_pass

@@ -8,12 +8,12 @@
 #include "join/join_steps.h"
 #include "join/run_trap.h"
 #include "join/result_writer.h"
-#include "oracle/table_copy.h"
 #include "oracle/typed_columns.h"
 #include "staging/outer_join_query.h"
 #include "staging/recorded_types.h"
 #include "staging/staging_database.h"
 #include "staging/staging_lock.h"
+#include "staging/table_copy.h"
 
 namespace varnolt::join {
 namespace {

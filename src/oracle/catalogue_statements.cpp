@@ -1,17 +1,15 @@
 #include "oracle/catalogue_statements.h"
 
-namespace varnolt::oracle {
-namespace {
+#include "oracle/standin_dialect.h"
 
-// "<column> = USER" for the user's own schema, else "<column> = ?" with the owner bound.
-std::string OwnerIs(Dialect dialect, const std::string& column, const std::string& owner,
+namespace varnolt::oracle {
+
+std::string OwnerIs(const std::string& column, const std::string& owner, const std::string& ownSchema,
                     std::vector<db::Value>& parameters) {
-  if (owner.empty()) return column + (dialect == Dialect::Oracle ? " = USER" : " = current_schema()");
+  if (owner.empty()) return column + " = " + ownSchema;
   parameters.emplace_back(owner);
   return column + " = ?";
 }
-
-}  // namespace
 
 BoundStatement OwnTableQuery(const std::string& table) {
   return {"SELECT 1 FROM user_tables WHERE table_name = ?", {table}};
@@ -32,20 +30,12 @@ BoundStatement ReadableColumnsQuery(const SchemaTable& table) {
 }
 
 BoundStatement ColumnTypesQuery(Dialect dialect, const SchemaTable& table) {
+  if (dialect == Dialect::StandIn) return StandInColumnTypesQuery(table);
   BoundStatement statement;
-  if (dialect == Dialect::Oracle) {
-    statement.text =
-        "SELECT column_name, data_type, data_type_owner, data_length, data_precision, data_scale, char_length,"
-        " char_used FROM all_tab_columns WHERE " +
-        OwnerIs(dialect, "owner", table.owner, statement.parameters) + " AND table_name = ? ORDER BY column_id";
-  } else {
-    statement.text =
-        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), t.typname FROM pg_attribute a"
-        " JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace"
-        " JOIN pg_type t ON t.oid = a.atttypid WHERE " +
-        OwnerIs(dialect, "n.nspname", table.owner, statement.parameters) +
-        " AND c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum";
-  }
+  statement.text =
+      "SELECT column_name, data_type, data_type_owner, data_length, data_precision, data_scale, char_length,"
+      " char_used FROM all_tab_columns WHERE " +
+      OwnerIs("owner", table.owner, "USER", statement.parameters) + " AND table_name = ? ORDER BY column_id";
   statement.parameters.emplace_back(table.table);
   return statement;
 }

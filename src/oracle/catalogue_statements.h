@@ -22,6 +22,11 @@ struct BoundStatement {
   std::vector<db::Value> parameters;
 };
 
+// "<column> = <ownSchema>" for the user's own schema (an empty owner), the schema named by
+// the server; else "<column> = ?" with the owner added to the parameters.
+std::string OwnerIs(const std::string& column, const std::string& owner, const std::string& ownSchema,
+                    std::vector<db::Value>& parameters);
+
 // SELECT 1 FROM user_tables WHERE table_name = ?
 BoundStatement OwnTableQuery(const std::string& table);
 
@@ -36,8 +41,8 @@ BoundStatement ReadableColumnsQuery(const SchemaTable& table);
 
 // A table's columns in column order (the user's own schema when the owner is empty). On
 // Oracle from ALL_TAB_COLUMNS: column_name, data_type, data_type_owner, data_length,
-// data_precision, data_scale, char_length, char_used. On the stand-in from its own
-// catalogue: the name, the type as format_type() spells it, the base type's name.
+// data_precision, data_scale, char_length, char_used. On the stand-in as
+// StandInColumnTypesQuery (standin_dialect.h) gives them.
 BoundStatement ColumnTypesQuery(Dialect dialect, const SchemaTable& table);
 
 }  // namespace varnolt::oracle

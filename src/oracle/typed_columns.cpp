@@ -1,13 +1,12 @@
 #include "oracle/typed_columns.h"
 
-#include <array>
-#include <string_view>
 #include <utility>
 
 #include "core/refusal.h"
 #include "oracle/catalogue_statements.h"
 #include "oracle/dialect.h"
 #include "oracle/oracle_connection.h"
+#include "oracle/standin_dialect.h"
 
 namespace varnolt::oracle {
 namespace {
@@ -26,22 +25,6 @@ std::string TextOrEmpty(const db::Recordset& row, int column) {
 [[noreturn]] void Refuse(const std::string& column, const std::string& table, const std::string& type) {
   throw core::Refusal("The column " + column + " of " + table + " is of type " + type +
                     ", which a result cannot keep typed; join these tables without --keep-types.");
-}
-
-// A stand-in column by its type as format_type() spells it and the name of its base type
-// (pg_type.typname).
-std::optional<db::TypedColumn> CarriedStandInColumn(const std::string& name, const std::string& formattedType,
-                                                    const std::string& baseType) {
-  static constexpr std::array<std::pair<std::string_view, ValueKind>, 12> kCarried = {{
-      {"int2", ValueKind::Number}, {"int4", ValueKind::Number}, {"int8", ValueKind::Number},
-      {"numeric", ValueKind::Number}, {"float4", ValueKind::Float}, {"float8", ValueKind::Float},
-      {"date", ValueKind::Date}, {"timestamp", ValueKind::Timestamp}, {"varchar", ValueKind::Text},
-      {"bpchar", ValueKind::Text}, {"text", ValueKind::Text}, {"bytea", ValueKind::Binary},
-  }};
-  for (const auto& [base, kind] : kCarried) {
-    if (base == baseType) return db::TypedColumn{name, formattedType, kind};
-  }
-  return std::nullopt;
 }
 
 std::vector<db::TypedColumn> OracleTypedColumns(db::OdbcConnection& server, const std::string& owner,

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "join/join_tables.h"
 #include "oracle/column_types.h"
+#include "support/server_tables.h"
 #include "support/standin.h"
 
 namespace varnolt::oracle {

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/application.h"
+#include <QCoreApplication>
 
-// Every test executable gets the program's own application object, so widget tests and
-// the settings and secret-store code find the Qt machinery they expect, and a failure
-// that escapes an event handler is handled as in the program.
+// A test of the engine or the command line that uses Qt gets the application object the
+// command line has, so child processes and the program's own path work as there.
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  varnolt::app::VarnoltApplication application(argc, argv);
+  QCoreApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "oracle/table_copy.h"
+#include "staging/table_copy.h"
 
 #include "core/refusal.h"
 #include "db/sqlite_connection.h"

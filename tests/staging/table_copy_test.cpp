@@ -10,8 +10,8 @@
 #include "db/db_error.h"
 #include "db/parameter_marks.h"
 #include "oracle/identifier.h"
-#include "oracle/table_copy.h"
 #include "staging/staging_database.h"
+#include "staging/table_copy.h"
 #include "support/standin.h"
 
 namespace varnolt::oracle {
