@@ -210,6 +210,17 @@ same_typed() {
   same_as_expected "$1" "$TYPED_EXPECTED" && [ "$(types_of "$1")" = "$(types_of "$A"; types_of "$B")" ]
 }
 
+# Runs varnolt-join --preview with the given options; its figures, one a line without
+# thousands separators, go to $WORK/figures. Succeeds when it counted `rows` result rows.
+preview_counts() {
+  local rows=$1
+  shift
+  join_run "$@" --preview
+  status=$?
+  tr -s ' ' <"$WORK/out" | sed -E 's/([0-9]),([0-9])/\1\2/g' >"$WORK/figures"
+  [ $status = 0 ] && grep -qxF "Result rows, duplicates removed $rows" "$WORK/figures"
+}
+
 # Varnolt's own tables (work and set-aside ones) beyond those the schema held at the start.
 varnolt_tables_added() {
   local count
@@ -297,12 +308,7 @@ for path in staging in-server; do
   fi
 done
 
-join_run "${ab[@]}" --preview
-status=$?
-# One figure a line, its label then the number (thousands separated), in columns.
-tr -s ' ' <"$WORK/out" | sed -E 's/([0-9]),([0-9])/\1\2/g' >"$WORK/figures"
-if [ $status = 0 ] && grep -qxF "Result rows, duplicates removed $expected_rows" "$WORK/figures" &&
-  grep -qxF "Rows in $A 6" "$WORK/figures"; then
+if preview_counts "$expected_rows" "${ab[@]}" && grep -qxF "Rows in $A 6" "$WORK/figures"; then
   check pass "--preview: counts $expected_rows result rows"
 else
   check fail "--preview: exit status $status; $(tr '\n' ';' <"$WORK/out") $(said)"
@@ -427,10 +433,7 @@ if [ $status = 0 ] && same_as_expected "$R1-wide" "$EXPECTED-wide"; then
 else
   check fail "--in-server over six wide text columns: exit status $status, $(compare "$EXPECTED-wide" "$R1-wide") (server rows, result rows, missing, extra); $(said)"
 fi
-join_run --table-a "$WIDE" --field-a K --table-b "$WIDE" --field-b K --preview
-status=$?
-tr -s ' ' <"$WORK/out" | sed -E 's/([0-9]),([0-9])/\1\2/g' >"$WORK/figures"
-if [ $status = 0 ] && grep -qxF "Result rows, duplicates removed $wide_rows" "$WORK/figures"; then
+if preview_counts "$wide_rows" --table-a "$WIDE" --field-a K --table-b "$WIDE" --field-b K; then
   check pass "--preview over six wide text columns: counts $wide_rows result rows"
 else
   check fail "--preview over six wide text columns: exit status $status; $(tr '\n' ';' <"$WORK/out") $(said)"
@@ -496,10 +499,7 @@ if [ $status = 0 ] && same_typed "$R1-owner"; then
 else
   check fail "--keep-types with $OWNER.: exit status $status, $(compare "$TYPED_EXPECTED" "$R1-owner") (server rows, result rows, missing, extra); $(said)"
 fi
-join_run --table-a "$OWNER.$A" --field-a Id --table-b "$OWNER.$B" --field-b id --preview
-status=$?
-tr -s ' ' <"$WORK/out" | sed -E 's/([0-9]),([0-9])/\1\2/g' >"$WORK/figures"
-if [ $status = 0 ] && grep -qxF "Result rows, duplicates removed $expected_rows" "$WORK/figures"; then
+if preview_counts "$expected_rows" --table-a "$OWNER.$A" --field-a Id --table-b "$OWNER.$B" --field-b id; then
   check pass "--preview with $OWNER. before each table"
 else
   check fail "--preview with $OWNER.: exit status $status; $(tr '\n' ';' <"$WORK/out") $(said)"
