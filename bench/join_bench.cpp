@@ -204,7 +204,7 @@ int typed(const Names& names) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / (names.result + "_typed");
   std::filesystem::create_directories(folder);
   varnolt::join::JoinRequest request = joinRequest(names, (folder / "temp.mdb").string());
-  request.keepTypes = true;
+  request.values = varnolt::db::ValueMode::Typed;
   NoEvents noEvents;
   StageClock stages;
   varnolt::test::DroppedAtEnd dropResult(names.result);

@@ -42,7 +42,8 @@ join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& l
   request.a = SideA(options);
   request.b = SideB(options);
   request.kind = options.join;
-  request.keepTypes = options.keepTypes;
+  request.options = options.joinOptions();
+  request.values = options.keepTypes ? db::ValueMode::Typed : db::ValueMode::Text;
   request.stagingPath = staging;
   request.resultName = [name = options.result] { return name; };
   request.suffix = [suffix = options.suffix] { return suffix; };

@@ -18,7 +18,7 @@ struct ValueOption {
   std::vector<std::string> CommandOptions::*list;
 };
 
-const std::array<ValueOption, 12> kValueOptions{{
+const std::array<ValueOption, 16> kValueOptions{{
     {"--sid", nullptr, &CommandOptions::serviceId, nullptr},
     {"--user", nullptr, &CommandOptions::user, nullptr},
     {"--sid-b", nullptr, &CommandOptions::serviceIdB, nullptr},
@@ -28,6 +28,10 @@ const std::array<ValueOption, 12> kValueOptions{{
     {"--table-b", &CommandOptions::tableB, nullptr, nullptr},
     {"--field-b", nullptr, nullptr, &CommandOptions::fieldsB},
     {"--join", nullptr, nullptr, nullptr},
+    {"--indicator", &CommandOptions::indicator, nullptr, nullptr},
+    {"--column-a", nullptr, nullptr, &CommandOptions::columnsA},
+    {"--column-b", nullptr, nullptr, &CommandOptions::columnsB},
+    {"--expect", nullptr, nullptr, nullptr},
     {"--result", &CommandOptions::result, nullptr, nullptr},
     {"--suffix", &CommandOptions::suffix, nullptr, nullptr},
     {"--staging", nullptr, &CommandOptions::stagingPath, nullptr},
@@ -38,14 +42,24 @@ struct FlagOption {
   bool CommandOptions::*flag;
 };
 
-const std::array<FlagOption, 6> kFlagOptions{{
+const std::array<FlagOption, 11> kFlagOptions{{
     {"--overwrite", &CommandOptions::overwrite},
     {"--password-stdin", &CommandOptions::passwordStdin},
     {"--quiet", &CommandOptions::quiet},
     {"--in-server", &CommandOptions::inServer},
     {"--preview", &CommandOptions::preview},
     {"--keep-types", &CommandOptions::keepTypes},
+    {"--merge-keys", &CommandOptions::mergeKeys},
+    {"--ignore-case", &CommandOptions::ignoreCase},
+    {"--trim-keys", &CommandOptions::trimKeys},
+    {"--ignore-leading-zeros", &CommandOptions::ignoreLeadingZeros},
+    {"--nulls-match", &CommandOptions::nullsMatch},
 }};
+
+// The options that may be given more than once.
+bool Repeatable(const std::string& name) {
+  return name == "--field-a" || name == "--field-b" || name == "--column-a" || name == "--column-b";
+}
 
 ParsedCommand Parsed(ParsedCommand::Kind kind, CommandOptions options = {}, std::string error = {}) {
   ParsedCommand parsed;
@@ -101,7 +115,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
       return UsageError("argument " + std::to_string(i + 1) + " is not an option; values follow their option");
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    if (given.count(name) && name != "--field-a" && name != "--field-b") return UsageError(name + " is given twice");
+    if (given.count(name) && !Repeatable(name)) return UsageError(name + " is given twice");
 
     const auto flag = std::find_if(kFlagOptions.begin(), kFlagOptions.end(),
                                    [&](const FlagOption& option) { return name == option.name; });
@@ -133,10 +147,14 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
       options.*(valued->optionalText) = value;
     } else if (valued->list) {
       (options.*(valued->list)).push_back(value);
-    } else if (const std::optional<join::JoinKind> kind = join::JoinKindNamed(value)) {
+    } else if (name == "--expect") {
+      options.expect = core::ExpectationNamed(value);
+      if (options.expect == core::Expectation::Any)
+        return UsageError("--expect takes one-to-one, one-to-many or many-to-one");
+    } else if (const std::optional<core::JoinKind> kind = core::JoinKindNamed(value)) {
       options.join = *kind;
     } else {
-      return UsageError("--join takes full, left, right or inner");
+      return UsageError("--join takes full, left, right, inner, a-only or b-only");
     }
     given.insert(name);
   }
@@ -151,6 +169,18 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
   if (!options.preview && !given.count("--result")) return UsageError("--result is missing");
   if (std::string conflict = ConflictOf(given, options); !conflict.empty()) return UsageError(conflict);
   return Parsed(ParsedCommand::Kind::Run, std::move(options));
+}
+
+core::JoinOptions CommandOptions::joinOptions() const {
+  return {.matching = {.ignoreCase = ignoreCase,
+                       .trimKeys = trimKeys,
+                       .ignoreLeadingZeros = ignoreLeadingZeros,
+                       .nullsMatch = nullsMatch},
+          .indicator = indicator,
+          .mergeKeys = mergeKeys,
+          .columnsA = columnsA,
+          .columnsB = columnsB,
+          .expect = expect};
 }
 
 std::string TextFormsText() {

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "join/join_kind.h"
+#include "core/join_kind.h"
+#include "core/join_options.h"
 
 namespace varnolt::cli {
 
@@ -21,7 +22,7 @@ struct CommandOptions {
   std::vector<std::string> fieldsA;
   std::string tableB;
   std::vector<std::string> fieldsB;
-  join::JoinKind join = join::JoinKind::Full;
+  core::JoinKind join = core::JoinKind::Full;
   std::string result;
   std::string suffix = "1";
   bool overwrite = false;
@@ -33,6 +34,19 @@ struct CommandOptions {
   bool inServer = false;
   bool preview = false;
   bool keepTypes = false;
+  // What the result holds besides the rows of the kind, and how keys compare.
+  std::string indicator;
+  bool mergeKeys = false;
+  std::vector<std::string> columnsA;
+  std::vector<std::string> columnsB;
+  bool ignoreCase = false;
+  bool trimKeys = false;
+  bool ignoreLeadingZeros = false;
+  bool nullsMatch = false;
+  core::Expectation expect = core::Expectation::Any;
+
+  // The join options these give.
+  core::JoinOptions joinOptions() const;
 };
 
 struct ParsedCommand {

@@ -5,6 +5,7 @@
 #include "cli/command_failure.h"
 #include "cli/join_sides.h"
 #include "core/refusal.h"
+#include "core/result_plan.h"
 #include "db/db_error.h"
 #include "db/sqlite_connection.h"
 #include "join/result_columns.h"
@@ -39,10 +40,6 @@ std::vector<std::string> CheckFields(db::OdbcConnection& server, const join::Joi
   return columns;
 }
 
-std::size_t PositionOf(const std::vector<std::string>& names, const std::string& name) {
-  return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
-}
-
 // The login's table names; one session for every check of a login, since each new one
 // is another login at the server.
 std::vector<std::string> OpenAndList(const core::Login& login, db::OdbcConnection& server) {
@@ -55,10 +52,12 @@ std::vector<std::string> OpenAndList(const core::Login& login, db::OdbcConnectio
   }
 }
 
-// The side's table exists for the login and holds its key fields; returns its columns.
+// The side's table exists for the login and holds its key fields and chosen columns;
+// returns its columns.
 std::vector<std::string> CheckSide(db::OdbcConnection& server, const core::Login& login,
                                    const std::vector<std::string>& tables, const join::JoinSide& side,
-                                   const std::string& written, const CommandOptions& options) {
+                                   const std::string& written, const std::vector<std::string>& chosen,
+                                   const CommandOptions& options) {
   if (side.owner.empty()) {
     if (!Contains(tables, side.table))
       throw CommandFailure(kExitFailed, "the schema of " + login.user + " has no table " + side.table);
@@ -72,22 +71,16 @@ std::vector<std::string> CheckSide(db::OdbcConnection& server, const core::Login
     if (!readable) throw CommandFailure(kExitFailed, login.user + " may read no table " + written);
   }
   std::vector<std::string> columns = CheckFields(server, side, written);
-  if (options.keepTypes) {
-    try {
-      oracle::TypedColumns(server, side.owner, side.table);
-    } catch (const core::Refusal& refused) {
-      throw CommandFailure(kExitFailed, refused.what());
-    } catch (const db::DbError& refused) {
-      throw CommandFailure(kExitFailed, refused.what());
-    }
-  } else if (options.inServer || options.preview) {
-    try {
-      oracle::RefuseColumnsTheServerCannotCarry(server, side.owner, side.table);
-    } catch (const core::Refusal& refused) {
-      throw CommandFailure(kExitFailed, refused.what());
-    } catch (const db::DbError& refused) {
-      throw CommandFailure(kExitFailed, refused.what());
-    }
+  for (const std::string& name : chosen)
+    if (!Contains(columns, name)) throw CommandFailure(kExitFailed, "the table " + written + " has no column " + name);
+  try {
+    oracle::RefuseColumnsTheRunCannotCarry(
+        server, side.owner, side.table, options.keepTypes ? db::ValueMode::Typed : db::ValueMode::Text,
+        options.inServer || options.preview ? oracle::ValuesMadeBy::Server : oracle::ValuesMadeBy::Driver);
+  } catch (const core::Refusal& refused) {
+    throw CommandFailure(kExitFailed, refused.what());
+  } catch (const db::DbError& refused) {
+    throw CommandFailure(kExitFailed, refused.what());
   }
   return columns;
 }
@@ -109,24 +102,35 @@ CheckedTables CheckTablesAndFields(const core::Login& login, const std::optional
   CheckedTables checked;
   checked.tables = OpenAndList(login, server);
   const std::vector<std::string> columnsA =
-      CheckSide(server, login, checked.tables, SideA(options), options.tableA, options);
+      CheckSide(server, login, checked.tables, SideA(options), options.tableA, options.columnsA, options);
   std::vector<std::string> columnsB;
   if (loginB) {
     db::OdbcConnection serverB;
     const std::vector<std::string> tablesB = OpenAndList(*loginB, serverB);
-    columnsB = CheckSide(serverB, *loginB, tablesB, SideB(options), options.tableB, options);
+    columnsB = CheckSide(serverB, *loginB, tablesB, SideB(options), options.tableB, options.columnsB, options);
     if (options.keepTypes && oracle::DialectOf(server.serverInfo()) != oracle::DialectOf(serverB.serverInfo()))
       throw CommandFailure(kExitFailed, "--keep-types needs both tables on one kind of server: the types of " +
                                             options.tableB + " are not those of the server the result goes to");
   } else {
-    columnsB = CheckSide(server, login, checked.tables, SideB(options), options.tableB, options);
+    columnsB = CheckSide(server, login, checked.tables, SideB(options), options.tableB, options.columnsB, options);
+  }
+  std::vector<core::PlannedColumn> plan;
+  try {
+    plan = core::PlanResultColumns(options.join, options.joinOptions(), columnsA, columnsB, options.fieldsA,
+                                   options.fieldsB);
+  } catch (const core::Refusal& refused) {
+    throw CommandFailure(kExitFailed, refused.what());
   }
   // A rejected row is named by its first key field of each side.
-  checked.keyColumnA = PositionOf(columnsA, options.fieldsA.front());
-  checked.keyColumnB = columnsA.size() + PositionOf(columnsB, options.fieldsB.front());
-  std::vector<std::string> columns = columnsA;
-  columns.insert(columns.end(), columnsB.begin(), columnsB.end());
-  if (!options.preview) CheckResultNames(server, options, std::move(columns));
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const core::PlannedColumn& column = plan[i];
+    const bool keyA = (column.from == core::PlannedColumn::From::A && columnsA.at(column.index) == options.fieldsA.front()) ||
+                      (column.from == core::PlannedColumn::From::MergedKey && column.index == 0);
+    const bool keyB = column.from == core::PlannedColumn::From::B && columnsB.at(column.index) == options.fieldsB.front();
+    if (keyA && !checked.keyColumnA) checked.keyColumnA = i;
+    if (keyB && !checked.keyColumnB) checked.keyColumnB = i;
+  }
+  if (!options.preview) CheckResultNames(server, options, core::PlannedNames(plan));
   return checked;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "cli/options.h"
@@ -18,9 +19,9 @@ namespace varnolt::cli {
 // is looked up with loginB when there is one. Throws CommandFailure.
 struct CheckedTables {
   std::vector<std::string> tables;  // the table names of login's schema
-  // Where the first join field of each side stands among the result's columns (the
-  // first table's columns, then the second's).
-  std::size_t keyColumnA = 0, keyColumnB = 0;
+  // Where the first join field of each side stands among the result's columns; none
+  // for a side whose key the result leaves out.
+  std::optional<std::size_t> keyColumnA, keyColumnB;
 };
 CheckedTables CheckTablesAndFields(const core::Login& login, const std::optional<core::Login>& loginB,
                                    const CommandOptions& options);

@@ -20,15 +20,24 @@ wint_t lowerUnit(wint_t unit) {
   return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit;
 }
 
-}  // namespace
+wint_t upperUnit(wint_t unit) {
+  if (const locale_t locale = unicodeLocale()) return towupper_l(unit, locale);
+  return unit >= 'a' && unit <= 'z' ? unit - ('a' - 'A') : unit;
+}
 
-std::string ToLower(std::string_view text) {
+std::string EachUnit(std::string_view text, wint_t (*change)(wint_t)) {
   Utf16String wide = toUtf16(text);
   for (Utf16Unit& unit : wide) {
     // Surrogate halves are left alone; letters outside the basic plane keep their case.
-    if (unit < 0xD800 || unit > 0xDFFF) unit = static_cast<Utf16Unit>(lowerUnit(unit));
+    if (unit < 0xD800 || unit > 0xDFFF) unit = static_cast<Utf16Unit>(change(unit));
   }
   return toUtf8(wide.data(), wide.size());
 }
+
+}  // namespace
+
+std::string ToLower(std::string_view text) { return EachUnit(text, lowerUnit); }
+
+std::string ToUpper(std::string_view text) { return EachUnit(text, upperUnit); }
 
 }  // namespace varnolt::core

@@ -9,4 +9,7 @@ namespace varnolt::core {
 // case compare equal.
 std::string ToLower(std::string_view text);
 
+// Upper-cases UTF-8 text letter by letter, as a server's UPPER does in a UTF-8 locale.
+std::string ToUpper(std::string_view text);
+
 }  // namespace varnolt::core

@@ -165,10 +165,7 @@ void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<co
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (values[i]) longest[i % parameterCount] = std::max(longest[i % parameterCount], values[i]->size());
   }
-  std::size_t bytes = 0;
-  for (std::size_t l : longest) bytes += (l + 1) * rows * sizeof(SQLWCHAR);
-  // Each column's buffer holds every row at the length of its longest value.
-  if (rows > 1 && bytes > OdbcConnection::kParameterArrayBytes) {
+  if (rows > 1 && OdbcConnection::parameterArrayBytes(longest, rows) > OdbcConnection::kParameterArrayBytes) {
     throw std::length_error("The rows of this batch are too long to send together");
   }
 
@@ -400,6 +397,12 @@ void OdbcTransaction::commit() {
   connection_.commit();
   open_ = false;
   connection_.setAutoCommit(true);
+}
+
+std::size_t OdbcConnection::parameterArrayBytes(std::span<const std::size_t> longest, std::size_t rows) {
+  std::size_t bytes = 0;
+  for (std::size_t l : longest) bytes += (l + 1) * rows * sizeof(SQLWCHAR);
+  return bytes;
 }
 
 }  // namespace varnolt::db

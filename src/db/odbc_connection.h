@@ -26,6 +26,10 @@ class OdbcConnection {
   // The most the buffers of one parameter array may take; executeBatch refuses more.
   static constexpr std::size_t kParameterArrayBytes = 64u << 20;
 
+  // The bytes the buffers of rows rows take, each parameter's longest value in longest:
+  // each column's buffer holds every row at the length of its longest value, as text.
+  static std::size_t parameterArrayBytes(std::span<const std::size_t> longest, std::size_t rows);
+
   OdbcConnection();
   ~OdbcConnection();
   OdbcConnection(OdbcConnection&&) noexcept;

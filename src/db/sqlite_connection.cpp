@@ -102,6 +102,29 @@ int SqliteConnection::runProgressWork(void* progress) {
   }
 }
 
+void SqliteConnection::addTextFunction(const char* name, TextChange change) {
+  const auto call = [](sqlite3_context* context, int, sqlite3_value** arguments) {
+    if (sqlite3_value_type(arguments[0]) != SQLITE_TEXT) {
+      sqlite3_result_value(context, arguments[0]);
+      return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const std::string_view value(text, static_cast<std::size_t>(sqlite3_value_bytes(arguments[0])));
+    try {
+      const auto changeText = reinterpret_cast<TextChange>(sqlite3_user_data(context));
+      const std::string changed = changeText(value, sqlite3_value_int(arguments[1]));
+      sqlite3_result_text(context, changed.data(), static_cast<int>(changed.size()), SQLITE_TRANSIENT);
+    } catch (const std::bad_alloc&) {
+      sqlite3_result_error_nomem(context);
+    }
+  };
+  sqlite3* db = handle();
+  if (sqlite3_create_function_v2(db, name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, reinterpret_cast<void*>(change), call,
+                                 nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw SqliteError(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+  }
+}
+
 SqliteStatement SqliteConnection::prepare(const std::string& sql) { return SqliteStatement(handle(), sql); }
 
 std::unique_ptr<Recordset> SqliteConnection::query(const std::string& sql, std::span<const Value> parameters) {

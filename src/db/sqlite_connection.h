@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "db/recordset.h"
 #include "db/sqlite_statement.h"
@@ -36,6 +37,11 @@ class SqliteConnection {
   // of many rows can yield to the window. A failure that escapes the work interrupts
   // the statement, and execute() throws that failure.
   void setProgressWork(std::function<void()> work);
+
+  // Gives statements the function name(text, n): change(text, n) for a text, any other
+  // value (a null, a number) unchanged. Deterministic, so that an index may use it.
+  using TextChange = std::string (*)(std::string_view text, int n);
+  void addTextFunction(const char* name, TextChange change);
 
  private:
   struct ProgressWork {

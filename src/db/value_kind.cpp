@@ -20,8 +20,13 @@ std::vector<ValueKind> KindsOf(const std::vector<TypedColumn>& columns) {
   return kinds;
 }
 
-std::vector<bool> SameKindPairs(const std::vector<TypedColumn>& columnsA, const std::vector<std::string>& fieldsA,
-                                const std::vector<TypedColumn>& columnsB, const std::vector<std::string>& fieldsB) {
+namespace {
+
+// Each key pair's two kinds.
+std::vector<std::pair<ValueKind, ValueKind>> PairKinds(const std::vector<TypedColumn>& columnsA,
+                                                       const std::vector<std::string>& fieldsA,
+                                                       const std::vector<TypedColumn>& columnsB,
+                                                       const std::vector<std::string>& fieldsB) {
   const auto kindOf = [](const std::vector<TypedColumn>& columns, const std::string& field) {
     for (const TypedColumn& column : columns) {
       if (column.name == field) return column.kind;
@@ -29,10 +34,26 @@ std::vector<bool> SameKindPairs(const std::vector<TypedColumn>& columnsA, const 
     throw core::Refusal("No type is known for the field " + field);
   };
   core::CheckKeyPairs(fieldsA.size(), fieldsB.size());
+  std::vector<std::pair<ValueKind, ValueKind>> kinds;
+  for (std::size_t i = 0; i < fieldsA.size(); ++i) kinds.emplace_back(kindOf(columnsA, fieldsA[i]), kindOf(columnsB, fieldsB[i]));
+  return kinds;
+}
+
+}  // namespace
+
+std::vector<bool> SameKindPairs(const std::vector<TypedColumn>& columnsA, const std::vector<std::string>& fieldsA,
+                                const std::vector<TypedColumn>& columnsB, const std::vector<std::string>& fieldsB) {
   std::vector<bool> same;
-  for (std::size_t i = 0; i < fieldsA.size(); ++i)
-    same.push_back(kindOf(columnsA, fieldsA[i]) == kindOf(columnsB, fieldsB[i]));
+  for (const auto& [a, b] : PairKinds(columnsA, fieldsA, columnsB, fieldsB)) same.push_back(a == b);
   return same;
+}
+
+std::vector<bool> TextKeyPairs(const std::vector<TypedColumn>& columnsA, const std::vector<std::string>& fieldsA,
+                               const std::vector<TypedColumn>& columnsB, const std::vector<std::string>& fieldsB) {
+  std::vector<bool> text;
+  for (const auto& [a, b] : PairKinds(columnsA, fieldsA, columnsB, fieldsB))
+    text.push_back(a != b || a == ValueKind::Text);
+  return text;
 }
 
 std::string_view KindName(ValueKind kind) {

@@ -37,6 +37,11 @@ std::vector<ValueKind> KindsOf(const std::vector<TypedColumn>& columns);
 std::vector<bool> SameKindPairs(const std::vector<TypedColumn>& columnsA, const std::vector<std::string>& fieldsA,
                                 const std::vector<TypedColumn>& columnsB, const std::vector<std::string>& fieldsB);
 
+// For each key pair, whether it compares as text: its kinds differ (its text forms
+// compare) or both are text. Only such a pair can match loosely (core::KeyMatching).
+std::vector<bool> TextKeyPairs(const std::vector<TypedColumn>& columnsA, const std::vector<std::string>& fieldsA,
+                               const std::vector<TypedColumn>& columnsB, const std::vector<std::string>& fieldsB);
+
 // The kind's name as it is stored ("Number"), and the kind of a stored name.
 std::string_view KindName(ValueKind kind);
 std::optional<ValueKind> KindNamed(std::string_view name);

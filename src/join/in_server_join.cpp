@@ -1,5 +1,6 @@
 #include "join/in_server_join.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "db/cancel_when.h"
@@ -26,14 +27,16 @@ constexpr int kLongStatementSeconds = 5000;
 InServerJoinStatements BuildInServerJoin(const std::string& target, const ServerJoinTables& join,
                                          const std::function<std::string()>& suffix,
                                          const std::vector<db::TypedColumn>& types) {
-  std::vector<std::string> joinColumns;
-  for (const ServerColumns* side : {&join.columnsA, &join.columnsB}) {
-    for (const oracle::ServerColumn& column : *side) joinColumns.push_back(column.name);
-  }
+  const std::vector<core::PlannedColumn> plan = ServerResultPlan(join);
   InServerJoinStatements statements;
-  statements.columns = ResultColumnNames(joinColumns, suffix);
-  statements.create = types.empty() ? OracleCreateStatement(join.dialect, target, statements.columns)
-                                    : TypedCreateStatement(target, statements.columns, types);
+  statements.columns = ResultColumnNames(core::PlannedNames(plan), suffix);
+  if (join.values == db::ValueMode::Text) {
+    statements.create = OracleCreateStatement(join.dialect, target, statements.columns);
+  } else {
+    const auto middle = types.begin() + static_cast<std::ptrdiff_t>(std::min(join.columnsA.size(), types.size()));
+    statements.create = TypedCreateStatement(
+        target, statements.columns, PlannedTypes(plan, {types.begin(), middle}, {middle, types.end()}, join.a.fields));
+  }
   statements.fill = "INSERT INTO " + oracle::QuoteOracleName(target) + " " + ServerDistinctJoin(join);
   return statements;
 }
@@ -43,8 +46,8 @@ namespace {
 // The join of two tables of the server, each column with the type that decides its text
 // form or, for a result that keeps its types, each column's type (else none).
 ServerJoinTables ReadServerJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b, JoinKind kind,
-                                std::vector<db::TypedColumn>* types) {
-  ServerJoinTables join{.dialect = oracle::DialectOf(server.serverInfo()), .a = a, .b = b, .kind = kind};
+                                const core::JoinOptions& options, std::vector<db::TypedColumn>* types) {
+  ServerJoinTables join{.dialect = oracle::DialectOf(server.serverInfo()), .a = a, .b = b, .kind = kind, .options = options};
   if (!types) {
     join.columnsA = oracle::ServerTextColumns(server, a.owner, a.table);
     join.columnsB = oracle::ServerTextColumns(server, b.owner, b.table);
@@ -55,7 +58,9 @@ ServerJoinTables ReadServerJoin(db::OdbcConnection& server, const JoinSide& a, c
   for (const auto& [typed, columns] : {std::pair{&typedA, &join.columnsA}, std::pair{&typedB, &join.columnsB}}) {
     for (const db::TypedColumn& column : *typed) columns->emplace_back(column.name, column.type);
   }
-  join.typed = db::SameKindPairs(typedA, a.fields, typedB, b.fields);
+  join.values = db::ValueMode::Typed;
+  join.sameKindPairs = db::SameKindPairs(typedA, a.fields, typedB, b.fields);
+  join.textPairs = db::TextKeyPairs(typedA, a.fields, typedB, b.fields);
   *types = typedA;
   types->insert(types->end(), typedB.begin(), typedB.end());
   return join;
@@ -65,25 +70,11 @@ ServerJoinTables ReadServerJoin(db::OdbcConnection& server, const JoinSide& a, c
 
 InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a,
                                         const JoinSide& b, const std::function<std::string()>& suffix, JoinKind kind,
-                                        bool keepTypes) {
+                                        db::ValueMode values, const core::JoinOptions& options) {
   std::vector<db::TypedColumn> types;
-  return BuildInServerJoin(target, ReadServerJoin(server, a, b, kind, keepTypes ? &types : nullptr), suffix, types);
-}
-
-void RunInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a, const JoinSide& b,
-                     const std::function<std::string()>& suffix, JoinKind kind) {
-  const InServerJoinStatements statements = ReadInServerJoin(server, target, a, b, suffix, kind);
-  server.execute(statements.create);
-  try {
-    server.execute(statements.fill);
-  } catch (...) {
-    try {
-      server.execute(oracle::DropOwnTable(oracle::DialectOf(server.serverInfo()), target));
-    } catch (...) {
-      // The fill's failure is the one to report; a table left behind is empty.
-    }
-    throw;
-  }
+  return BuildInServerJoin(
+      target, ReadServerJoin(server, a, b, kind, options, values == db::ValueMode::Typed ? &types : nullptr), suffix,
+      types);
 }
 
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
@@ -99,7 +90,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
       InServerJoinStatements statements;
       trap.run(JoinStep::MakeWorkTable, [&] {
         statements = ReadInServerJoin(server, work.name(), request.a, request.b, request.suffix, request.kind,
-                                      request.keepTypes);
+                                      request.values, request.options);
         work.createWith(statements.columns, [&](const std::string&) { server.execute(statements.create); });
       });
       WorkTableFill filled;

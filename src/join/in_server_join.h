@@ -41,21 +41,17 @@ struct InServerJoinStatements {
 };
 
 // Builds the statements from the join's tables and columns; suffix is asked afresh for
-// every duplicate column name. With types (A's columns' then B's) the columns keep them.
+// every duplicate column name. A typed join's columns keep types (A's columns' then B's).
 InServerJoinStatements BuildInServerJoin(const std::string& target, const ServerJoinTables& join,
                                          const std::function<std::string()>& suffix,
                                          const std::vector<db::TypedColumn>& types = {});
 
-// Reads both tables' columns (with keepTypes, their types, refusing a type it cannot
-// keep) and builds the statements that make the table target and fill it with the join.
+// Reads both tables' columns (typed, their types, refusing a type it cannot keep) and
+// builds the statements that make the table target and fill it with the join.
 InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a,
                                         const JoinSide& b, const std::function<std::string()>& suffix, JoinKind kind,
-                                        bool keepTypes = false);
-
-// The same into a table of the caller's: a target that exists already is an error and
-// is left alone; after a failed fill no target table remains.
-void RunInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a, const JoinSide& b,
-                     const std::function<std::string()>& suffix, JoinKind kind = JoinKind::Full);
+                                        db::ValueMode values = db::ValueMode::Text,
+                                        const core::JoinOptions& options = {});
 
 // The join run with the join done by the server: asks for the result's name, has the
 // server join the tables into a work table and puts it in place as the staging path

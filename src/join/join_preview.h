@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db/odbc_connection.h"
-#include "join/join_kind.h"
+#include "core/join_kind.h"
 #include "join/join_request.h"
 #include "join/server_join_sql.h"
 

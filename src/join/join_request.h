@@ -6,9 +6,18 @@
 #include <vector>
 
 #include "core/login.h"
-#include "join/join_kind.h"
+#include "db/value_mode.h"
+#include "core/join_kind.h"
+#include "core/join_options.h"
 
 namespace varnolt::join {
+
+// The kind lives below the engine, so that the staging query spells it from the same enum.
+using core::JoinKind;
+using core::JoinKindName;
+using core::JoinKindNamed;
+using core::KeepsUnmatchedA;
+using core::KeepsUnmatchedB;
 
 // One side of a join: a server table and the fields it is joined by, spelled as the
 // catalogue gives them. The n-th field of one side pairs with the n-th of the other.
@@ -26,11 +35,13 @@ struct JoinRequest {
   JoinSide a;
   JoinSide b;
   JoinKind kind = JoinKind::Full;
-  // Whether each result column keeps the type of the column it comes from, its values
-  // travelling typed; otherwise every column is text (of 2,000 characters) and every value its
+  // What the result holds besides the rows of the kind, and how keys compare.
+  core::JoinOptions options;
+  // Typed: each result column keeps the type of the column it comes from, its values
+  // travelling typed; text: every column is text (of 2,000 characters) and every value its
   // text form. Keys of one kind compare as values of that kind, keys of two kinds by
   // their text forms.
-  bool keepTypes = false;
+  db::ValueMode values = db::ValueMode::Text;
   // The login that reads table B when it is not login A's (another database or account).
   // Only the staging path can join such a table; the result is written with login A.
   std::optional<core::Login> loginB;

@@ -8,6 +8,9 @@
 #include "join/join_steps.h"
 #include "join/run_trap.h"
 #include "join/result_writer.h"
+#include "core/result_plan.h"
+#include "oracle/column_types.h"
+#include "oracle/oracle_connection.h"
 #include "oracle/typed_columns.h"
 #include "staging/outer_join_query.h"
 #include "staging/recorded_types.h"
@@ -50,17 +53,19 @@ class JoinSteps {
         staging::MakeStagingFilePrivate(request_.stagingPath);
         // A column of table B whose type cannot be kept is named before table A is
         // copied; table A's copy reads its types before its first row.
-        if (request_.keepTypes) {
-          oracle::CheckTypesCanBeKept(request_.loginB.value_or(request_.login), {request_.b.owner, request_.b.table});
+        if (request_.values == db::ValueMode::Typed) {
+          db::OdbcConnection serverB = oracle::OpenOracle(request_.loginB.value_or(request_.login));
+          oracle::RefuseColumnsTheRunCannotCarry(serverB, request_.b.owner, request_.b.table, request_.values,
+                                                 oracle::ValuesMadeBy::Driver);
         }
         oracle::CopyTableToStaging(request_.login, {request_.a.owner, request_.a.table}, kFirstTable,
-                                   request_.stagingPath, yield_, copyValues());
+                                   request_.stagingPath, yield_, request_.values);
       });
     });
     stage(JoinStage::SecondCopy, [&] {
       trap_.run(JoinStep::CopySecond, [&] {
         oracle::CopyTableToStaging(request_.loginB.value_or(request_.login), {request_.b.owner, request_.b.table},
-                                   kSecondTable, request_.stagingPath, yield_, copyValues());
+                                   kSecondTable, request_.stagingPath, yield_, request_.values);
       });
     });
   }
@@ -86,27 +91,61 @@ class JoinSteps {
     });
   }
 
-  oracle::CopyValues copyValues() const {
-    return request_.keepTypes ? oracle::CopyValues::Typed : oracle::CopyValues::AsText;
-  }
-
   // Compiles the join, which names a missing table or column, and reads its columns.
   void prepareJoin() {
     stage(JoinStage::JoinQuery, [&] {
       trap_.run(JoinStep::BuildQuery, [&] {
-        std::vector<bool> sameKindPairs;
-        if (request_.keepTypes) {
-          joinTypes_ = staging::RecordedColumnTypes(staging_, kFirstTable);
-          const std::vector<db::TypedColumn> typesB = staging::RecordedColumnTypes(staging_, kSecondTable);
-          sameKindPairs = db::SameKindPairs(joinTypes_, request_.a.fields, typesB, request_.b.fields);
-          joinTypes_.insert(joinTypes_.end(), typesB.begin(), typesB.end());
+        staging::StagedJoin join{.tableA = kFirstTable,
+                                 .tableB = kSecondTable,
+                                 .columnsA = {},
+                                 .columnsB = {},
+                                 .fieldsA = request_.a.fields,
+                                 .fieldsB = request_.b.fields,
+                                 .kind = request_.kind,
+                                 .matching = request_.options.matching,
+                                 .sameKindPairs = {},
+                                 .textPairs = {}};
+        std::vector<db::TypedColumn> typesA, typesB;
+        if (request_.values == db::ValueMode::Typed) {
+          typesA = staging::RecordedColumnTypes(staging_, kFirstTable);
+          typesB = staging::RecordedColumnTypes(staging_, kSecondTable);
+          join.sameKindPairs = db::SameKindPairs(typesA, join.fieldsA, typesB, join.fieldsB);
+          join.textPairs = db::TextKeyPairs(typesA, join.fieldsA, typesB, join.fieldsB);
         }
-        query_ = staging::BuildOuterJoinQuery(kFirstTable, request_.a.fields, kSecondTable, request_.b.fields,
-                                              {KeepsUnmatchedA(request_.kind), KeepsUnmatchedB(request_.kind)},
-                                              sameKindPairs);
+        if (request_.options.plain() && core::KeepsMatched(request_.kind)) {
+          query_ = staging::BuildOuterJoinQuery(kFirstTable, join.fieldsA, kSecondTable, join.fieldsB, request_.kind,
+                                                join.sameKindPairs);
+          joinTypes_ = typesA;
+          joinTypes_.insert(joinTypes_.end(), typesB.begin(), typesB.end());
+          return;
+        }
+        const auto columnsOf = [&](const char* table) {
+          db::SqliteStatement read = staging_.prepare("SELECT * FROM " + staging::QuoteStagingName(table));
+          std::vector<std::string> names;
+          for (int i = 0; i < read.columnCount(); ++i) names.push_back(read.columnName(i));
+          return names;
+        };
+        join.columnsA = columnsOf(kFirstTable);
+        join.columnsB = columnsOf(kSecondTable);
+        const std::vector<core::PlannedColumn> plan = core::PlanResultColumns(
+            request_.kind, request_.options, join.columnsA, join.columnsB, join.fieldsA, join.fieldsB);
+        query_ = staging::BuildShapedJoinQuery(join, plan);
+        plannedNames_ = core::PlannedNames(plan);
+        if (request_.values == db::ValueMode::Typed) joinTypes_ = PlannedTypes(plan, typesA, typesB, join.fieldsA);
+        // Loose keys are found through an index on their loose text, as plain keys on theirs.
+        if (request_.options.matching.loose()) {
+          for (std::size_t i = 0; i < join.fieldsA.size(); ++i) {
+            staging::IndexStagingExpression(staging_, kFirstTable, staging::StagedKey(join, true, i, staging::KeyColumn::Bare));
+            staging::IndexStagingExpression(staging_, kSecondTable, staging::StagedKey(join, false, i, staging::KeyColumn::Bare));
+          }
+        }
       });
       trap_.run(JoinStep::PrepareJoin, [&] {
         db::SqliteStatement join = staging_.prepare(query_);
+        if (!plannedNames_.empty()) {
+          joinColumns_ = plannedNames_;
+          return;
+        }
         for (int i = 0; i < join.columnCount(); ++i) joinColumns_.push_back(join.columnName(i));
       });
     });
@@ -142,6 +181,7 @@ class JoinSteps {
   db::SqliteConnection staging_;
   std::string query_;
   std::vector<std::string> joinColumns_;
+  std::vector<std::string> plannedNames_;  // the result's column names when the options shape it
   std::vector<db::TypedColumn> joinTypes_;  // A's columns, then B's, when the result keeps its types
 };
 

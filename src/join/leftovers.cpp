@@ -61,8 +61,7 @@ void SweepWorkTable(db::OdbcConnection& server, const std::string& work) {
     if (oracle::TableExists(server, result)) {
       DropSetAside(server, setAside);
     } else {
-      server.execute("ALTER TABLE " + oracle::QuoteOracleName(setAside) + " RENAME TO " +
-                     oracle::QuoteOracleName(result));
+      server.execute(oracle::RenameOwnTable(setAside, result));
     }
   }
   DropWorkTable(server, work);

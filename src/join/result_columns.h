@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/result_plan.h"
+#include "db/value_kind.h"
+
 namespace varnolt::join {
 
 // The column names of the join result: each name loses its table qualifier, and a
@@ -11,5 +14,12 @@ namespace varnolt::join {
 // suffix is asked afresh for every duplicate; a suffixed name is not tested again.
 std::vector<std::string> ResultColumnNames(const std::vector<std::string>& joinColumns,
                                            const std::function<std::string()>& suffix);
+
+// The types of a typed result's planned columns: each column its own, a merged key that
+// of A's key field, the indicator a short text.
+std::vector<db::TypedColumn> PlannedTypes(const std::vector<core::PlannedColumn>& plan,
+                                          const std::vector<db::TypedColumn>& typesA,
+                                          const std::vector<db::TypedColumn>& typesB,
+                                          const std::vector<std::string>& fieldsA);
 
 }  // namespace varnolt::join

@@ -104,7 +104,7 @@ WorkTableFill FillFromStaging(WorkTable& work, db::OdbcConnection& server, const
   std::vector<db::ValueKind> kinds;
   trap.run(JoinStep::ReadColumns, [&] {
     columns = readBack->columnNames();
-    if (!request.keepTypes) return;
+    if (request.values == db::ValueMode::Text) return;
     types = staging::RecordedColumnTypes(staging, name);
     if (types.size() != columns.size())
       throw core::Refusal("The staging file records no types for the columns of " + name);
@@ -118,8 +118,7 @@ WorkTableFill FillFromStaging(WorkTable& work, db::OdbcConnection& server, const
   trap.run(JoinStep::CountRows, [&] { rowCount = StagingRowCount(staging, name); });
   ServerRowWriter writer(server, request.login, ServerInsertStatement(work.name(), columns.size()),
                          static_cast<int>(columns.size()), kinds);
-  ServerBatch batch(columns.size(), rowCount,
-                          request.keepTypes ? ServerBatch::EmptyText::Kept : ServerBatch::EmptyText::AsNull);
+  ServerBatch batch(columns.size(), rowCount, request.values);
   const RowTally tally = WriteServerRows(writer, *readBack, std::move(batch), rowCount, name, report, yield, trap);
   trap.run(JoinStep::ProgressDone, [&] { report.progress(0); });
   return {static_cast<long long>(tally.sent - tally.rejected), tally.rejected};
@@ -142,10 +141,9 @@ void WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
   trap.run(JoinStep::StoreJoin, [&] { staging.execute("INSERT INTO " + staging::QuoteStagingName(work) + " " + joinQuery); });
   bool exists = false;
   trap.run(JoinStep::StagingTableExists, [&] { exists = staging::StagingTableExists(staging, name); });
-  if (exists) trap.run(JoinStep::DropStagingTable, [&] { staging.execute("DROP TABLE " + staging::QuoteStagingName(name)); });
+  if (exists) trap.run(JoinStep::DropStagingTable, [&] { staging.execute(staging::DropStagingTableStatement(name)); });
   trap.run(JoinStep::NameStagingResult, [&] {
-    staging.execute("ALTER TABLE " + staging::QuoteStagingName(work) + " RENAME TO " +
-                    staging::QuoteStagingName(name));
+    staging.execute(staging::RenameStagingTableStatement(work, name));
     if (!types.empty()) {
       for (std::size_t i = 0; i < types.size() && i < columns.size(); ++i) types[i].name = columns[i];
       staging::RecordColumnTypes(staging, name, types);

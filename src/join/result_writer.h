@@ -25,7 +25,7 @@ void WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
                              RunTrap& trap, std::vector<db::TypedColumn> types = {});
 
 // Copies the staging table outcome.resultName to the server as a table of that name,
-// every column a text of up to 2,000 characters (with request.keepTypes: of its recorded
+// every column a text of up to 2,000 characters (with typed values: of its recorded
 // type, the values sent typed), put in place as PlaceResult puts every result, and says
 // in the outcome how it ended. A row the server rejects for its own values is reported
 // and the other rows are still written; any other failure ends the write. Failures are

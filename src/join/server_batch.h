@@ -6,6 +6,7 @@
 
 #include "db/recordset.h"
 #include "db/value.h"
+#include "db/value_mode.h"
 
 namespace varnolt::join {
 
@@ -19,13 +20,11 @@ class ServerBatch {
  public:
   static constexpr std::size_t kMaxRows = 1000;
 
-  // What becomes of an empty text: a null, as the text result has it, or itself.
-  enum class EmptyText { AsNull, Kept };
-
-  ServerBatch(std::size_t width, std::size_t resultRows, EmptyText empty = EmptyText::AsNull)
+  // mode: how the run carries values (an empty text is a null in a text run).
+  ServerBatch(std::size_t width, std::size_t resultRows, db::ValueMode mode = db::ValueMode::Text)
       : width_(width),
         maxRows_(std::clamp<std::size_t>(resultRows / 100, 1, kMaxRows)),
-        keepEmpty_(empty == EmptyText::Kept),
+        mode_(mode),
         longest_(width, 0) {}
 
   // Adds the current row of the recordset, which must have width() columns.
@@ -42,7 +41,7 @@ class ServerBatch {
  private:
   std::size_t width_;
   std::size_t maxRows_;
-  bool keepEmpty_;
+  db::ValueMode mode_;
   std::size_t rows_ = 0;
   std::vector<std::size_t> longest_;
   std::vector<db::Value> values_;

@@ -5,8 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "join/join_kind.h"
+#include "core/join_kind.h"
 #include "join/join_request.h"
+#include "core/join_options.h"
+#include "core/result_plan.h"
+#include "db/value_mode.h"
 #include "oracle/dialect.h"
 #include "oracle/server_text_form.h"
 
@@ -31,12 +34,6 @@ std::string AliasedColumn(std::string_view alias, std::string_view column);
 // statement storing it in a result column rather than being kept shortened.
 std::string ServerTextForm(oracle::Dialect dialect, std::string_view alias, const oracle::ServerColumn& column);
 
-// For a result that keeps its types, whether each key pair holds one kind of value
-// (db::SameKindPairs): every value then travels as its type keeps it, a pair of one kind
-// compares as such and a pair of two kinds compares text forms. None: every value is
-// taken as its text form, as above.
-using TypedKeyPairs = std::optional<std::vector<bool>>;
-
 // The side's table as a statement names it: "T", or "OWNER"."T" for another schema's.
 std::string ServerTableName(const JoinSide& side);
 
@@ -44,22 +41,42 @@ std::string ServerTableName(const JoinSide& side);
 // B's, in table order, and the server's dialect.
 struct ServerJoinTables {
   oracle::Dialect dialect = oracle::Dialect::StandIn;
-  JoinSide a, b;
-  ServerColumns columnsA, columnsB;
+  JoinSide a = {}, b = {};
+  ServerColumns columnsA = {}, columnsB = {};
   JoinKind kind = JoinKind::Full;
-  TypedKeyPairs typed = std::nullopt;
+  // Text: every value taken as its text form, as above. Typed: every value travels as
+  // its type keeps it, and sameKindPairs says whether each key pair holds one kind of
+  // value (db::SameKindPairs), which then compares as such; a pair of two kinds compares
+  // text forms. textPairs (db::TextKeyPairs) says which pairs compare as text and so
+  // can match loosely; in a text join every pair does.
+  db::ValueMode values = db::ValueMode::Text;
+  std::vector<bool> sameKindPairs = {};
+  std::vector<bool> textPairs = {};
+  core::JoinOptions options = {};
 };
 
-// "A" a FULL OUTER JOIN "B" b ON <text form of a's key> = <text form of b's key>, the
-// words of the kind (LEFT OUTER, RIGHT OUTER, INNER) in place of FULL OUTER, and each
-// further key pair added with AND. Throws std::invalid_argument unless both sides have
-// the same number of keys, at least one.
+// The key of pair `pair` of one side as the join compares it: its text form (or, typed
+// and of one kind with its partner, the column), made loose when the options say so.
+std::string ServerKey(const ServerJoinTables& join, bool sideA, std::size_t pair);
+
+// The join's key condition: every pair's ServerKeys equal (null-safe when nulls match),
+// joined with AND. Throws std::invalid_argument unless both sides have the same number
+// of keys, at least one.
+std::string ServerKeysMatch(const ServerJoinTables& join);
+
+// "A" a FULL OUTER JOIN "B" b ON <the keys match>, the words of the kind (LEFT OUTER,
+// RIGHT OUTER, INNER) in place of FULL OUTER. With an indicator each table comes as an
+// inline view that adds a column telling whether it has a row. Not for the anti joins.
 std::string ServerJoinedTables(const ServerJoinTables& join);
 
-// The join without whole-row duplicates, its columns named c1, c2…: every value as its
-// text form, or with typed values as it is. Where the dialect removes duplicates over
-// the columns themselves (oracle::DistinctOverColumns), that is done in an inline view
-// and the text made outside it.
+// The join without whole-row duplicates, its columns (as core::PlanResultColumns plans
+// them) named c1, c2…: every value as its text form, or with typed values as it is. The
+// anti joins as NOT EXISTS. Where the dialect removes duplicates over the columns
+// themselves (oracle::DistinctOverColumns), that is done in an inline view and the text
+// made outside it.
 std::string ServerDistinctJoin(const ServerJoinTables& join);
+
+// The plan of the join's result columns.
+std::vector<core::PlannedColumn> ServerResultPlan(const ServerJoinTables& join);
 
 }  // namespace varnolt::join

@@ -62,7 +62,7 @@ bool FromHex(std::string_view hex, std::string* text) {
 }
 
 void Rename(db::OdbcConnection& server, const std::string& from, const std::string& to) {
-  server.execute("ALTER TABLE " + oracle::QuoteOracleName(from) + " RENAME TO " + oracle::QuoteOracleName(to));
+  server.execute(oracle::RenameOwnTable(from, to));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "oracle/catalogue_statements.h"
 #include "oracle/dialect.h"
 #include "oracle/schema_table.h"
+#include "oracle/typed_columns.h"
 
 namespace varnolt::oracle {
 
@@ -42,9 +43,13 @@ std::vector<ServerColumn> ServerTextColumns(db::OdbcConnection& server, const st
   return columns;
 }
 
-void RefuseColumnsTheServerCannotCarry(db::OdbcConnection& server, const std::string& owner,
-                                       const std::string& table) {
-  ServerTextColumns(server, owner, table);
+void RefuseColumnsTheRunCannotCarry(db::OdbcConnection& server, const std::string& owner, const std::string& table,
+                                    db::ValueMode mode, ValuesMadeBy madeBy) {
+  if (mode == db::ValueMode::Typed) {
+    TypedColumns(server, owner, table);
+  } else if (madeBy == ValuesMadeBy::Server) {
+    ServerTextColumns(server, owner, table);
+  }
 }
 
 }  // namespace varnolt::oracle

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "db/odbc_connection.h"
+#include "db/value_mode.h"
 #include "oracle/server_text_form.h"
 
 namespace varnolt::oracle {
@@ -21,8 +22,16 @@ bool ServerCarriesAsText(const std::string& dataType, const std::string& typeOwn
 std::vector<ServerColumn> ServerTextColumns(db::OdbcConnection& server, const std::string& owner,
                                             const std::string& table);
 
-// Throws as ServerTextColumns does, for a check before the run.
-void RefuseColumnsTheServerCannotCarry(db::OdbcConnection& server, const std::string& owner,
-                                       const std::string& table);
+// Where a run makes the text or typed values it carries: the driver as rows are read, or
+// the server inside its statements (the in-server join, the preview).
+enum class ValuesMadeBy { Driver, Server };
+
+// The one rule for which columns a run can carry, for a check before anything is
+// copied: typed, every column's type must be one a result can keep (TypedColumns); as
+// text made by the server, every column must have a text form there
+// (ServerTextColumns); as text made by the driver, every column can. Throws
+// core::Refusal naming the first column that cannot.
+void RefuseColumnsTheRunCannotCarry(db::OdbcConnection& server, const std::string& owner, const std::string& table,
+                                    db::ValueMode mode, ValuesMadeBy madeBy);
 
 }  // namespace varnolt::oracle

@@ -32,6 +32,10 @@ std::string DropOwnTable(Dialect dialect, const std::string& table) {
 
 std::string DropReplacedTable(const std::string& table) { return "DROP TABLE " + QuoteOracleName(table); }
 
+std::string RenameOwnTable(const std::string& from, const std::string& to) {
+  return "ALTER TABLE " + QuoteOracleName(from) + " RENAME TO " + QuoteOracleName(to);
+}
+
 bool DistinctOverColumns(Dialect dialect) { return dialect == Dialect::Oracle; }
 
 bool IsRecycleBinName(Dialect dialect, const std::string& table) {

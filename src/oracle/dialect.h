@@ -23,6 +23,8 @@ std::string DropOwnTable(Dialect dialect, const std::string& table);
 // Drops a user's table that a result replaced: on Oracle it goes to the recycle bin,
 // from where FLASHBACK TABLE … TO BEFORE DROP brings it back.
 std::string DropReplacedTable(const std::string& table);
+// Renames a table of the user's schema: a work table, a set-aside one, a result.
+std::string RenameOwnTable(const std::string& from, const std::string& to);
 
 // Whether statements remove duplicates and form groups over the columns themselves, in
 // an inline view, and make their text outside it. Oracle limits the width of a sort key

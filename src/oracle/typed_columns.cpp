@@ -102,9 +102,4 @@ std::vector<db::TypedColumn> TypedColumns(db::OdbcConnection& server, const std:
   return columns;
 }
 
-void CheckTypesCanBeKept(const core::Login& login, const SchemaTable& table) {
-  db::OdbcConnection server = OpenOracle(login);
-  TypedColumns(server, table.owner, table.table);
-}
-
 }  // namespace varnolt::oracle

@@ -17,9 +17,6 @@ namespace varnolt::oracle {
 std::vector<db::TypedColumn> TypedColumns(db::OdbcConnection& server, const std::string& owner,
                                           const std::string& table);
 
-// The same through a session of its own, for a check before anything is copied.
-void CheckTypesCanBeKept(const core::Login& login, const SchemaTable& table);
-
 // One column as Oracle's ALL_TAB_COLUMNS describes it. Numbers, dates, timestamps
 // without a zone, text and RAW are carried; LOBs, LONG, intervals, zoned timestamps,
 // ROWIDs and object types (those with a type owner) are not: nullopt.

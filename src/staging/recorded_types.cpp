@@ -18,9 +18,8 @@ bool HoldsRecordColumns(db::SqliteConnection& staging) {
 void MakeRecordTable(db::SqliteConnection& staging) {
   if (HoldsRecordColumns(staging)) return;
   // Missing, or a text run's result bears the name.
-  const std::string table = QuoteStagingName(kRecordedTypesTable);
-  staging.execute("DROP TABLE IF EXISTS " + table);
-  staging.execute("CREATE TABLE " + table +
+  staging.execute(DropStagingTableStatement(kRecordedTypesTable));
+  staging.execute("CREATE TABLE " + QuoteStagingName(kRecordedTypesTable) +
                   "(table_name TEXT COLLATE NOCASE, position INTEGER, column_name TEXT, kind TEXT, server_type TEXT)");
 }
 

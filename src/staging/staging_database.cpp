@@ -1,6 +1,7 @@
 #include "staging/staging_database.h"
 
 #include "core/enclose.h"
+#include "core/loose_key.h"
 #include "db/db_error.h"
 #include "db/parameter_marks.h"
 
@@ -31,6 +32,10 @@ db::SqliteConnection OpenStaging(const std::string& path) {
   connection.execute("PRAGMA synchronous = OFF");
   connection.execute("PRAGMA temp_store = FILE");
   connection.execute("PRAGMA cache_size = -131072");
+  // Loose keys are compared, and indexed, by their loose text.
+  connection.addTextFunction(kLooseKeyFunction, [](std::string_view key, int flags) {
+    return core::LooseKey(key, core::LooseKeyMatching(flags));
+  });
   return connection;
 }
 
@@ -51,8 +56,16 @@ std::string StagingInsertStatement(const std::string& name, std::size_t columnCo
   return "INSERT INTO " + QuoteStagingName(name) + " VALUES(" + db::ParameterMarks(columnCount) + ")";
 }
 
+std::string DropStagingTableStatement(const std::string& table) {
+  return "DROP TABLE IF EXISTS " + QuoteStagingName(table);
+}
+
+std::string RenameStagingTableStatement(const std::string& from, const std::string& to) {
+  return "ALTER TABLE " + QuoteStagingName(from) + " RENAME TO " + QuoteStagingName(to);
+}
+
 void DropStagingTable(const std::string& table, const std::string& path) {
-  OpenStaging(path).execute("DROP TABLE IF EXISTS " + QuoteStagingName(table));
+  OpenStaging(path).execute(DropStagingTableStatement(table));
 }
 
 bool StagingTableExists(const std::string& path, const std::string& table) {
@@ -83,6 +96,11 @@ void AlterStagingColumn(const std::string& table, const std::string& column, con
   // join wants of its key; what it lacks is a way to find a key's partners.
   connection.execute("CREATE INDEX IF NOT EXISTS " + QuoteStagingName(table + "(" + column + ")") + " ON " +
                      QuoteStagingName(table) + "(" + QuoteStagingName(column) + ")");
+}
+
+void IndexStagingExpression(db::SqliteConnection& connection, const std::string& table, const std::string& expression) {
+  connection.execute("CREATE INDEX IF NOT EXISTS " + QuoteStagingName(table + "(" + expression + ")") + " ON " +
+                            QuoteStagingName(table) + "(" + expression + ")");
 }
 
 }  // namespace varnolt::staging

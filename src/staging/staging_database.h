@@ -16,6 +16,10 @@ std::string StagingConnectionString(const std::string& path);
 // Opens the staging file read-write; a missing file is an error, never created.
 db::SqliteConnection OpenStaging(const std::string& path);
 
+// The name of the function every staging connection has that makes a key's loose text
+// (core::LooseKey): varnolt_key(key, core::LooseKeyFlags(matching)).
+inline constexpr const char* kLooseKeyFunction = "varnolt_key";
+
 // A staging name in backticks, any backtick inside it doubled.
 std::string QuoteStagingName(std::string_view name);
 
@@ -26,6 +30,11 @@ std::string StagingCreateStatement(const std::string& name, const std::vector<st
 
 // INSERT INTO `name` VALUES(?, ?): one row of the staging table, every value bound.
 std::string StagingInsertStatement(const std::string& name, std::size_t columnCount);
+
+// DROP TABLE IF EXISTS `table`, and ALTER TABLE `from` RENAME TO `to`: the statements
+// that drop and rename the staging file's tables.
+std::string DropStagingTableStatement(const std::string& table);
+std::string RenameStagingTableStatement(const std::string& from, const std::string& to);
 
 // Drops the table; a missing table is no error. Failing to open the file is.
 void DropStagingTable(const std::string& table, const std::string& path);
@@ -40,5 +49,9 @@ bool StagingTableExists(db::SqliteConnection& connection, const std::string& tab
 // column keeps its text values whole and gains an index, so joining on it is not a
 // scan of the other table per row.
 void AlterStagingColumn(const std::string& table, const std::string& column, const std::string& path);
+
+// Indexes the table on an expression of its columns (a loose key), so that a join
+// comparing that very expression finds a key's partners.
+void IndexStagingExpression(db::SqliteConnection& connection, const std::string& table, const std::string& expression);
 
 }  // namespace varnolt::staging

@@ -24,21 +24,21 @@ std::string CreateStatement(const std::string& stagingTable, const db::Recordset
   return sql + ");";
 }
 
-// Copies the rows; with kinds each value is bound as its kind is stored, otherwise as
-// text with the empty text as NULL.
-void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, const std::vector<db::ValueKind>& kinds,
-              core::ThrottledYield& yield) {
+// Copies the rows; typed, each value is bound as its kind is stored.
+void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, db::ValueMode mode,
+              const std::vector<db::ValueKind>& kinds, core::ThrottledYield& yield) {
   const int columns = rows.columnCount();
   while (rows.next()) {
     yield();
     for (int i = 0; i < columns; ++i) {
       yield();
-      if (rows.isNull(i) || (kinds.empty() && rows.text(i).empty())) {
+      const db::Value value = db::CarriedValue(mode, rows, i);
+      if (!value) {
         insert.bindNull(i + 1);
-      } else if (kinds.empty()) {
-        insert.bindText(i + 1, rows.text(i));
+      } else if (mode == db::ValueMode::Text) {
+        insert.bindText(i + 1, *value);
       } else {
-        insert.bindAs(i + 1, kinds[static_cast<std::size_t>(i)], rows.text(i));
+        insert.bindAs(i + 1, kinds[static_cast<std::size_t>(i)], *value);
       }
     }
     insert.step();
@@ -49,24 +49,22 @@ void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, const std::vecto
 }  // namespace
 
 void CopyTableToStaging(const core::Login& login, const SchemaTable& oracleTable, const std::string& stagingTable,
-                        const std::string& path, core::ThrottledYield& yield, CopyValues values) {
+                        const std::string& path, core::ThrottledYield& yield, db::ValueMode mode) {
   db::SqliteConnection target = staging::OpenStaging(path);
   db::OdbcConnection source =
       OpenOracle(login, {.loginTimeoutSeconds = std::nullopt, .queryTimeoutSeconds = kCopyTimeoutSeconds});
   std::vector<db::TypedColumn> columns;
-  if (values == CopyValues::Typed) columns = TypedColumns(source, oracleTable.owner, oracleTable.table);
+  if (mode == db::ValueMode::Typed) columns = TypedColumns(source, oracleTable.owner, oracleTable.table);
   const std::vector<db::ValueKind> kinds = db::KindsOf(columns);
   auto rows = source.query("SELECT * FROM " + QuoteTableName(oracleTable.owner, oracleTable.table), {}, kinds);
-  if (values == CopyValues::Typed && rows->columnNames().size() != columns.size()) {
+  if (mode == db::ValueMode::Typed && rows->columnNames().size() != columns.size()) {
     throw core::Refusal("The columns of " + oracleTable.table + " changed while it was being copied");
   }
   // All or nothing: the earlier copy goes and the new one comes in one transaction, so
   // that a copy cut short leaves no half table (and spares a disk sync per row).
   db::SqliteTransaction transaction(target);
-  if (staging::StagingTableExists(target, stagingTable)) {
-    target.execute("DROP TABLE " + staging::QuoteStagingName(stagingTable));
-  }
-  if (kinds.empty()) {
+  target.execute(staging::DropStagingTableStatement(stagingTable));
+  if (mode == db::ValueMode::Text) {
     target.execute(CreateStatement(stagingTable, *rows, yield));
   } else {
     // Columns of no declared type, so that SQLite converts no value.
@@ -75,7 +73,7 @@ void CopyTableToStaging(const core::Login& login, const SchemaTable& oracleTable
   }
   db::SqliteStatement insert =
       target.prepare(staging::StagingInsertStatement(stagingTable, static_cast<std::size_t>(rows->columnCount())));
-  CopyRows(*rows, insert, kinds, yield);
+  CopyRows(*rows, insert, mode, kinds, yield);
   insert.reset();
   transaction.commit();
 }

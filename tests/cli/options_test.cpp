@@ -109,10 +109,10 @@ TEST(CommandLine, PairsKeyFieldsInOrderAndReadsTheJoinKindAndTheSecondLogin) {
   ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
   EXPECT_EQ(parsed.options.fieldsA, (std::vector<std::string>{"ORDER_NO", "LINE_NO"}));
   EXPECT_EQ(parsed.options.fieldsB, (std::vector<std::string>{"ORDER_NO", "LINE"}));
-  EXPECT_EQ(parsed.options.join, join::JoinKind::Left);
+  EXPECT_EQ(parsed.options.join, core::JoinKind::Left);
   EXPECT_EQ(parsed.options.serviceIdB, "ARCHIVE");
   EXPECT_EQ(parsed.options.userB, "history");
-  EXPECT_EQ(ParseCommandLine(JoinArguments({"--result", "R"})).options.join, join::JoinKind::Full);
+  EXPECT_EQ(ParseCommandLine(JoinArguments({"--result", "R"})).options.join, core::JoinKind::Full);
 }
 
 TEST(CommandLine, NamesWhatIsWrongWithKeysKindsTablesAndTheSecondLogin) {
@@ -126,8 +126,8 @@ TEST(CommandLine, NamesWhatIsWrongWithKeysKindsTablesAndTheSecondLogin) {
   } cases[] = {
       {JoinArguments({"--field-a", "LINE", "--result", "R"}),
        "--field-a is given 2 times and --field-b 1; key fields pair up, one of each"},
-      {JoinArguments({"--join", "outer", "--result", "R"}), "--join takes full, left, right or inner"},
-      {JoinArguments({"--join", "FULL", "--result", "R"}), "--join takes full, left, right or inner"},
+      {JoinArguments({"--join", "outer", "--result", "R"}), "--join takes full, left, right, inner, a-only or b-only"},
+      {JoinArguments({"--join", "FULL", "--result", "R"}), "--join takes full, left, right, inner, a-only or b-only"},
       {JoinArguments({"--join", "left", "--join", "full", "--result", "R"}), "--join is given twice"},
       {JoinArguments({"--result", "R", "--in-server", "--sid-b", "X"}), "--sid-b has no use with --in-server" + secondLogin},
       {JoinArguments({"--preview", "--user-b", "X"}), "--user-b has no use with --preview" + secondLogin},

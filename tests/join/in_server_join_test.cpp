@@ -7,6 +7,7 @@
 #include "db/db_error.h"
 #include "join/headless_join_page.h"
 #include "join/in_server_join.h"
+#include "join/in_server_join_into.h"
 #include "join/join_tables.h"
 #include "oracle/identifier.h"
 #include "support/scripted_dialogs.h"

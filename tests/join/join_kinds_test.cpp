@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "join/in_server_join.h"
+#include "join/in_server_join_into.h"
 #include "join/join_preview.h"
 #include "join/join_run.h"
 #include "join/join_tables.h"

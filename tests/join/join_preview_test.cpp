@@ -5,6 +5,7 @@
 #include <set>
 
 #include "join/in_server_join.h"
+#include "join/in_server_join_into.h"
 #include "join/join_preview.h"
 #include "join/join_tables.h"
 #include "join/preview_printer.h"

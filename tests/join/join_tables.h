@@ -40,7 +40,9 @@ inline const char* ServerJoinWords(join::JoinKind kind) {
     case join::JoinKind::Left: return " LEFT OUTER JOIN ";
     case join::JoinKind::Right: return " RIGHT OUTER JOIN ";
     case join::JoinKind::Inner: return " INNER JOIN ";
-    case join::JoinKind::Full: break;
+    case join::JoinKind::Full:
+    case join::JoinKind::AOnly:
+    case join::JoinKind::BOnly: break;
   }
   return " FULL OUTER JOIN ";
 }

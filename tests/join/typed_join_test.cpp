@@ -65,7 +65,7 @@ class TypedJoinTest : public ::testing::Test {
   JoinRequest request(const JoinSide& a, const JoinSide& b, const std::string& result) {
     drops_.push_back(std::make_unique<DroppedAtEnd>(result));
     JoinRequest request = test::ReplacingRequest(a, b, result, folder_.filePath("temp.mdb").toStdString());
-    request.keepTypes = true;
+    request.values = db::ValueMode::Typed;
     request.resultExists = [](const std::string&) { return false; };
     return request;
   }
@@ -259,7 +259,7 @@ TEST_F(TypedJoinTest, TypedAndTextRunsShareAStagingFile) {
   test::RecordingReport report;
   ASSERT_TRUE(stagingJoin(request({tableA_, {"ID"}}, {tableB_, {"ID"}}, typed), report).written());
   JoinRequest asText = request({tableA_, {"ID"}}, {tableB_, {"ID"}}, text);
-  asText.keepTypes = false;
+  asText.values = db::ValueMode::Text;
   // As text, the rows with the 5,000-character value do not fit and are rejected.
   const JoinOutcome outcome = stagingJoin(asText, report);
   ASSERT_TRUE(outcome.written()) << testing::PrintToString(report.failures);
@@ -274,7 +274,7 @@ TEST_F(TypedJoinTest, TypedAndTextRunsShareAStagingFile) {
 TEST_F(TypedJoinTest, TheRecordOfTypesTakesItsNameBackFromATextResult) {
   const std::string name = staging::kRecordedTypesTable;
   JoinRequest asText = request({tableA_, {"ID"}}, {tableB_, {"ID"}}, name);
-  asText.keepTypes = false;
+  asText.values = db::ValueMode::Text;
   test::RecordingReport report;
   ASSERT_TRUE(stagingJoin(asText, report).written()) << testing::PrintToString(report.failures);
 

@@ -32,7 +32,7 @@ TEST(ColumnTypes, TheStandInRefusesNothing) {
   const std::string table = test::UniqueName("TYPES");
   test::DroppedAtEnd drop(table);
   test::CreateServerTable(server, table, R"("B" bytea, "X" xml, "T" text)", {});
-  EXPECT_NO_THROW(RefuseColumnsTheServerCannotCarry(server, "", table));
+  EXPECT_NO_THROW(RefuseColumnsTheRunCannotCarry(server, "", table, db::ValueMode::Text, ValuesMadeBy::Server));
 }
 
 }  // namespace

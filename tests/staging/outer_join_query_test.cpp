@@ -27,17 +27,17 @@ TEST(BuildOuterJoinQuery, PairsEveryKeyFieldAndWritesEachKindOfJoin) {
   const std::vector<std::string> a{"ORDER_NO", "LINE NO"}, b{"ORDER_NO", "LINE"};
   const std::string on = "Table1.ORDER_NO=Table2.ORDER_NO AND Table1.`LINE NO`=Table2.LINE";
   const struct {
-    UnmatchedRows keep;
+    core::JoinKind kind;
     std::string query;
   } cases[] = {
-      {{true, true},
+      {core::JoinKind::Full,
        "SELECT * FROM Table1 LEFT JOIN Table2 ON " + on + " UNION SELECT * FROM Table1 RIGHT JOIN Table2 ON "
        "Table1.ORDER_NO= Table2.ORDER_NO AND Table1.`LINE NO`= Table2.LINE WHERE Table1.ORDER_NO Is Null"},
-      {{true, false}, "SELECT DISTINCT * FROM Table1 LEFT JOIN Table2 ON " + on},
-      {{false, true}, "SELECT DISTINCT * FROM Table1 RIGHT JOIN Table2 ON " + on},
-      {{false, false}, "SELECT DISTINCT * FROM Table1 INNER JOIN Table2 ON " + on},
+      {core::JoinKind::Left, "SELECT DISTINCT * FROM Table1 LEFT OUTER JOIN Table2 ON " + on},
+      {core::JoinKind::Right, "SELECT DISTINCT * FROM Table1 RIGHT OUTER JOIN Table2 ON " + on},
+      {core::JoinKind::Inner, "SELECT DISTINCT * FROM Table1 INNER JOIN Table2 ON " + on},
   };
-  for (const auto& example : cases) EXPECT_EQ(BuildOuterJoinQuery("Table1", a, "Table2", b, example.keep), example.query);
+  for (const auto& example : cases) EXPECT_EQ(BuildOuterJoinQuery("Table1", a, "Table2", b, example.kind), example.query);
   EXPECT_THROW(BuildOuterJoinQuery("Table1", a, "Table2", {"ORDER_NO"}), std::invalid_argument);
   EXPECT_THROW(BuildOuterJoinQuery("Table1", {}, "Table2", {}), std::invalid_argument);
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnolt::core {
+
+// How key values compare beyond SQL's equality. Only the comparison changes: every value
+// is written as it was.
+struct KeyMatching {
+  bool ignoreCase = false;          // letters compare as upper case (every letter, not only A–Z)
+  bool trimKeys = false;            // spaces and tabs at both ends are ignored
+  bool ignoreLeadingZeros = false;  // '007' matches '7'; a key of zeros only matches '0'
+  bool nullsMatch = false;          // a null key part matches a null key part
+
+  // Whether a key's text is changed before it is compared.
+  bool loose() const { return ignoreCase || trimKeys || ignoreLeadingZeros; }
+  bool operator==(const KeyMatching&) const = default;
+};
+
+// Which side's key values must not repeat, checked before anything is written.
+enum class Expectation { Any, OneToOne, OneToMany, ManyToOne };
+
+// "one-to-one", "one-to-many", "many-to-one"; nothing for Any.
+std::string_view ExpectationName(Expectation expectation);
+// The expectation of that name; Any for any other text.
+Expectation ExpectationNamed(std::string_view name);
+// Whether key values may not repeat in table A (B).
+bool UniqueKeysInA(Expectation expectation);
+bool UniqueKeysInB(Expectation expectation);
+
+// What a join writes besides the rows its kind keeps; the defaults give every column of
+// both tables and nothing else.
+struct JoinOptions {
+  KeyMatching matching;
+  // The name of a last column holding "both", "a_only" or "b_only"; none when empty.
+  std::string indicator;
+  // Each key pair written as one column, named as table A's field: A's value where A
+  // has the row, else B's. B's key columns are left out.
+  bool mergeKeys = false;
+  // Only these columns of a side, after its key columns, in this order; every column
+  // when empty.
+  std::vector<std::string> columnsA;
+  std::vector<std::string> columnsB;
+  Expectation expect = Expectation::Any;
+
+  // Whether the result is today's join: every column as it is, keys compared by SQL's
+  // equality.
+  bool plain() const {
+    return !matching.loose() && !matching.nullsMatch && indicator.empty() && !mergeKeys && columnsA.empty() &&
+           columnsB.empty();
+  }
+};
+
+}  // namespace varnolt::core
