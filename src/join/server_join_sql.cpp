@@ -108,8 +108,9 @@ std::string ServerKeysMatch(const ServerJoinTables& join) {
   std::string condition;
   for (std::size_t i = 0; i < join.a.fields.size(); ++i) {
     if (i > 0) condition += " AND ";
+    const bool text = join.values == db::ValueMode::Text || (i < join.textPairs.size() && join.textPairs[i]);
     condition += oracle::KeysEqual(join.dialect, ServerKey(join, true, i), ServerKey(join, false, i),
-                                   join.options.matching.nullsMatch);
+                                   join.options.matching.nullsMatch, text);
   }
   return condition;
 }

@@ -19,10 +19,11 @@ std::string LooseKeyExpression(const std::string& expression, const core::KeyMat
   return key;
 }
 
-std::string KeysEqual(Dialect dialect, const std::string& x, const std::string& y, bool nullsMatch) {
+std::string KeysEqual(Dialect dialect, const std::string& x, const std::string& y, bool nullsMatch, bool asText) {
   if (!nullsMatch) return x + " = " + y;
   if (dialect == Dialect::Oracle) return "DECODE(" + x + ", " + y + ", 1, 0) = 1";
-  return x + " IS NOT DISTINCT FROM " + y;
+  if (!asText) return x + " IS NOT DISTINCT FROM " + y;
+  return "ARRAY[CAST(" + x + " AS text)] = ARRAY[CAST(" + y + " AS text)]";
 }
 
 }  // namespace varnolt::oracle

@@ -13,8 +13,10 @@ namespace varnolt::oracle {
 // expression itself when nothing is loose.
 std::string LooseKeyExpression(const std::string& expression, const core::KeyMatching& matching);
 
-// x = y; when nulls match, its null-safe form: IS NOT DISTINCT FROM on the stand-in,
-// DECODE on Oracle (which treats two nulls as equal there).
-std::string KeysEqual(Dialect dialect, const std::string& x, const std::string& y, bool nullsMatch);
+// x = y; when nulls match, its null-safe form: DECODE on Oracle, which treats two nulls
+// as equal. On the stand-in, keys compared as text go as ARRAY[x] = ARRAY[y] of texts,
+// whose elements compare so too and which, unlike IS NOT DISTINCT FROM, a FULL JOIN can
+// hash; keys of another kind as IS NOT DISTINCT FROM, which the stand-in's FULL JOIN refuses.
+std::string KeysEqual(Dialect dialect, const std::string& x, const std::string& y, bool nullsMatch, bool asText);
 
 }  // namespace varnolt::oracle
