@@ -253,6 +253,30 @@ int preview(const Names& names) {
   return 0;
 }
 
+// The options people reconcile tables with, on either path: a which-side column, one
+// merged key, keys compared without regard to case and blanks at the ends. The result
+// has as many rows as the plain join (every key is digits); its time is set beside it.
+int withOptions(const Names& names, bool inServer) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / (names.result + "_options");
+  std::filesystem::create_directories(folder);
+  varnolt::join::JoinRequest request = joinRequest(names, inServer ? "" : (folder / "temp.mdb").string());
+  request.options = {.matching = {.ignoreCase = true, .trimKeys = true}, .indicator = "SIDE", .mergeKeys = true};
+  NoEvents noEvents;
+  StageClock stages;
+  varnolt::test::DroppedAtEnd dropResult(names.result);
+  const auto start = Clock::now();
+  const varnolt::join::JoinOutcome outcome =
+      inServer ? varnolt::join::RunJoinInServer(request, stages) : varnolt::join::RunJoin(request, stages, noEvents);
+  const double total = seconds(Clock::now() - start);
+  std::filesystem::remove_all(folder);
+
+  varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
+  const long expected = countRows(server, names.server), written = countRows(server, names.result);
+  std::printf("%s=%.3f %s_rows=%ld\n", inServer ? "opt_is" : "opt", total, inServer ? "opt_is" : "opt", written);
+  if (written != expected) std::fprintf(stderr, "options: %ld rows, the server's own join has %ld\n", written, expected);
+  return written == expected && outcome.written() && stages.failures == 0 ? 0 : 1;
+}
+
 int dropAll(const Names& names) {
   varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
   for (const std::string& table : {names.a, names.b, names.server, names.result, names.renamed}) {
@@ -262,7 +286,7 @@ int dropAll(const Names& names) {
 }
 
 int usage(const char* program) {
-  std::fprintf(stderr, "usage: %s tables N STEM | server|staging|typed|in-server|preview|drop STEM\n", program);
+  std::fprintf(stderr, "usage: %s tables N STEM | server|staging|typed|in-server|preview|options|options-in-server|drop STEM\n", program);
   return 2;
 }
 
@@ -274,7 +298,9 @@ int main(int argc, char** argv) {
   if (args.size() != 2) return usage(argv[0]);
   const std::vector<std::pair<std::string, std::function<int(const Names&)>>> modes = {
       {"server", serverJoin}, {"staging", staging},   {"typed", typed},
-      {"in-server", inServer}, {"preview", preview}, {"drop", dropAll}};
+      {"in-server", inServer}, {"preview", preview}, {"drop", dropAll},
+      {"options", [](const Names& names) { return withOptions(names, false); }},
+      {"options-in-server", [](const Names& names) { return withOptions(names, true); }}};
   for (const auto& [mode, run] : modes) {
     if (args[0] == mode) return run(Names(args[1]));
   }

@@ -39,9 +39,9 @@ ratio() {
 }
 
 FIELDS=(server_join copy1 copy2 retypes join staging_table server_table total ratio peak_mb
-        typed typed_ratio typed_mb typed_vs_text in_server in_server_ratio in_server_mb preview preview_ratio rename)
+        typed typed_ratio typed_mb typed_vs_text in_server in_server_ratio in_server_mb preview preview_ratio rename opt opt_vs_plain opt_is opt_is_vs_plain)
 HEADERS=(server_join copy1 copy2 retypes join stg_table srv_table total ratio peak_mb
-         typed ty_ratio ty_mb ty_vs_txt in_server is_ratio is_mb preview pv_ratio rename)
+         typed ty_ratio ty_mb ty_vs_txt in_server is_ratio is_mb preview pv_ratio rename opt opt_vs_pl opt_is opt_is_vs)
 printf '%-9s' rows
 printf ' %9s' "${HEADERS[@]}"
 printf '\n'
@@ -62,13 +62,17 @@ for n in "${SIZES[@]}"; do
     typed=$("$BENCH" typed "$stem")
     in_server=$("$BENCH" in-server "$stem")
     preview=$("$BENCH" preview "$stem")
+    options=$("$BENCH" options "$stem")
+    options_is=$("$BENCH" options-in-server "$stem")
     own=$(field server_join "$server")
-    lines+="$server $staging $typed $in_server $preview"
+    lines+="$server $staging $typed $in_server $preview $options $options_is"
     lines+=" ratio=$(ratio "$(field total "$staging")" "$own")"
     lines+=" typed_ratio=$(ratio "$(field typed "$typed")" "$own")"
     lines+=" typed_vs_text=$(ratio "$(field typed "$typed")" "$(field total "$staging")")"
     lines+=" in_server_ratio=$(ratio "$(field in_server "$in_server")" "$own")"
-    lines+=" preview_ratio=$(ratio "$(field preview "$preview")" "$own")"$'\n'
+    lines+=" preview_ratio=$(ratio "$(field preview "$preview")" "$own")"
+    lines+=" opt_vs_plain=$(ratio "$(field opt "$options")" "$(field total "$staging")")"
+    lines+=" opt_is_vs_plain=$(ratio "$(field opt_is "$options_is")" "$(field in_server "$in_server")")"$'\n'
   done
   "$BENCH" drop "$stem"
   printf '%-9s' "$n"
@@ -82,4 +86,6 @@ echo "(seconds, medians of $RUNS runs. server_join: the server's own CREATE TABL
 echo " OUTER JOIN. copy1 … total, ratio, peak_mb: the staging path, its stages, whole run, whole run / server_join"
 echo " and peak resident memory of its process in MB. typed, ty_ratio, ty_mb: the same for the staging path keeping"
 echo " the columns' types (--keep-types), ty_vs_txt: typed / total. in_server, is_ratio, is_mb: the in-server path."
-echo " preview, pv_ratio: the preview's query. rename: ALTER TABLE … RENAME of the staging path's result.)"
+echo " preview, pv_ratio: the preview's query. rename: ALTER TABLE … RENAME of the staging path's result."
+echo " opt, opt_is: the staging and in-server paths with --indicator --merge-keys --ignore-case --trim-keys;"
+echo " opt_vs_pl, opt_is_vs: each / the same path without them.)"
