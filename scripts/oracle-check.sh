@@ -79,6 +79,9 @@ WIDE="vChk wide $TAG"
 UNI="vChk unicode $TAG"
 VALUES="vChk values $TAG"
 SAME="vChk same key $TAG"
+LOOSE_A="vChk loose a $TAG"
+LOOSE_B="vChk loose b $TAG"
+OPTION_EXPECTED="vChk option expected $TAG"
 MADE=()
 
 # The login, in files only this user can read, for isql and varnolt-join.
@@ -542,6 +545,54 @@ if [ $status = 130 ] && [ $took -le 2000 ] && [ "$running" = 0 ]; then
   check pass "Ctrl-C during --preview: ended in $took ms$([ $SERVER = stand-in ] && echo ", no statement left running")"
 else
   check fail "Ctrl-C during --preview: exit status $status (130 expected) after $took ms, $running statements still running; $(said)"
+fi
+
+# The options whose SQL differs on Oracle: the anti join (NOT EXISTS), keys matched
+# loosely (UPPER, trimming, zeros taken off) and null keys that match, each on both
+# paths against the server's own SQL of the same meaning.
+made "$LOOSE_A" "$LOOSE_B"
+if sql <<SQL; then
+CREATE TABLE $(q "$LOOSE_A") ("K" VARCHAR(20), "V" VARCHAR(20))
+INSERT INTO $(q "$LOOSE_A") VALUES ('Müller', 'a1')
+INSERT INTO $(q "$LOOSE_A") VALUES (' abc ', 'a2')
+INSERT INTO $(q "$LOOSE_A") VALUES ('007', 'a3')
+INSERT INTO $(q "$LOOSE_A") VALUES (NULL, 'a4')
+INSERT INTO $(q "$LOOSE_A") VALUES ('only a', 'a5')
+CREATE TABLE $(q "$LOOSE_B") ("K" VARCHAR(20), "W" VARCHAR(20))
+INSERT INTO $(q "$LOOSE_B") VALUES ('MÜLLER', 'b1')
+INSERT INTO $(q "$LOOSE_B") VALUES ('ABC', 'b2')
+INSERT INTO $(q "$LOOSE_B") VALUES ('7', 'b3')
+INSERT INTO $(q "$LOOSE_B") VALUES (NULL, 'b4')
+INSERT INTO $(q "$LOOSE_B") VALUES ('only b', 'b5')
+SQL
+  loose='UPPER(LTRIM(TRIM(a."K"), '"'0'"')) = UPPER(LTRIM(TRIM(b."K"), '"'0'"'))'
+  columns='CAST(a."K" AS VARCHAR(4000)) c1, CAST(a."V" AS VARCHAR(4000)) c2'
+  both="$columns"', CAST(b."K" AS VARCHAR(4000)) c3, CAST(b."W" AS VARCHAR(4000)) c4'
+  n=0
+  for option in "anti join|--join a-only|SELECT DISTINCT $columns FROM $(q "$LOOSE_A") a WHERE NOT EXISTS (SELECT 1 FROM $(q "$LOOSE_B") b WHERE a.\"K\" = b.\"K\")" \
+    "loose keys|--ignore-case --trim-keys --ignore-leading-zeros|SELECT DISTINCT $both FROM $(q "$LOOSE_A") a FULL OUTER JOIN $(q "$LOOSE_B") b ON $loose" \
+    "null keys that match|--join left --nulls-match|SELECT DISTINCT $both FROM $(q "$LOOSE_A") a LEFT OUTER JOIN $(q "$LOOSE_B") b ON (a.\"K\" = b.\"K\" OR (a.\"K\" IS NULL AND b.\"K\" IS NULL))"; do
+    IFS='|' read -r label flags own <<<"$option"
+    n=$((n + 1))
+    expected="$OPTION_EXPECTED $n"
+    made "$expected"
+    sql <<<"CREATE TABLE $(q "$expected") AS $own" >/dev/null || { check fail "$label: the server's own SQL failed"; continue; }
+    for path in staging in-server; do
+      result="vChk option $n $path $TAG"
+      made "$result"
+      if [ $path = staging ]; then where=("${staging[@]}"); else where=(--in-server); fi
+      # shellcheck disable=SC2086
+      join_run --table-a "$LOOSE_A" --field-a K --table-b "$LOOSE_B" --field-b K $flags "${where[@]}" --result "$result"
+      status=$?
+      if [ $status = 0 ] && same_as_expected "$result" "$expected"; then
+        check pass "$label ($flags), $path: the server's own result"
+      else
+        check fail "$label ($flags), $path: exit status $status, $(compare "$expected" "$result") (server rows, result rows, missing, extra); $(said)"
+      fi
+    done
+  done
+else
+  check fail "join options: cannot make their tables"
 fi
 
 # A SID that reaches no server fails with a message, and soon.
