@@ -203,7 +203,11 @@ std::string UsageText() {
   return R"(Usage:
   varnolt-join --sid SID --user USER --table-a TABLE --field-a FIELD
                --table-b TABLE --field-b FIELD --result NAME
-               [--field-a FIELD --field-b FIELD ...] [--join full|left|right|inner]
+               [--field-a FIELD --field-b FIELD ...]
+               [--join full|left|right|inner|a-only|b-only]
+               [--indicator NAME] [--merge-keys]
+               [--column-a NAME ...] [--column-b NAME ...]
+               [--ignore-case] [--trim-keys] [--ignore-leading-zeros] [--nulls-match]
                [--sid-b SID] [--user-b USER]
                [--suffix TEXT] [--overwrite] [--staging PATH | --in-server]
                [--keep-types] [--password-stdin] [--quiet]
@@ -225,7 +229,28 @@ removed) and writes the result into the schema as the new table NAME, as the win
                           field: the n-th of each pair up, rows match when every pair is
                           equal, and a row with any empty key field matches nothing.
   --join KIND             full (default): the rows of both tables; left: every row of
-                          table A; right: every row of table B; inner: matched rows only
+                          table A; right: every row of table B; inner: matched rows
+                          only; a-only: the rows of table A that match no row of table
+                          B, with table A's columns only; b-only: the other way round
+  --indicator NAME        a last column NAME saying where each row comes from: both,
+                          a_only or b_only (a taken name gets the suffix)
+  --merge-keys            each key pair as one column, named as table A's field: A's
+                          value where table A has the row, B's where only B has it;
+                          table B's key columns are left out
+  --column-a NAME, --column-b NAME
+                          only these columns of that table, after its key fields, in
+                          the order given (give it once per column); without it, every
+                          column. A name the table lacks is refused before anything is
+                          copied
+  --ignore-case           keys match whatever the case of their letters (any letter the
+                          server's UPPER knows: Müller matches MÜLLER)
+  --trim-keys             keys match whatever spaces and tabs stand at their ends
+  --ignore-leading-zeros  keys match whatever zeros they start with: 007 matches 7, and
+                          a key of zeros only matches 0
+                          These three change only how keys compare: every value is
+                          written as it was.
+  --nulls-match           a key field that is null matches a null one (by default a
+                          null matches nothing). On Oracle an empty text is null too
   --sid-b SID, --user-b USER
                           read table B with this login, of another database or account
                           (default: the login of table A); the result is written with
