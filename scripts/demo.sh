@@ -38,7 +38,8 @@ The sample database is running. Log in to it with:
   SID:       $VARNOLT_TEST_SID
   User name: $VARNOLT_TEST_USER
   Password:  $VARNOLT_TEST_PASSWORD
-Sample tables: EMP and DEPT (join them on DEPTNO), and "bonus plan" (field "dept no").
+Sample tables: EMP and DEPT (join them on DEPTNO), "bonus plan" (field "dept no") and
+"STAFF LIST" (fields EMP_NO and NAME, kept by hand).
 The sample database stops when Varnolt ends.
 
 To use varnolt-join on it from a second terminal, first paste there:

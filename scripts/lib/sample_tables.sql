@@ -51,3 +51,16 @@ INSERT INTO "bonus plan" VALUES
   (20, 'Research',     0.05),
   (30, 'Sales target', 0.15),
   (50, 'Field office', NULL);
+
+-- A list kept by hand: its names differ from EMP's in case and blanks, its numbers
+-- carry leading zeros, and one person is in no other table.
+CREATE TABLE "STAFF LIST" (
+  "EMP_NO" varchar(8),
+  "NAME"   varchar(12),
+  "PHONE"  varchar(12)
+);
+INSERT INTO "STAFF LIST" VALUES
+  ('007369', 'Smith',   '555-0101'),
+  ('7499',   ' allen',  '555-0102'),
+  ('0007521', 'WARD ',  '555-0103'),
+  ('9999',   'Nobody',  '555-0199');

@@ -71,9 +71,10 @@ TEST(Readme, VarnoltJoinExamplesPrintWhatTheReadmeShows) {
 
   // The demo's sample tables, in place of any left from before.
   db::OdbcConnection server = test::StandinConnection();
-  const std::vector<std::string> tables{"EMP", "DEPT", "bonus plan", "EMP_DEPT"};
+  const std::vector<std::string> tables{"EMP", "DEPT", "bonus plan", "STAFF LIST", "EMP_DEPT"};
   for (const std::string& table : tables) server.execute("DROP TABLE IF EXISTS " + oracle::QuoteOracleName(table));
-  const DroppedAtEnd dropEmp("EMP"), dropDept("DEPT"), dropBonus("bonus plan"), dropResult("EMP_DEPT");
+  const DroppedAtEnd dropEmp("EMP"), dropDept("DEPT"), dropBonus("bonus plan"), dropStaff("STAFF LIST"),
+      dropResult("EMP_DEPT");
   const std::string sample =
       std::regex_replace(ReadFile(VARNOLT_SOURCE_DIR "/scripts/lib/sample_tables.sql"), std::regex("--[^\n]*"), "");
   for (std::size_t start = 0, end; (end = sample.find(";\n", start)) != std::string::npos; start = end + 2)
