@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -71,10 +72,12 @@ TEST(Readme, VarnoltJoinExamplesPrintWhatTheReadmeShows) {
 
   // The demo's sample tables, in place of any left from before.
   db::OdbcConnection server = test::StandinConnection();
-  const std::vector<std::string> tables{"EMP", "DEPT", "bonus plan", "STAFF LIST", "EMP_DEPT"};
+  const std::vector<std::string> tables{"EMP",           "DEPT",          "bonus plan", "STAFF LIST", "EMP_DEPT",
+                                        "DEPT_NO_EMP",   "EMP_DEPT_SIDE", "EMP_DEPT_MERGED", "EMP_DNAME",
+                                        "EMP_STAFF",     "EMP_NUMBERS",   "SAME_MANAGER"};
   for (const std::string& table : tables) server.execute("DROP TABLE IF EXISTS " + oracle::QuoteOracleName(table));
-  const DroppedAtEnd dropEmp("EMP"), dropDept("DEPT"), dropBonus("bonus plan"), dropStaff("STAFF LIST"),
-      dropResult("EMP_DEPT");
+  std::vector<std::unique_ptr<DroppedAtEnd>> drops;
+  for (const std::string& table : tables) drops.push_back(std::make_unique<DroppedAtEnd>(table));
   const std::string sample =
       std::regex_replace(ReadFile(VARNOLT_SOURCE_DIR "/scripts/lib/sample_tables.sql"), std::regex("--[^\n]*"), "");
   for (std::size_t start = 0, end; (end = sample.find(";\n", start)) != std::string::npos; start = end + 2)
