@@ -11,6 +11,7 @@
 #include "oracle/typed_columns.h"
 #include "staging/outer_join_query.h"
 #include "staging/recorded_types.h"
+#include "staging/staged_columns.h"
 #include "staging/staging_database.h"
 #include "staging/staging_lock.h"
 #include "staging/table_copy.h"
@@ -53,14 +54,15 @@ class JoinSteps {
         if (request_.keepTypes) {
           oracle::CheckTypesCanBeKept(request_.loginB.value_or(request_.login), {request_.b.owner, request_.b.table});
         }
-        oracle::CopyTableToStaging(request_.login, {request_.a.owner, request_.a.table}, kFirstTable,
-                                   request_.stagingPath, yield_, copyValues());
+        stagedA_ = oracle::CopyTableToStaging(request_.login, {request_.a.owner, request_.a.table}, kFirstTable,
+                                              request_.stagingPath, yield_, copyValues());
       });
     });
     stage(JoinStage::SecondCopy, [&] {
       trap_.run(JoinStep::CopySecond, [&] {
-        oracle::CopyTableToStaging(request_.loginB.value_or(request_.login), {request_.b.owner, request_.b.table},
-                                   kSecondTable, request_.stagingPath, yield_, copyValues());
+        stagedB_ = oracle::CopyTableToStaging(request_.loginB.value_or(request_.login),
+                                              {request_.b.owner, request_.b.table}, kSecondTable,
+                                              request_.stagingPath, yield_, copyValues());
       });
     });
   }
@@ -68,12 +70,12 @@ class JoinSteps {
   void retypeJoinFields() {
     stage(JoinStage::Retypes, [&] {
       trap_.run(JoinStep::RetypeFirst, [&] {
-        for (const std::string& field : request_.a.fields)
-          staging::AlterStagingColumn(kFirstTable, field, request_.stagingPath);
+        keysA_ = staging::StagingNames(stagedA_, request_.a.fields);
+        for (const std::string& field : keysA_) staging::AlterStagingColumn(kFirstTable, field, request_.stagingPath);
       });
       trap_.run(JoinStep::RetypeSecond, [&] {
-        for (const std::string& field : request_.b.fields)
-          staging::AlterStagingColumn(kSecondTable, field, request_.stagingPath);
+        keysB_ = staging::StagingNames(stagedB_, request_.b.fields);
+        for (const std::string& field : keysB_) staging::AlterStagingColumn(kSecondTable, field, request_.stagingPath);
       });
     });
   }
@@ -90,7 +92,7 @@ class JoinSteps {
     return request_.keepTypes ? oracle::CopyValues::Typed : oracle::CopyValues::AsText;
   }
 
-  // Compiles the join, which names a missing table or column, and reads its columns.
+  // Compiles the join, which names a missing table or column.
   void prepareJoin() {
     stage(JoinStage::JoinQuery, [&] {
       trap_.run(JoinStep::BuildQuery, [&] {
@@ -98,24 +100,24 @@ class JoinSteps {
         if (request_.keepTypes) {
           joinTypes_ = staging::RecordedColumnTypes(staging_, kFirstTable);
           const std::vector<db::TypedColumn> typesB = staging::RecordedColumnTypes(staging_, kSecondTable);
-          sameKindPairs = db::SameKindPairs(joinTypes_, request_.a.fields, typesB, request_.b.fields);
+          sameKindPairs = db::SameKindPairs(joinTypes_, keysA_, typesB, keysB_);
           joinTypes_.insert(joinTypes_.end(), typesB.begin(), typesB.end());
         }
-        query_ = staging::BuildOuterJoinQuery(kFirstTable, request_.a.fields, kSecondTable, request_.b.fields,
+        query_ = staging::BuildOuterJoinQuery(kFirstTable, keysA_, kSecondTable, keysB_,
                                               {KeepsUnmatchedA(request_.kind), KeepsUnmatchedB(request_.kind)},
                                               sameKindPairs);
       });
-      trap_.run(JoinStep::PrepareJoin, [&] {
-        db::SqliteStatement join = staging_.prepare(query_);
-        for (int i = 0; i < join.columnCount(); ++i) joinColumns_.push_back(join.columnName(i));
-      });
+      trap_.run(JoinStep::PrepareJoin, [&] { staging_.prepare(query_); });
     });
   }
 
   void storeJoin() {
     stage(JoinStage::StagingResultTable, [&] {
       std::vector<std::string> columns;
-      trap_.run(JoinStep::ColumnNames, [&] { columns = ResultColumnNames(joinColumns_, request_.suffix); });
+      // Named from the server's names, as the server's own join names them.
+      trap_.run(JoinStep::ColumnNames, [&] {
+        columns = ResultColumnNames(staging::ServerNames(stagedA_, stagedB_), request_.suffix);
+      });
       WriteStagingResultTable(staging_, outcome_.resultName, columns, query_, trap_, joinTypes_);
     });
   }
@@ -141,7 +143,8 @@ class JoinSteps {
   std::optional<staging::StagingLock> lock_;  // held to the end of the run
   db::SqliteConnection staging_;
   std::string query_;
-  std::vector<std::string> joinColumns_;
+  std::vector<staging::StagedColumn> stagedA_, stagedB_;
+  std::vector<std::string> keysA_, keysB_;  // the key fields by their staging names
   std::vector<db::TypedColumn> joinTypes_;  // A's columns, then B's, when the result keeps its types
 };
 
