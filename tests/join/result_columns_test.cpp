@@ -22,6 +22,7 @@ TEST(ResultColumnNames, SuffixesEveryNameAlreadyTakenIgnoringCase) {
       {{"X", "X1", "X", "X1"}, {"X", "X1", "X11", "X111"}},
       {{"Table1.X", "Table1.x1", "Table2.X", "Table2.X1"}, {"X", "x1", "X11", "X111"}},
       {{"K", "K", "K1"}, {"K", "K1", "K11"}},
+      {{"K", "K", "K", "k", "K1"}, {"K", "K1", "K11", "k111", "K1111"}},
       {{"Ä", "ä1", "ä"}, {"Ä", "ä1", "ä11"}},
       {{"a.b.c", "x.b.c"}, {"b.c", "b.c1"}},
       {{}, {}},
