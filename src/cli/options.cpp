@@ -96,7 +96,8 @@ bool Given(const std::vector<std::string>& arguments, const char* shortName, con
 // Why the written table name cannot be read, or nothing when it can.
 std::string TableNameError(const std::string& option, const std::string& written) {
   if (oracle::ParseTableName(written)) return {};
-  return option + " is not a table name: write TABLE or OWNER.TABLE, and a name that holds a dot in double quotes";
+  return option + " is not a table name: write TABLE, or OWNER.TABLE with a part that holds a dot or a double quote "
+                  "in double quotes and each quote in it doubled (\"odd.name\", OWNER.\"Prod\"\"ucts\")";
 }
 
 }  // namespace
@@ -221,9 +222,11 @@ removed) and writes the result into the schema as the new table NAME, as the win
 
   --sid SID, --user USER  the login; when left out, the login saved by the window
   --table-a, --field-a    the first table and its join field, spelled as the server
-                          does; a table of another schema that you may read as
-                          OWNER.TABLE, and a name that itself holds a dot in double
-                          quotes, as the server spells it: '"odd.name"', 'OWNER."odd.name"'
+                          does; a name without a dot is the table's name as written,
+                          quotes and all ('Prod"ucts'); a table of another schema that
+                          you may read as OWNER.TABLE, where a part that holds a dot
+                          or a double quote stands in double quotes, each quote in it
+                          doubled: '"odd.name"', 'OWNER."odd.name"', 'OWNER."Prod""ucts"'
   --table-b, --field-b    the second table and its join field
                           Give --field-a and --field-b once more for every further key
                           field: the n-th of each pair up, rows match when every pair is
@@ -256,7 +259,8 @@ removed) and writes the result into the schema as the new table NAME, as the win
                           (default: the login of table A); the result is written with
                           the login of table A. Not with --in-server or --preview
   --result NAME           the new table
-  --suffix TEXT           added to a column name that is already taken (default: 1)
+  --suffix TEXT           added to a column name that is already taken, again until
+                          the name is free (default: 1)
   --overwrite             replace a table named NAME; without it such a table is kept
                           and nothing is written
   --staging PATH          the staging file (default: temp.mdb beside the program, or in

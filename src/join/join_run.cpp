@@ -14,6 +14,7 @@
 #include "oracle/typed_columns.h"
 #include "staging/outer_join_query.h"
 #include "staging/recorded_types.h"
+#include "staging/staged_columns.h"
 #include "staging/staging_database.h"
 #include "staging/staging_lock.h"
 #include "staging/table_copy.h"
@@ -58,14 +59,15 @@ class JoinSteps {
           oracle::RefuseColumnsTheRunCannotCarry(serverB, request_.b.owner, request_.b.table, request_.values,
                                                  oracle::ValuesMadeBy::Driver);
         }
-        oracle::CopyTableToStaging(request_.login, {request_.a.owner, request_.a.table}, kFirstTable,
-                                   request_.stagingPath, yield_, request_.values);
+        stagedA_ = oracle::CopyTableToStaging(request_.login, {request_.a.owner, request_.a.table}, kFirstTable,
+                                              request_.stagingPath, yield_, request_.values);
       });
     });
     stage(JoinStage::SecondCopy, [&] {
       trap_.run(JoinStep::CopySecond, [&] {
-        oracle::CopyTableToStaging(request_.loginB.value_or(request_.login), {request_.b.owner, request_.b.table},
-                                   kSecondTable, request_.stagingPath, yield_, request_.values);
+        stagedB_ = oracle::CopyTableToStaging(request_.loginB.value_or(request_.login),
+                                              {request_.b.owner, request_.b.table}, kSecondTable,
+                                              request_.stagingPath, yield_, request_.values);
       });
     });
   }
@@ -73,12 +75,12 @@ class JoinSteps {
   void retypeJoinFields() {
     stage(JoinStage::Retypes, [&] {
       trap_.run(JoinStep::RetypeFirst, [&] {
-        for (const std::string& field : request_.a.fields)
-          staging::AlterStagingColumn(kFirstTable, field, request_.stagingPath);
+        keysA_ = staging::StagingNames(stagedA_, request_.a.fields);
+        for (const std::string& field : keysA_) staging::AlterStagingColumn(kFirstTable, field, request_.stagingPath);
       });
       trap_.run(JoinStep::RetypeSecond, [&] {
-        for (const std::string& field : request_.b.fields)
-          staging::AlterStagingColumn(kSecondTable, field, request_.stagingPath);
+        keysB_ = staging::StagingNames(stagedB_, request_.b.fields);
+        for (const std::string& field : keysB_) staging::AlterStagingColumn(kSecondTable, field, request_.stagingPath);
       });
     });
   }
@@ -91,7 +93,8 @@ class JoinSteps {
     });
   }
 
-  // Compiles the join, which names a missing table or column, and reads its columns.
+  // Compiles the join, which names a missing table or column, and plans the result's
+  // columns by their server names.
   void prepareJoin() {
     stage(JoinStage::JoinQuery, [&] {
       trap_.run(JoinStep::BuildQuery, [&] {
@@ -99,8 +102,8 @@ class JoinSteps {
                                  .tableB = kSecondTable,
                                  .columnsA = {},
                                  .columnsB = {},
-                                 .fieldsA = request_.a.fields,
-                                 .fieldsB = request_.b.fields,
+                                 .fieldsA = keysA_,
+                                 .fieldsB = keysB_,
                                  .kind = request_.kind,
                                  .matching = request_.options.matching,
                                  .sameKindPairs = {},
@@ -115,20 +118,22 @@ class JoinSteps {
         if (request_.options.plain() && core::KeepsMatched(request_.kind)) {
           query_ = staging::BuildOuterJoinQuery(kFirstTable, join.fieldsA, kSecondTable, join.fieldsB, request_.kind,
                                                 join.sameKindPairs);
+          plannedNames_ = staging::ServerNames(stagedA_, stagedB_);
           joinTypes_ = typesA;
           joinTypes_.insert(joinTypes_.end(), typesB.begin(), typesB.end());
           return;
         }
-        const auto columnsOf = [&](const char* table) {
-          db::SqliteStatement read = staging_.prepare("SELECT * FROM " + staging::QuoteStagingName(table));
-          std::vector<std::string> names;
-          for (int i = 0; i < read.columnCount(); ++i) names.push_back(read.columnName(i));
-          return names;
+        const auto names = [](const std::vector<staging::StagedColumn>& staged, bool server) {
+          std::vector<std::string> list;
+          for (const staging::StagedColumn& column : staged) list.push_back(server ? column.serverName : column.stagingName);
+          return list;
         };
-        join.columnsA = columnsOf(kFirstTable);
-        join.columnsB = columnsOf(kSecondTable);
-        const std::vector<core::PlannedColumn> plan = core::PlanResultColumns(
-            request_.kind, request_.options, join.columnsA, join.columnsB, join.fieldsA, join.fieldsB);
+        join.columnsA = names(stagedA_, false);
+        join.columnsB = names(stagedB_, false);
+        // Chosen columns are named as the server names them; the plan's positions serve both.
+        const std::vector<core::PlannedColumn> plan =
+            core::PlanResultColumns(request_.kind, request_.options, names(stagedA_, true), names(stagedB_, true),
+                                    request_.a.fields, request_.b.fields);
         query_ = staging::BuildShapedJoinQuery(join, plan);
         plannedNames_ = core::PlannedNames(plan);
         if (request_.values == db::ValueMode::Typed) joinTypes_ = PlannedTypes(plan, typesA, typesB, join.fieldsA);
@@ -140,21 +145,17 @@ class JoinSteps {
           }
         }
       });
-      trap_.run(JoinStep::PrepareJoin, [&] {
-        db::SqliteStatement join = staging_.prepare(query_);
-        if (!plannedNames_.empty()) {
-          joinColumns_ = plannedNames_;
-          return;
-        }
-        for (int i = 0; i < join.columnCount(); ++i) joinColumns_.push_back(join.columnName(i));
-      });
+      trap_.run(JoinStep::PrepareJoin, [&] { staging_.prepare(query_); });
     });
   }
 
   void storeJoin() {
     stage(JoinStage::StagingResultTable, [&] {
       std::vector<std::string> columns;
-      trap_.run(JoinStep::ColumnNames, [&] { columns = ResultColumnNames(joinColumns_, request_.suffix); });
+      // Named from the server's names, as the server's own join names them.
+      trap_.run(JoinStep::ColumnNames, [&] {
+        columns = ResultColumnNames(plannedNames_, request_.suffix);
+      });
       WriteStagingResultTable(staging_, outcome_.resultName, columns, query_, trap_, joinTypes_);
     });
   }
@@ -180,8 +181,9 @@ class JoinSteps {
   std::optional<staging::StagingLock> lock_;  // held to the end of the run
   db::SqliteConnection staging_;
   std::string query_;
-  std::vector<std::string> joinColumns_;
-  std::vector<std::string> plannedNames_;  // the result's column names when the options shape it
+  std::vector<staging::StagedColumn> stagedA_, stagedB_;
+  std::vector<std::string> keysA_, keysB_;  // the key fields by their staging names
+  std::vector<std::string> plannedNames_;   // the result's column names before the suffix rule
   std::vector<db::TypedColumn> joinTypes_;  // A's columns, then B's, when the result keeps its types
 };
 

@@ -1,5 +1,10 @@
 #include "join/result_columns.h"
 
+#include <map>
+#include <unordered_set>
+#include <utility>
+
+#include "core/text_case.h"
 #include "join/field_helpers.h"
 
 #include <stdexcept>
@@ -10,9 +15,22 @@ std::vector<std::string> ResultColumnNames(const std::vector<std::string>& joinC
                                            const std::function<std::string()>& suffix) {
   std::vector<std::string> names;
   names.reserve(joinColumns.size());
+  // The names so far, lower-cased, and for a name and a suffix the longest name made of
+  // them so far: every shorter one is taken, so the next duplicate goes on from it. A run
+  // of duplicates thus costs no more than its names' length.
+  std::unordered_set<std::string> taken;
+  std::map<std::pair<std::string, std::string>, std::string> longest;
   for (const std::string& column : joinColumns) {
     std::string base = StripTableQualifier(column);
-    if (NameListContains(names, base)) base += suffix();
+    if (taken.count(core::ToLower(base))) {
+      // Once suffixed, the name may still be taken (X beside X1 with the suffix 1).
+      const std::string added = suffix();
+      std::string& name = longest.try_emplace({base, added}, base).first->second;
+      name += added;
+      while (!added.empty() && taken.count(core::ToLower(name))) name += added;
+      base = name;
+    }
+    taken.insert(core::ToLower(base));
     names.push_back(std::move(base));
   }
   return names;

@@ -41,6 +41,8 @@ std::string QuoteTableName(std::string_view owner, std::string_view table) {
 }
 
 std::optional<SchemaTable> ParseTableName(std::string_view written) {
+  if (written.empty()) return std::nullopt;
+  if (written.find('.') == std::string_view::npos) return SchemaTable{"", std::string(written)};
   std::size_t at = 0;
   std::optional<std::string> first = ReadPart(written, at);
   if (!first) return std::nullopt;

@@ -20,10 +20,12 @@ struct SchemaTable {
 // "TABLE", or "OWNER"."TABLE" for a table of another schema, each part quoted.
 std::string QuoteTableName(std::string_view owner, std::string_view table);
 
-// Reads a table as written by hand: TABLE or OWNER.TABLE, each part spelled as the server
-// spells it. A part that itself holds a dot (or starts with a double quote) is written in
-// double quotes, a quote inside doubled: "odd.name", OWNER."odd.name". Nothing when the
-// text is not of that form (an empty part, a third part, an unclosed quote).
+// Reads a table as written by hand, spelled as the server spells it. A name without a dot
+// is the table's own name exactly as written, quotes and all: Prod"ucts. One with a dot is
+// TABLE or OWNER.TABLE, where a part that itself holds a dot or a double quote is written
+// in double quotes, a quote inside doubled: "odd.name", OWNER."odd.name",
+// OWNER."Prod""ucts". Nothing when the text is empty or, holding a dot, not of that form
+// (an empty part, a third part, an unclosed quote, a bare quote).
 std::optional<SchemaTable> ParseTableName(std::string_view written);
 
 // Whether the login may read a table of that owner and name (ALL_TABLES).

@@ -14,12 +14,13 @@ namespace {
 // Long copies must not be cut short by the driver's default query timeout.
 constexpr int kCopyTimeoutSeconds = 5000;
 
-std::string CreateStatement(const std::string& stagingTable, const db::Recordset& rows, core::ThrottledYield& yield) {
+std::string CreateStatement(const std::string& stagingTable, const std::vector<std::string>& columns,
+                            core::ThrottledYield& yield) {
   std::string sql = "CREATE TABLE " + staging::QuoteStagingName(stagingTable) + "(";
-  for (int i = 0; i < rows.columnCount(); ++i) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
     yield();
     if (i > 0) sql += ',';
-    sql += staging::QuoteStagingName(rows.columnName(i)) + " TEXT";
+    sql += staging::QuoteStagingName(columns[i]) + " TEXT";
   }
   return sql + ");";
 }
@@ -48,8 +49,9 @@ void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, db::ValueMode mo
 
 }  // namespace
 
-void CopyTableToStaging(const core::Login& login, const SchemaTable& oracleTable, const std::string& stagingTable,
-                        const std::string& path, core::ThrottledYield& yield, db::ValueMode mode) {
+std::vector<staging::StagedColumn> CopyTableToStaging(const core::Login& login, const SchemaTable& oracleTable,
+                                                      const std::string& stagingTable, const std::string& path,
+                                                      core::ThrottledYield& yield, db::ValueMode mode) {
   db::SqliteConnection target = staging::OpenStaging(path);
   db::OdbcConnection source =
       OpenOracle(login, {.loginTimeoutSeconds = std::nullopt, .queryTimeoutSeconds = kCopyTimeoutSeconds});
@@ -60,15 +62,20 @@ void CopyTableToStaging(const core::Login& login, const SchemaTable& oracleTable
   if (mode == db::ValueMode::Typed && rows->columnNames().size() != columns.size()) {
     throw core::Refusal("The columns of " + oracleTable.table + " changed while it was being copied");
   }
+  const std::vector<staging::StagedColumn> staged = staging::StagedColumns(rows->columnNames());
+  std::vector<std::string> stagingNames;
+  for (const staging::StagedColumn& column : staged) stagingNames.push_back(column.stagingName);
   // All or nothing: the earlier copy goes and the new one comes in one transaction, so
   // that a copy cut short leaves no half table (and spares a disk sync per row).
   db::SqliteTransaction transaction(target);
   target.execute(staging::DropStagingTableStatement(stagingTable));
   if (mode == db::ValueMode::Text) {
-    target.execute(CreateStatement(stagingTable, *rows, yield));
+    target.execute(CreateStatement(stagingTable, stagingNames, yield));
   } else {
-    // Columns of no declared type, so that SQLite converts no value.
-    target.execute(staging::StagingCreateStatement(stagingTable, rows->columnNames(), ""));
+    // Columns of no declared type, so that SQLite converts no value; the types recorded
+    // under the names the columns have here.
+    target.execute(staging::StagingCreateStatement(stagingTable, stagingNames, ""));
+    for (std::size_t i = 0; i < columns.size(); ++i) columns[i].name = stagingNames[i];
     staging::RecordColumnTypes(target, stagingTable, columns);
   }
   db::SqliteStatement insert =
@@ -76,6 +83,7 @@ void CopyTableToStaging(const core::Login& login, const SchemaTable& oracleTable
   CopyRows(*rows, insert, mode, kinds, yield);
   insert.reset();
   transaction.commit();
+  return staged;
 }
 
 }  // namespace varnolt::oracle

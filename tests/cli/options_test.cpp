@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/join_sides.h"
 #include "cli/options.h"
 #include "cli/password_input.h"
 
@@ -118,8 +119,9 @@ TEST(CommandLine, PairsKeyFieldsInOrderAndReadsTheJoinKindAndTheSecondLogin) {
 TEST(CommandLine, NamesWhatIsWrongWithKeysKindsTablesAndTheSecondLogin) {
   const std::string secondLogin =
       ": the server reads both tables with one login there; a second login needs the staging file";
-  const std::string tableName = " is not a table name: write TABLE or OWNER.TABLE, and a name that holds a dot in "
-                                "double quotes";
+  const std::string tableName = " is not a table name: write TABLE, or OWNER.TABLE with a part that holds a dot or a "
+                                "double quote in double quotes and each quote in it doubled (\"odd.name\", "
+                                "OWNER.\"Prod\"\"ucts\")";
   const struct {
     Arguments arguments;
     std::string error;
@@ -135,11 +137,36 @@ TEST(CommandLine, NamesWhatIsWrongWithKeysKindsTablesAndTheSecondLogin) {
       {{"--table-a", "a.b.c", "--field-a", "K", "--table-b", "B", "--field-b", "K", "--result", "R"}, "--table-a" + tableName},
       {{"--table-a", "A", "--field-a", "K", "--table-b", "\"odd.name", "--field-b", "K", "--result", "R"},
        "--table-b" + tableName},
+      {{"--table-a", "A", "--field-a", "K", "--table-b", "HR.Prod\"ucts", "--field-b", "K", "--result", "R"},
+       "--table-b" + tableName},
   };
   for (const auto& example : cases) {
     const ParsedCommand parsed = ParseCommandLine(example.arguments);
     EXPECT_EQ(parsed.kind, Kind::UsageError) << testing::PrintToString(example.arguments);
     EXPECT_EQ(parsed.error, example.error) << testing::PrintToString(example.arguments);
+  }
+}
+
+// A name without a dot is the table's name as written, quotes and all; one with a dot
+// is OWNER.TABLE, or a quoted name that holds the dot.
+TEST(CommandLine, TakesATableNameWithoutADotAsWritten) {
+  const struct {
+    std::string written, owner, table;
+  } cases[] = {
+      {"Prod\"ucts", "", "Prod\"ucts"},
+      {"\"EMP\"", "", "\"EMP\""},
+      {"my table", "", "my table"},
+      {"HR.\"Prod\"\"ucts\"", "HR", "Prod\"ucts"},
+      {"\"odd.name\"", "", "odd.name"},
+  };
+  for (const auto& example : cases) {
+    const ParsedCommand parsed = ParseCommandLine(
+        {"--table-a", "A", "--field-a", "K", "--table-b", example.written, "--field-b", "K", "--result", "R"});
+    ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
+    const join::JoinSide side = SideB(parsed.options);
+    EXPECT_EQ(side.table, example.table) << example.written;
+    EXPECT_EQ(side.owner, example.owner) << example.written;
+    EXPECT_EQ(side.fields, std::vector<std::string>{"K"});
   }
 }
 

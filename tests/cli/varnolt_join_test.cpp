@@ -624,6 +624,41 @@ TEST_F(VarnoltJoinTest, JoinsOnTwoKeysOfTheChosenKindTablesOfAnotherSchemaAndADo
   EXPECT_EQ(missing.err, "varnolt-join: scott may read no table HR." + a_ + "\n");
 }
 
+// Both tables have X and X1: table B's X, suffixed, is still taken and gets the suffix
+// again, and so does its X1, on the staging path and with --in-server alike.
+TEST_F(VarnoltJoinTest, SuffixesAColumnNameAgainUntilItIsFree) {
+  for (const std::string& table : {a_, b_})
+    test::CreateServerTable(server_, table, R"("DEPTNO" integer, "X" varchar(10), "X1" varchar(10))",
+                            {{"10", table == a_ ? "a" : "b", "1"}, {"20", "c", "2"}, {std::nullopt, "d", "3"}});
+  const Rows expected = test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO");
+  QStringList inServer = joinArguments({"--password-stdin", "--quiet", "--in-server", "--overwrite"});
+  inServer.remove(inServer.indexOf("--staging"), 2);
+  for (const QStringList& arguments : {joinArguments({"--password-stdin", "--quiet"}), inServer}) {
+    const ProgramRun done = run(arguments, passwordLine());
+    EXPECT_EQ(done.exitStatus, 0) << done.err;
+    EXPECT_EQ(test::ServerTableColumns(server_, result_),
+              (std::vector<std::string>{"DEPTNO", "X", "X1", "DEPTNO1", "X11", "X111"}));
+    EXPECT_EQ(test::ServerTableRows(server_, result_), expected);
+  }
+}
+
+// A name without a dot is the table's name as written, quotes and all.
+TEST_F(VarnoltJoinTest, TakesATableNameWithoutADotAsWritten) {
+  const std::string quoted = UniqueName("Prod\"ucts");
+  DroppedAtEnd dropQuoted(quoted);
+  test::CreateDeptAndLocation(server_, a_, quoted);
+  const Rows expected = test::ServerOwnJoin(server_, a_, "DEPTNO", quoted, "DEPTNO");
+  QStringList arguments = joinArguments({"--password-stdin", "--quiet"});
+  arguments[arguments.indexOf("--table-b") + 1] = QString::fromStdString(quoted);
+  QStringList inServer = arguments + QStringList{"--in-server", "--overwrite"};
+  inServer.remove(inServer.indexOf("--staging"), 2);
+  for (const QStringList& join : {arguments, inServer}) {
+    const ProgramRun done = run(join, passwordLine());
+    EXPECT_EQ(done.exitStatus, 0) << done.err;
+    EXPECT_EQ(test::ServerTableRows(server_, result_), expected);
+  }
+}
+
 // Table B from a second database with a login of its own: its password is the second
 // line of standard input, and the result is written with the first login.
 TEST_F(VarnoltJoinTest, ReadsTableBWithASecondLoginFromTheSecondPasswordLine) {

@@ -197,6 +197,26 @@ TEST_F(InServerJoinTest, AwkwardNamesGiveTheStagingPathsTable) {
   }
 }
 
+// The server keeps "name" and "Name" apart; staged, they stand under names of their own,
+// while the result is named from the server's names as the server's join names it. Keys
+// among such columns match as the server matches them.
+TEST_F(InServerJoinTest, ColumnsNamedAlikeButForCaseGiveTheServersOwnJoinOnBothPaths) {
+  const std::string a = UniqueName("CASES_A"), b = UniqueName("CASES_B");
+  const db::Value null;
+  create(a, R"("K" varchar(20), "name" varchar(20), "Name" varchar(20))",
+         {{"1", "a", "x"}, {"2", "b", "1"}, {null, "c", "2"}, {"3", "d", "y"}});
+  create(b, R"("k" varchar(20), "K" varchar(20), "Name" varchar(20))",
+         {{"x", "1", "p"}, {"1", "3", "q"}, {"2", null, "r"}, {"z", "b", "s"}});
+  for (const auto& [keyA, keyB] : {std::pair{"Name", "K"}, std::pair{"name", "K"}, std::pair{"K", "k"}}) {
+    SCOPED_TRACE(std::string(keyA) + " with " + keyB);
+    const JoinSide sideA{a, {keyA}}, sideB{b, {keyB}};
+    EXPECT_EQ(expectSameTableBothWays(sideA, sideB), test::ServerOwnKindJoin(server_, sideA, sideB, JoinKind::Full));
+  }
+  const std::string staged = resultName("STAGED");
+  EXPECT_TRUE(stagingJoin({a, {"Name"}}, {b, {"K"}}, staged).empty());
+  EXPECT_EQ(test::ServerTableColumns(server_, staged), (Names{"K", "name", "Name1", "k1", "K11", "Name11"}));
+}
+
 TEST_F(InServerJoinTest, KeysMatchAsTheStagingPathMatchesThem) {
   struct Case {
     const char* label;

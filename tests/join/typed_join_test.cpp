@@ -180,6 +180,40 @@ TEST_F(TypedJoinTest, ANumberKeyJoinedWithATextKeyComparesTextForms) {
   expectServersOwnJoin(served, ownJoin);
 }
 
+// Columns the server keeps apart by case alone keep their types on both paths; staged
+// under names of their own, their recorded types are recorded under those names, and keys
+// among them match as the server matches them.
+TEST_F(TypedJoinTest, ColumnsNamedAlikeButForCaseKeepTheirTypesOnBothPaths) {
+  const std::string a = UniqueName("TYPED_CASE_A"), b = UniqueName("TYPED_CASE_B");
+  create(a, R"("id" integer, "ID" varchar(10), "Id" numeric(5,1))", "(1, 'x', 1.5), (2, 'y', 2), (3, NULL, NULL)");
+  create(b, R"("ID" bigint, "id" text)", "(2, 'two'), (1, 'one'), (4, 'four')");
+  std::vector<std::string> types = typesOf(a);
+  const std::vector<std::string> typesB = typesOf(b);
+  types.insert(types.end(), typesB.begin(), typesB.end());
+  const std::string ownJoin = Q(a) + " a FULL OUTER JOIN " + Q(b) + R"( b ON a."Id" = b."ID")";
+
+  const std::string staged = UniqueName("TYPED_CASE_STAGED");
+  test::RecordingReport report;
+  ASSERT_TRUE(stagingJoin(request({a, {"Id"}}, {b, {"ID"}}, staged), report).written())
+      << testing::PrintToString(report.failures);
+  EXPECT_EQ(typesOf(staged), types);
+  expectServersOwnJoin(staged, ownJoin);
+  db::SqliteConnection staging = staging::OpenStaging(folder_.filePath("temp.mdb").toStdString());
+  for (const char* table : {"Table1", "Table2"}) {
+    std::vector<std::string> recorded;
+    for (const db::TypedColumn& column : staging::RecordedColumnTypes(staging, table)) recorded.push_back(column.name);
+    EXPECT_EQ(recorded, staging.query("SELECT * FROM " + std::string(table))->columnNames()) << table;
+  }
+
+  const std::string served = UniqueName("TYPED_CASE_SERVED");
+  test::RecordingReport servedReport;
+  ASSERT_TRUE(RunJoinInServer(request({a, {"Id"}}, {b, {"ID"}}, served), servedReport).written())
+      << testing::PrintToString(servedReport.failures);
+  EXPECT_EQ(typesOf(served), types);
+  expectServersOwnJoin(served, ownJoin);
+  EXPECT_EQ(test::ServerTableColumns(server_, served), test::ServerTableColumns(server_, staged));
+}
+
 TEST_F(TypedJoinTest, ATypeThatCannotBeKeptIsRefusedByNameBeforeAnythingIsWritten) {
   for (const char* type : {"interval", "timestamp with time zone", "json"}) {
     SCOPED_TRACE(type);

@@ -10,6 +10,7 @@
 #include "db/db_error.h"
 #include "db/parameter_marks.h"
 #include "oracle/identifier.h"
+#include "staging/recorded_types.h"
 #include "staging/staging_database.h"
 #include "staging/table_copy.h"
 #include "support/standin.h"
@@ -196,6 +197,31 @@ TEST_F(TableCopyTest, CopiesTablesAndColumnsWhoseNamesNeedQuoting) {
     EXPECT_EQ(result.columns, (std::vector<std::string>{"my col", "a\"b", "c`d", "it's", "ORDER"})) << stagingTable;
     EXPECT_EQ(result.rows, (std::vector<Row>{{"1", "2", "3", "4", "5"}})) << stagingTable;
   }
+}
+
+// The server keeps "name" and "Name" apart, SQLite does not: the second is staged under a
+// name of its own, text or typed, its recorded type under that name, its values in place.
+TEST_F(TableCopyTest, StagesColumnsNamedAlikeButForCaseUnderNamesOfTheirOwn) {
+  const std::string table = source(R"("name" varchar(5), "Name" varchar(5), "NAME2" integer)");
+  server.execute("INSERT INTO " + QuoteOracleName(table) + " VALUES ('a', 'b', 3)");
+  const std::vector<staging::StagedColumn> expected{{"name", "name"}, {"Name", "Name3"}, {"NAME2", "NAME2"}};
+  core::ThrottledYield yield(events, std::chrono::milliseconds(0));
+
+  EXPECT_EQ(CopyTableToStaging(test::StandinLogin(), {"", table}, "Table1", path, yield), expected);
+  const Staged text = staged("Table1");
+  EXPECT_EQ(text.createText, "CREATE TABLE `Table1`(`name` TEXT,`Name3` TEXT,`NAME2` TEXT)");
+  EXPECT_EQ(text.rows, (std::vector<Row>{{"a", "b", "3"}}));
+
+  EXPECT_EQ(CopyTableToStaging(test::StandinLogin(), {"", table}, "Table2", path, yield, db::ValueMode::Typed),
+            expected);
+  const Staged typed = staged("Table2");
+  EXPECT_EQ(typed.columns, (std::vector<std::string>{"name", "Name3", "NAME2"}));
+  EXPECT_EQ(typed.rows, (std::vector<Row>{{"a", "b", "3"}}));
+  db::SqliteConnection connection = staging::OpenStaging(path);
+  std::vector<std::string> recorded;
+  for (const db::TypedColumn& column : staging::RecordedColumnTypes(connection, "Table2"))
+    recorded.push_back(column.name);
+  EXPECT_EQ(recorded, typed.columns);
 }
 
 TEST_F(TableCopyTest, ReplacesAnEarlierStagingTableOfTheSameName) {
