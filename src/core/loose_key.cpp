@@ -1,5 +1,7 @@
 #include "core/loose_key.h"
 
+#include <algorithm>
+
 #include "core/text_case.h"
 
 namespace varnolt::core {
@@ -14,7 +16,15 @@ std::string LooseKey(std::string_view key, const KeyMatching& matching) {
     const std::size_t digits = key.find_first_not_of('0');
     key = digits == std::string_view::npos ? std::string_view("0") : key.substr(digits);
   }
-  return matching.ignoreCase ? ToUpper(key) : std::string(key);
+  if (!matching.ignoreCase) return std::string(key);
+  // Most keys are ASCII, whose letters need no locale.
+  if (std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string upper(key);
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    return upper;
+  }
+  return ToUpper(key);
 }
 
 int LooseKeyFlags(const KeyMatching& matching) {

@@ -137,12 +137,13 @@ class JoinSteps {
         query_ = staging::BuildShapedJoinQuery(join, plan);
         plannedNames_ = core::PlannedNames(plan);
         if (request_.values == db::ValueMode::Typed) joinTypes_ = PlannedTypes(plan, typesA, typesB, join.fieldsA);
-        // Loose keys are found through an index on their loose text, as plain keys on theirs.
+        // Loose keys are found through an index on their loose text, as plain keys on theirs:
+        // on the table the join looks partners up in, B's but for the rows of B alone.
         if (request_.options.matching.loose()) {
-          for (std::size_t i = 0; i < join.fieldsA.size(); ++i) {
-            staging::IndexStagingExpression(staging_, kFirstTable, staging::StagedKey(join, true, i, staging::KeyColumn::Bare));
-            staging::IndexStagingExpression(staging_, kSecondTable, staging::StagedKey(join, false, i, staging::KeyColumn::Bare));
-          }
+          const bool inA = request_.kind == JoinKind::BOnly;
+          for (std::size_t i = 0; i < join.fieldsA.size(); ++i)
+            staging::IndexStagingExpression(staging_, inA ? kFirstTable : kSecondTable,
+                                            staging::StagedKey(join, inA, i, staging::KeyColumn::Bare));
         }
       });
       trap_.run(JoinStep::PrepareJoin, [&] { staging_.prepare(query_); });
