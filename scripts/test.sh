@@ -195,15 +195,22 @@ build_fuzz_targets() {
   cmake --build build-fuzz -j"$(nproc)"
 }
 
+# Each target fuzzes on a core of its own, as many at once as there are cores; their
+# outputs are shown one after the other once all have ended.
 fuzz_pass() {
   show_build fuzz
-  mkdir -p build-fuzz/findings
-  local target
+  mkdir -p build-fuzz/findings build-fuzz/logs
+  local target status=0
+  export FUZZ_SECONDS
+  # A failing input is kept in build-fuzz/findings/ to be replayed with: <target> <file>
+  printf '%s\n' build-fuzz/*_fuzz | xargs -n 1 -P "$(nproc)" sh -c '"$1" -max_total_time="$FUZZ_SECONDS" \
+    -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 >"build-fuzz/logs/${1##*/}.log" 2>&1' fuzz_target \
+    || status=$?
   for target in build-fuzz/*_fuzz; do
     echo "--- $target"
-    # A failing input is kept in build-fuzz/findings/ to be replayed with: <target> <file>
-    "$target" -max_total_time="$FUZZ_SECONDS" -artifact_prefix=build-fuzz/findings/ -print_final_stats=1
+    cat "build-fuzz/logs/${target##*/}.log"
   done
+  return "$status"
 }
 
 # Runs one pass in a subshell that stops at its first failing command, notes whether it
