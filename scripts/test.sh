@@ -15,6 +15,9 @@
 #                    leak fails the test it happens in;
 #   fuzzing          builds the fuzz targets of fuzz/ with clang into build-fuzz/ and runs
 #                    each for FUZZ_SECONDS (30) seconds; a broken property fails the pass.
+# The sanitized build runs beside the server tests, the oracle check and the packaging, and
+# the fuzz build beside the sanitized tests: those passes mostly wait on their server, and
+# leave the cores to a build.
 # Every pass runs even when an earlier one failed; the script exits non-zero if any did.
 # It stops what it started.
 set -euo pipefail
@@ -25,10 +28,56 @@ source scripts/lib/build.sh
 source scripts/lib/standin.sh
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+# Light optimisation and line tables only: the sanitizers need neither more to find a
+# fault nor more to say where, and the build takes a good deal less time.
+SANITIZED_BUILD=(build-asan -DVARNOLT_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 FAILED_PASSES=()
+declare -A BUILD_PID BUILD_LOG BUILD_STATUS
 
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap stop_builds EXIT
+
+# Starts a command in the background, niced below the tests that run meanwhile, in a
+# process group of its own so that it can be stopped whole, its output kept for the pass
+# that awaits it.
+start_build() {
+  local name=$1
+  shift
+  BUILD_LOG[$name]=$(mktemp /tmp/varnolt-build.XXXXXX)
+  set -m
+  {
+    renice -n 10 -p "$BASHPID" >/dev/null
+    started=$SECONDS
+    "$@"
+    echo "=== $name build took $((SECONDS - started)) s"
+  } >"${BUILD_LOG[$name]}" 2>&1 </dev/null &
+  BUILD_PID[$name]=$!
+  set +m
+}
+
+# Waits for a build started by start_build and keeps its exit status.
+await_build() {
+  local name=$1 status=0
+  wait "${BUILD_PID[$name]}" || status=$?
+  unset "BUILD_PID[$name]"
+  BUILD_STATUS[$name]=$status
+}
+
+# Prints the output of an awaited build, and fails as it failed.
+show_build() {
+  local name=$1
+  cat "${BUILD_LOG[$name]}"
+  rm -f "${BUILD_LOG[$name]}"
+  return "${BUILD_STATUS[$name]}"
+}
+
+stop_builds() {
+  local pid
+  for pid in "${BUILD_PID[@]}"; do
+    kill -- "-$pid" 2>/dev/null || true
+  done
+}
 
 # Builds into build/ and runs its unit tests with no session bus, so that no secret store
 # can be reached, and the per-user folders pointed away from the real ones.
@@ -134,24 +183,34 @@ packaging_pass() {
 }
 
 sanitized_pass() {
+  show_build sanitized
   export ASAN_OPTIONS=detect_leaks=1
   export LSAN_OPTIONS=suppressions=$PWD/scripts/lib/lsan.supp
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  # Light optimisation and line tables only: the sanitizers need neither more to find a
-  # fault nor more to say where, and the build takes a good deal less time.
-  suite_pass '^(unit|server)$' build-asan -DVARNOLT_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  suite_pass '^(unit|server)$' "${SANITIZED_BUILD[@]}"
 }
 
-fuzz_pass() {
-  cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
+build_fuzz_targets() {
+  CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
   cmake --build build-fuzz -j"$(nproc)"
-  mkdir -p build-fuzz/findings
-  local target
+}
+
+# Each target fuzzes on a core of its own, as many at once as there are cores; their
+# outputs are shown one after the other once all have ended.
+fuzz_pass() {
+  show_build fuzz
+  mkdir -p build-fuzz/findings build-fuzz/logs
+  local target status=0
+  export FUZZ_SECONDS
+  # A failing input is kept in build-fuzz/findings/ to be replayed with: <target> <file>
+  printf '%s\n' build-fuzz/*_fuzz | xargs -n 1 -P "$(nproc)" sh -c '"$1" -max_total_time="$FUZZ_SECONDS" \
+    -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 >"build-fuzz/logs/${1##*/}.log" 2>&1' fuzz_target \
+    || status=$?
   for target in build-fuzz/*_fuzz; do
     echo "--- $target"
-    # A failing input is kept in build-fuzz/findings/ to be replayed with: <target> <file>
-    "$target" -max_total_time="$FUZZ_SECONDS" -artifact_prefix=build-fuzz/findings/ -print_final_stats=1
+    cat "build-fuzz/logs/${target##*/}.log"
   done
+  return "$status"
 }
 
 # Runs one pass in a subshell that stops at its first failing command, notes whether it
@@ -177,10 +236,14 @@ run_pass() {
 
 install_packages
 run_pass "unit tests" unit_pass
+start_build sanitized build_project "${SANITIZED_BUILD[@]}"
 run_pass "server tests" suite_pass '^server$' build
 run_pass "oracle check" oracle_check_pass
 run_pass "packaging" packaging_pass
+await_build sanitized
+start_build fuzz build_fuzz_targets
 run_pass "sanitized tests" sanitized_pass
+await_build fuzz
 run_pass "fuzzing" fuzz_pass
 
 echo "=== all passes took $SECONDS s"

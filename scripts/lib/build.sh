@@ -9,6 +9,8 @@ build_project() {
   local builddir=${1:-build}
   shift || true
   case $builddir in /*) ;; *) builddir=$VARNOLT_SOURCE_DIR/$builddir ;; esac
-  cmake -S "$VARNOLT_SOURCE_DIR" -B "$builddir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  # A new folder is built with Ninja; one configured before keeps its generator.
+  CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} \
+    cmake -S "$VARNOLT_SOURCE_DIR" -B "$builddir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$builddir" -j"$(nproc)"
 }

@@ -3,8 +3,8 @@
 # Source this file, then call install_packages.
 
 VARNOLT_PACKAGES=(
-  # build
-  cmake g++ make pkg-config
+  # build: Ninja and lld keep both cores busy and link the many test executables fast
+  cmake g++ make ninja-build lld pkg-config
   qt6-base-dev qtkeychain-qt6-dev unixodbc-dev libsqlite3-dev libgtest-dev
   # run: the secret store client and the ODBC driver manager with its tools
   libsecret-1-0 unixodbc odbcinst
