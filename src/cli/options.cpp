@@ -18,7 +18,7 @@ struct ValueOption {
   std::vector<std::string> CommandOptions::*list;
 };
 
-const std::array<ValueOption, 16> kValueOptions{{
+const std::array<ValueOption, 15> kValueOptions{{
     {"--sid", nullptr, &CommandOptions::serviceId, nullptr},
     {"--user", nullptr, &CommandOptions::user, nullptr},
     {"--sid-b", nullptr, &CommandOptions::serviceIdB, nullptr},
@@ -31,7 +31,6 @@ const std::array<ValueOption, 16> kValueOptions{{
     {"--indicator", &CommandOptions::indicator, nullptr, nullptr},
     {"--column-a", nullptr, nullptr, &CommandOptions::columnsA},
     {"--column-b", nullptr, nullptr, &CommandOptions::columnsB},
-    {"--expect", nullptr, nullptr, nullptr},
     {"--result", &CommandOptions::result, nullptr, nullptr},
     {"--suffix", &CommandOptions::suffix, nullptr, nullptr},
     {"--staging", nullptr, &CommandOptions::stagingPath, nullptr},
@@ -148,10 +147,6 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
       options.*(valued->optionalText) = value;
     } else if (valued->list) {
       (options.*(valued->list)).push_back(value);
-    } else if (name == "--expect") {
-      options.expect = core::ExpectationNamed(value);
-      if (options.expect == core::Expectation::Any)
-        return UsageError("--expect takes one-to-one, one-to-many or many-to-one");
     } else if (const std::optional<core::JoinKind> kind = core::JoinKindNamed(value)) {
       options.join = *kind;
     } else {
@@ -180,8 +175,7 @@ core::JoinOptions CommandOptions::joinOptions() const {
           .indicator = indicator,
           .mergeKeys = mergeKeys,
           .columnsA = columnsA,
-          .columnsB = columnsB,
-          .expect = expect};
+          .columnsB = columnsB};
 }
 
 std::string TextFormsText() {

@@ -43,7 +43,6 @@ struct CommandOptions {
   bool trimKeys = false;
   bool ignoreLeadingZeros = false;
   bool nullsMatch = false;
-  core::Expectation expect = core::Expectation::Any;
 
   // The join options these give.
   core::JoinOptions joinOptions() const;
