@@ -75,16 +75,9 @@ class JoinOptionsTest : public ::testing::Test {
     test::CreateServerTable(server_, table, columns, rows);
   }
 
-  // The server's own rows as a result table holds them: distinct, the empty text null.
   Rows serverRows(const std::string& sql) {
     auto rows = server_.query(sql);
-    Rows result = test::SortedRows(*rows);
-    for (auto& row : result)
-      for (auto& value : row)
-        if (value && value->empty()) value.reset();
-    std::sort(result.begin(), result.end());
-    result.erase(std::unique(result.begin(), result.end()), result.end());
-    return result;
+    return test::ResultTableRows(*rows);
   }
 
   // Runs the request on one path into a new table; returns the table's name.

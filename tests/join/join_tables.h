@@ -64,17 +64,23 @@ inline std::string OnKeys(const join::JoinSide& a, const join::JoinSide& b) {
 
 // The server's own SELECT DISTINCT * FROM A a <KIND> JOIN B b ON a.k1 = b.k1 AND …, as a
 // result table holds it (see ServerOwnJoin).
-inline Rows ServerOwnKindJoin(db::OdbcConnection& server, const join::JoinSide& a, const join::JoinSide& b,
-                              join::JoinKind kind) {
-  auto rows = server.query("SELECT DISTINCT * FROM " + Quoted(a) + " a" + ServerJoinWords(kind) + Quoted(b) +
-                           " b ON " + OnKeys(a, b));
-  Rows result = test::SortedRows(*rows);
+// The rows of a query as a result table holds them: the empty text null, each distinct
+// row once, sorted.
+inline Rows ResultTableRows(db::Recordset& rows) {
+  Rows result = test::SortedRows(rows);
   for (auto& row : result)
     for (auto& value : row)
       if (value && value->empty()) value.reset();
   std::sort(result.begin(), result.end());
   result.erase(std::unique(result.begin(), result.end()), result.end());
   return result;
+}
+
+inline Rows ServerOwnKindJoin(db::OdbcConnection& server, const join::JoinSide& a, const join::JoinSide& b,
+                              join::JoinKind kind) {
+  auto rows = server.query("SELECT DISTINCT * FROM " + Quoted(a) + " a" + ServerJoinWords(kind) + Quoted(b) +
+                           " b ON " + OnKeys(a, b));
+  return ResultTableRows(*rows);
 }
 
 // Two tables that between them hold every kind of row and value a join must carry:
