@@ -44,6 +44,18 @@ Widths PrintFigures(const std::vector<std::pair<std::string, std::int64_t>>& fig
   return widths;
 }
 
+// "--expect one-to-many holds", or which tables break it.
+std::string ExpectationLine(core::Expectation expectation, const join::JoinPreview& preview,
+                            const CommandOptions& options) {
+  std::vector<std::string> breaking;
+  if (core::UniqueKeysInA(expectation) && preview.repeatedKeysA > 0) breaking.push_back(options.tableA);
+  if (core::UniqueKeysInB(expectation) && preview.repeatedKeysB > 0) breaking.push_back(options.tableB);
+  const std::string expected = "--expect " + std::string(core::ExpectationName(expectation));
+  if (breaking.empty()) return expected + " holds";
+  return expected + " does not hold: key values repeat in " + breaking.front() +
+         (breaking.size() > 1 ? " and " + breaking.back() : "");
+}
+
 }  // namespace
 
 void PrintJoinPreview(const core::Login& login, const CommandOptions& options, std::ostream& out) {
@@ -74,6 +86,7 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, s
                 {"Repeated key values in " + options.tableB, preview.repeatedKeysB},
                 {"Most rows of a repeated key in " + options.tableB, preview.mostRepeatedRowsB}},
                out, widths);
+  if (options.expect != core::Expectation::Any) out << ExpectationLine(options.expect, preview, options) << '\n';
 }
 
 }  // namespace varnolt::cli

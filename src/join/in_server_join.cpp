@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "db/cancel_when.h"
+#include "join/expected_keys.h"
 #include "join/result_columns.h"
 #include "join/result_statements.h"
 #include "join/join_steps.h"
@@ -45,6 +46,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
   if (request.loginB)
     throw std::invalid_argument("The server joins only tables it can read with one login; table B has a login of its own");
   return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
+    RunKeyCheck(request, report, trap);
     trap.run(JoinStep::AskName, [&] { outcome.resultName = request.resultName(); });
     if (outcome.resultName.empty()) return;
     report.stageStarted(JoinStage::ServerTable);
