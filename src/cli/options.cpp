@@ -293,7 +293,7 @@ removed) and writes the result into the schema as the new table NAME, as the win
                           Not with --preview
   --expect RELATION       one-to-one, one-to-many or many-to-one: before anything is
                           copied or written, check that key values do not repeat in
-                          table A or B (one-to-one), in table A (one-to-many) or in
+                          either table (one-to-one), in table A (one-to-many) or in
                           table B (many-to-one), compared as the join compares them (a
                           key with an empty field repeats only with --nulls-match). A
                           repeat ends the run with exit status 1 and writes nothing;

@@ -81,10 +81,10 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, s
                                      out);
   // Aligned with the figures above where their labels fit, which leaves those lines as
   // they were before these came.
-  PrintFigures({{"Repeated key values in " + options.tableA, preview.repeatedKeysA},
-                {"Most rows of a repeated key in " + options.tableA, preview.mostRepeatedRowsA},
-                {"Repeated key values in " + options.tableB, preview.repeatedKeysB},
-                {"Most rows of a repeated key in " + options.tableB, preview.mostRepeatedRowsB}},
+  PrintFigures({{"Repeated keys in " + options.tableA, preview.repeatedKeysA},
+                {"Most rows of those in " + options.tableA, preview.mostRepeatedRowsA},
+                {"Repeated keys in " + options.tableB, preview.repeatedKeysB},
+                {"Most rows of those in " + options.tableB, preview.mostRepeatedRowsB}},
                out, widths);
   if (options.expect != core::Expectation::Any) out << ExpectationLine(options.expect, preview, options) << '\n';
 }

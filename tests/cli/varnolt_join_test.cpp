@@ -487,17 +487,17 @@ TEST_F(VarnoltJoinTest, PreviewPrintsTheServersCountsAndWritesNothing) {
   // Then each table's repeated key values (10 twice in the first, 20 three times in the
   // second), aligned with the lines above where their labels fit, which leaves those as
   // they were.
-  const std::size_t addedWidth = std::max({width, ("Most rows of a repeated key in " + a_).size(),
-                                           ("Most rows of a repeated key in " + b_).size()});
+  const std::size_t addedWidth = std::max({width, ("Most rows of those in " + a_).size(),
+                                           ("Most rows of those in " + b_).size()});
   const auto added = [&](const std::string& label, int number) {
     return label + std::string(addedWidth - label.size() + 3, ' ') + std::to_string(number) + "\n";
   };
   EXPECT_EQ(done.out, line("Rows in " + a_, 8) + line("Rows in " + b_, 9) + line("Null keys in " + a_, 2) +
                           line("Null keys in " + b_, 2) + line("Matched rows", 6) + line("Rows only in " + a_, 4) +
                           line("Rows only in " + b_, 4) + line("Result rows, duplicates removed", 11) +
-                          line("Most rows from one key value", 3) + added("Repeated key values in " + a_, 1) +
-                          added("Most rows of a repeated key in " + a_, 2) + added("Repeated key values in " + b_, 1) +
-                          added("Most rows of a repeated key in " + b_, 3));
+                          line("Most rows from one key value", 3) + added("Repeated keys in " + a_, 1) +
+                          added("Most rows of those in " + a_, 2) + added("Repeated keys in " + b_, 1) +
+                          added("Most rows of those in " + b_, 3));
   EXPECT_EQ(done.err, "");
   EXPECT_FALSE(serverHasTable(result_));
   EXPECT_FALSE(QFile::exists(stagingPath()));
