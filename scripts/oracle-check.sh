@@ -595,6 +595,46 @@ else
   check fail "join options: cannot make their tables"
 fi
 
+# --expect groups each table's keys on the server as the join compares them: a key that
+# repeats only loosely ends the run before anything is written, on both paths, and the
+# preview counts it; where repeats are allowed the join is written.
+if sql <<<"INSERT INTO $(q "$LOOSE_B") VALUES ('müller ', 'b6')" >/dev/null; then
+  loose=(--table-a "$LOOSE_A" --field-a K --table-b "$LOOSE_B" --field-b K --ignore-case --trim-keys)
+  for path in staging in-server; do
+    result="vChk expect $path $TAG"
+    made "$result"
+    if [ $path = staging ]; then where=("${staging[@]}"); else where=(--in-server); fi
+    join_run "${loose[@]}" "${where[@]}" --expect many-to-one --result "$result"
+    status=$?
+    exists=$(sql <<<"SELECT count(*) FROM user_tables WHERE table_name = '${result//\'/\'\'}'")
+    if [ $status = 1 ] && grep -qF "table B ($LOOSE_B) repeats key values: K MÜLLER has 2 rows" "$WORK/err" &&
+      [ "$exists" = 0 ]; then
+      check pass "--expect many-to-one, $path: a key repeated loosely refused, nothing written"
+    else
+      check fail "--expect many-to-one, $path: exit status $status (1 expected), $exists tables; $(said)"
+    fi
+    join_run "${loose[@]}" "${where[@]}" --expect one-to-many --result "$result"
+    status=$?
+    if [ $status = 0 ]; then
+      check pass "--expect one-to-many, $path: repeats allowed in table B, the join written"
+    else
+      check fail "--expect one-to-many, $path: exit status $status; $(said)"
+    fi
+  done
+  join_run "${loose[@]}" --expect many-to-one --preview
+  status=$?
+  figures=$(tr -s ' ' <"$WORK/out")
+  if [ $status = 0 ] && grep -qxF "Repeated keys in $LOOSE_B 1" <<<"$figures" &&
+    grep -qxF "Most rows of those in $LOOSE_B 2" <<<"$figures" && grep -qxF "Repeated keys in $LOOSE_A 0" <<<"$figures" &&
+    grep -qxF -- "--expect many-to-one does not hold: key values repeat in $LOOSE_B" <<<"$figures"; then
+    check pass "--preview --expect: counts the key repeated loosely"
+  else
+    check fail "--preview --expect: exit status $status; $(tr '\n' ';' <"$WORK/out") $(said)"
+  fi
+else
+  check fail "--expect: cannot add a repeated key"
+fi
+
 # A SID that reaches no server fails with a message, and soon.
 printf '%s\n' "$PASSWORD" | timeout 120 "$JOIN" --sid "varnolt-check-unreachable.invalid" --user "$LOGIN_USER" \
   --password-stdin "${ab[@]}" "${staging[@]}" --result "$R1-unreachable" >"$WORK/out" 2>"$WORK/err"

@@ -47,6 +47,7 @@ ConsoleReport::ConsoleReport(std::ostream& out, ProgressDisplay display, RunName
 
 std::string ConsoleReport::label(join::JoinStage stage) const {
   switch (stage) {
+    case join::JoinStage::KeyCheck: return "Checking the key values";
     case join::JoinStage::FirstCopy: return "Copying " + names_.tableA + " into staging";
     case join::JoinStage::SecondCopy: return "Copying " + names_.tableB + " into staging";
     case join::JoinStage::Retypes: return "Preparing the join fields";
@@ -101,8 +102,11 @@ void ConsoleReport::stepFailed(const join::StepFailure& failure) {
   // line follows it.
   clearLine();
   current_.reset();
-  message("varnolt-join: " + StepWords(failure.step, names_) + " failed: " + OneLine(FailureText(failure)) + "; " +
-          whatWasKept() + " (line " + std::to_string(join::WindowLine(failure.step)) + ")");
+  // A refusal's text says all there is: no step went wrong.
+  const std::string what = failure.refusal ? OneLine(failure.text)
+                                           : StepWords(failure.step, names_) + " failed: " + OneLine(FailureText(failure));
+  message("varnolt-join: " + what + "; " + whatWasKept() + " (line " + std::to_string(join::WindowLine(failure.step)) +
+          ")");
 }
 
 void ConsoleReport::rowRejected(const std::string& text) { message("varnolt-join: " + text); }

@@ -21,7 +21,8 @@ enum class ProgressDisplay {
 
 // The join run's report on standard error: progress per stage; a failed step in words
 // (what it did, on which table or file, the provider's text, what was kept) with its line
-// number after it; every rejected row by its number and key with the server's reason.
+// number after it, a refusal by its reason alone; every rejected row by its number and
+// key with the server's reason.
 class ConsoleReport final : public join::JoinReport {
  public:
   // names: what the lines speak of. stop: asked between batches and by watcher threads,

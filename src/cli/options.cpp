@@ -18,7 +18,7 @@ struct ValueOption {
   std::vector<std::string> CommandOptions::*list;
 };
 
-const std::array<ValueOption, 15> kValueOptions{{
+const std::array<ValueOption, 16> kValueOptions{{
     {"--sid", nullptr, &CommandOptions::serviceId, nullptr},
     {"--user", nullptr, &CommandOptions::user, nullptr},
     {"--sid-b", nullptr, &CommandOptions::serviceIdB, nullptr},
@@ -31,6 +31,7 @@ const std::array<ValueOption, 15> kValueOptions{{
     {"--indicator", &CommandOptions::indicator, nullptr, nullptr},
     {"--column-a", nullptr, nullptr, &CommandOptions::columnsA},
     {"--column-b", nullptr, nullptr, &CommandOptions::columnsB},
+    {"--expect", nullptr, nullptr, nullptr},
     {"--result", &CommandOptions::result, nullptr, nullptr},
     {"--suffix", &CommandOptions::suffix, nullptr, nullptr},
     {"--staging", nullptr, &CommandOptions::stagingPath, nullptr},
@@ -147,6 +148,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
       options.*(valued->optionalText) = value;
     } else if (valued->list) {
       (options.*(valued->list)).push_back(value);
+    } else if (name == "--expect") {
+      options.expect = core::ExpectationNamed(value);
+      if (options.expect == core::Expectation::Any)
+        return UsageError("--expect takes one-to-one, one-to-many or many-to-one");
     } else if (const std::optional<core::JoinKind> kind = core::JoinKindNamed(value)) {
       options.join = *kind;
     } else {
@@ -175,7 +180,8 @@ core::JoinOptions CommandOptions::joinOptions() const {
           .indicator = indicator,
           .mergeKeys = mergeKeys,
           .columnsA = columnsA,
-          .columnsB = columnsB};
+          .columnsB = columnsB,
+          .expect = expect};
 }
 
 std::string TextFormsText() {
@@ -206,8 +212,9 @@ std::string UsageText() {
                [--sid-b SID] [--user-b USER]
                [--suffix TEXT] [--overwrite] [--staging PATH | --in-server]
                [--keep-types] [--password-stdin] [--quiet]
+               [--expect one-to-one|one-to-many|many-to-one]
   varnolt-join --table-a TABLE --field-a FIELD --table-b TABLE --field-b FIELD --preview
-               [--join KIND] [--sid SID] [--user USER] [--password-stdin]
+               [--join KIND] [--expect RELATION] [--sid SID] [--user USER] [--password-stdin]
   varnolt-join -h | --help | -V | --version
 
 Joins two tables on their key fields (by default a full outer join, duplicate rows
@@ -284,9 +291,19 @@ removed) and writes the result into the schema as the new table NAME, as the win
                           type) is refused before anything is copied, naming the
                           column. Without it every column is text (see Text forms).
                           Not with --preview
+  --expect RELATION       one-to-one, one-to-many or many-to-one: before anything is
+                          copied or written, check that key values do not repeat in
+                          either table (one-to-one), in table A (one-to-many) or in
+                          table B (many-to-one), compared as the join compares them (a
+                          key with an empty field repeats only with --nulls-match). A
+                          repeat ends the run with exit status 1 and writes nothing;
+                          the message names the table, the key value with the most
+                          rows and how many it has. With --preview: whether it holds
   --preview               write nothing: print what the join would give, counted by the
                           server (rows of each table, null keys, matched rows, rows of
-                          one side only, result rows, the most rows one key value makes)
+                          one side only, result rows, the most rows one key value makes,
+                          then for each table the key values that repeat and the most
+                          rows one of them has), following the join's kind and options
   -h, --help              this text
   -V, --version           the program's name and version
 

@@ -43,6 +43,7 @@ struct CommandOptions {
   bool trimKeys = false;
   bool ignoreLeadingZeros = false;
   bool nullsMatch = false;
+  core::Expectation expect = core::Expectation::Any;
 
   // The join options these give.
   core::JoinOptions joinOptions() const;

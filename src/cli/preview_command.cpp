@@ -22,17 +22,38 @@ std::string WithThousands(std::int64_t number) {
   return number < 0 ? "-" + digits : digits;
 }
 
-// One figure a line: the labels in one column, the numbers right-aligned in the next.
-void PrintFigures(const std::vector<std::pair<std::string, std::int64_t>>& figures, std::ostream& out) {
-  std::size_t labelWidth = 0, numberWidth = 0;
+// The widths of a column of labels and one of numbers.
+struct Widths {
+  std::size_t label = 0;
+  std::size_t number = 0;
+};
+
+// One figure a line: the labels in one column, the numbers right-aligned in the next,
+// each column at least as wide as `least`. Returns the widths it took.
+Widths PrintFigures(const std::vector<std::pair<std::string, std::int64_t>>& figures, std::ostream& out,
+                    Widths least = {}) {
+  Widths widths = least;
   for (const auto& [label, number] : figures) {
-    labelWidth = std::max(labelWidth, label.size());
-    numberWidth = std::max(numberWidth, WithThousands(number).size());
+    widths.label = std::max(widths.label, label.size());
+    widths.number = std::max(widths.number, WithThousands(number).size());
   }
   for (const auto& [label, number] : figures) {
     const std::string text = WithThousands(number);
-    out << label << std::string(labelWidth - label.size() + 2 + numberWidth - text.size(), ' ') << text << '\n';
+    out << label << std::string(widths.label - label.size() + 2 + widths.number - text.size(), ' ') << text << '\n';
   }
+  return widths;
+}
+
+// "--expect one-to-many holds", or which tables break it.
+std::string ExpectationLine(core::Expectation expectation, const join::JoinPreview& preview,
+                            const CommandOptions& options) {
+  std::vector<std::string> breaking;
+  if (core::UniqueKeysInA(expectation) && preview.repeatedKeysA > 0) breaking.push_back(options.tableA);
+  if (core::UniqueKeysInB(expectation) && preview.repeatedKeysB > 0) breaking.push_back(options.tableB);
+  const std::string expected = "--expect " + std::string(core::ExpectationName(expectation));
+  if (breaking.empty()) return expected + " holds";
+  return expected + " does not hold: key values repeat in " + breaking.front() +
+         (breaking.size() > 1 ? " and " + breaking.back() : "");
 }
 
 }  // namespace
@@ -41,22 +62,31 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, s
   join::JoinPreview preview;
   try {
     db::OdbcConnection server = oracle::OpenOracle(login);
-    preview = join::PreviewJoin(server, SideA(options), SideB(options), options.join, StopRequested);
+    preview = join::PreviewJoin(server, SideA(options), SideB(options), options.join, options.joinOptions(),
+                                StopRequested);
   } catch (const std::exception& failure) {
     // A stop cancels the server's count, which then fails.
     if (!StopRequested()) throw CommandFailure(kExitFailed, std::string("the preview failed: ") + failure.what());
   }
   if (StopRequested()) throw CommandFailure(StopExitStatus(), "stopped while the server counted the join");
-  PrintFigures({{"Rows in " + options.tableA, preview.rowsA},
-                {"Rows in " + options.tableB, preview.rowsB},
-                {"Null keys in " + options.tableA, preview.nullKeysA},
-                {"Null keys in " + options.tableB, preview.nullKeysB},
-                {"Matched rows", preview.matchedRows},
-                {"Rows only in " + options.tableA, preview.onlyA},
-                {"Rows only in " + options.tableB, preview.onlyB},
-                {"Result rows, duplicates removed", preview.resultRows},
-                {"Most rows from one key value", preview.largestKeyRows}},
-               out);
+  const Widths widths = PrintFigures({{"Rows in " + options.tableA, preview.rowsA},
+                                      {"Rows in " + options.tableB, preview.rowsB},
+                                      {"Null keys in " + options.tableA, preview.nullKeysA},
+                                      {"Null keys in " + options.tableB, preview.nullKeysB},
+                                      {"Matched rows", preview.matchedRows},
+                                      {"Rows only in " + options.tableA, preview.onlyA},
+                                      {"Rows only in " + options.tableB, preview.onlyB},
+                                      {"Result rows, duplicates removed", preview.resultRows},
+                                      {"Most rows from one key value", preview.largestKeyRows}},
+                                     out);
+  // Aligned with the figures above where their labels fit, which leaves those lines as
+  // they were before these came.
+  PrintFigures({{"Repeated keys in " + options.tableA, preview.repeatedKeysA},
+                {"Most rows of those in " + options.tableA, preview.mostRepeatedRowsA},
+                {"Repeated keys in " + options.tableB, preview.repeatedKeysB},
+                {"Most rows of those in " + options.tableB, preview.mostRepeatedRowsB}},
+               out, widths);
+  if (options.expect != core::Expectation::Any) out << ExpectationLine(options.expect, preview, options) << '\n';
 }
 
 }  // namespace varnolt::cli

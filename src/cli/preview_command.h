@@ -8,8 +8,9 @@
 namespace varnolt::cli {
 
 // --preview: has the server count what the join of the two tables would give, and
-// prints the counts, one a line; writes nothing. Throws CommandFailure with the server's
-// text when it cannot, and with the stop's exit status when a stop signal came first.
+// prints the counts, one a line, then with --expect whether it holds; writes nothing.
+// Throws CommandFailure with the server's text when it cannot, and with the stop's exit
+// status when a stop signal came first.
 void PrintJoinPreview(const core::Login& login, const CommandOptions& options, std::ostream& out);
 
 }  // namespace varnolt::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnolt::core {
@@ -18,6 +19,17 @@ struct KeyMatching {
   bool operator==(const KeyMatching&) const = default;
 };
 
+// Which side's key values must not repeat, checked before anything is written.
+enum class Expectation { Any, OneToOne, OneToMany, ManyToOne };
+
+// "one-to-one", "one-to-many", "many-to-one"; nothing for Any.
+std::string_view ExpectationName(Expectation expectation);
+// The expectation of that name; Any for any other text.
+Expectation ExpectationNamed(std::string_view name);
+// Whether key values may not repeat in table A (B).
+bool UniqueKeysInA(Expectation expectation);
+bool UniqueKeysInB(Expectation expectation);
+
 // What a join writes besides the rows its kind keeps; the defaults give every column of
 // both tables and nothing else.
 struct JoinOptions {
@@ -31,6 +43,7 @@ struct JoinOptions {
   // when empty.
   std::vector<std::string> columnsA;
   std::vector<std::string> columnsB;
+  Expectation expect = Expectation::Any;
 
   // Whether the result is today's join: every column as it is, keys compared by SQL's
   // equality.

@@ -4,25 +4,18 @@
 #include <stdexcept>
 
 #include "db/cancel_when.h"
+#include "join/expected_keys.h"
 #include "join/result_columns.h"
 #include "join/result_statements.h"
 #include "join/join_steps.h"
 #include "join/result_placement.h"
 #include "join/run_trap.h"
 #include "join/server_join_sql.h"
-#include "oracle/column_types.h"
-#include "oracle/dialect.h"
+#include "join/server_join_tables.h"
 #include "oracle/identifier.h"
-#include "oracle/schema_table.h"
-#include "oracle/typed_columns.h"
+#include "oracle/oracle_connection.h"
 
 namespace varnolt::join {
-namespace {
-
-// The server's join of large tables must not be cut short by the driver's default query timeout.
-constexpr int kLongStatementSeconds = 5000;
-
-}  // namespace
 
 InServerJoinStatements BuildInServerJoin(const std::string& target, const ServerJoinTables& join,
                                          const std::function<std::string()>& suffix,
@@ -41,51 +34,24 @@ InServerJoinStatements BuildInServerJoin(const std::string& target, const Server
   return statements;
 }
 
-namespace {
-
-// The join of two tables of the server, each column with the type that decides its text
-// form or, for a result that keeps its types, each column's type (else none).
-ServerJoinTables ReadServerJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b, JoinKind kind,
-                                const core::JoinOptions& options, std::vector<db::TypedColumn>* types) {
-  ServerJoinTables join{.dialect = oracle::DialectOf(server.serverInfo()), .a = a, .b = b, .kind = kind, .options = options};
-  if (!types) {
-    join.columnsA = oracle::ServerTextColumns(server, a.owner, a.table);
-    join.columnsB = oracle::ServerTextColumns(server, b.owner, b.table);
-    return join;
-  }
-  const std::vector<db::TypedColumn> typedA = oracle::TypedColumns(server, a.owner, a.table);
-  const std::vector<db::TypedColumn> typedB = oracle::TypedColumns(server, b.owner, b.table);
-  for (const auto& [typed, columns] : {std::pair{&typedA, &join.columnsA}, std::pair{&typedB, &join.columnsB}}) {
-    for (const db::TypedColumn& column : *typed) columns->emplace_back(column.name, column.type);
-  }
-  join.values = db::ValueMode::Typed;
-  join.sameKindPairs = db::SameKindPairs(typedA, a.fields, typedB, b.fields);
-  join.textPairs = db::TextKeyPairs(typedA, a.fields, typedB, b.fields);
-  *types = typedA;
-  types->insert(types->end(), typedB.begin(), typedB.end());
-  return join;
-}
-
-}  // namespace
-
 InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a,
                                         const JoinSide& b, const std::function<std::string()>& suffix, JoinKind kind,
                                         db::ValueMode values, const core::JoinOptions& options) {
   std::vector<db::TypedColumn> types;
-  return BuildInServerJoin(
-      target, ReadServerJoin(server, a, b, kind, options, values == db::ValueMode::Typed ? &types : nullptr), suffix,
-      types);
+  return BuildInServerJoin(target, ReadServerJoinTables(server, server, a, b, kind, options, values, &types), suffix,
+                           types);
 }
 
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
   if (request.loginB)
     throw std::invalid_argument("The server joins only tables it can read with one login; table B has a login of its own");
   return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
+    RunKeyCheck(request, report, trap);
     trap.run(JoinStep::AskName, [&] { outcome.resultName = request.resultName(); });
     if (outcome.resultName.empty()) return;
     report.stageStarted(JoinStage::ServerTable);
     const db::OdbcConnection::Options longStatements{.loginTimeoutSeconds = std::nullopt,
-                                                     .queryTimeoutSeconds = kLongStatementSeconds};
+                                                     .queryTimeoutSeconds = oracle::kLongStatementSeconds};
     PlaceResult(request, report, trap, outcome, longStatements, [&](db::OdbcConnection& server, WorkTable& work) {
       InServerJoinStatements statements;
       trap.run(JoinStep::MakeWorkTable, [&] {

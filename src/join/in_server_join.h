@@ -53,11 +53,12 @@ InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::s
                                         db::ValueMode values = db::ValueMode::Text,
                                         const core::JoinOptions& options = {});
 
-// The join run with the join done by the server: asks for the result's name, has the
-// server join the tables into a work table and puts it in place as the staging path
-// does (PlaceResult). Nothing passes through the staging file or the program. The first
-// failing step is reported and ends the run. Both tables must be read with login A: a
-// request with loginB throws std::invalid_argument before anything is done.
+// The join run with the join done by the server: checks the expected join's keys
+// (RunKeyCheck), asks for the result's name, has the server join the tables into a work
+// table and puts it in place as the staging path does (PlaceResult). Nothing passes
+// through the staging file or the program. The first failing step is reported and ends
+// the run. Both tables must be read with login A: a request with loginB throws
+// std::invalid_argument before anything is done.
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report);
 
 }  // namespace varnolt::join

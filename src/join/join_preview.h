@@ -7,16 +7,18 @@
 
 #include "db/odbc_connection.h"
 #include "core/join_kind.h"
+#include "core/join_options.h"
 #include "join/join_request.h"
 #include "join/server_join_sql.h"
 
 namespace varnolt::join {
 
 // What a join of two server tables would give, counted by the server with keys and
-// values taken as the in-server join and the staging path take them. A key is null when
-// any of its fields is NULL or the empty text: such a row never finds a partner. Counts
-// of the join are of its rows before duplicates are removed, except resultRows; those
-// of rows without a partner and of one key value follow the join's kind.
+// values taken as the in-server join and the staging path take them, under the join's
+// options (loose keys, nulls that match, the columns the result keeps). A key is null
+// when any of its fields is NULL or the empty text: such a row finds no partner unless
+// nulls match. Counts of the join are of its rows before duplicates are removed, except
+// resultRows; those of rows without a partner and of one key value follow the join's kind.
 struct JoinPreview {
   std::int64_t rowsA = 0;
   std::int64_t rowsB = 0;
@@ -34,6 +36,13 @@ struct JoinPreview {
   // B when both have it, or its rows on the one side the kind keeps. A many-to-many key
   // shows here before the join is written.
   std::int64_t largestKeyRows = 0;
+  // Key values that more than one row of A (B) has, and the most rows one of them has (0
+  // when none repeats): what an expectation of unique keys there would refuse. A key
+  // with a null part repeats only when nulls match.
+  std::int64_t repeatedKeysA = 0;
+  std::int64_t mostRepeatedRowsA = 0;
+  std::int64_t repeatedKeysB = 0;
+  std::int64_t mostRepeatedRowsB = 0;
 
   bool operator==(const JoinPreview&) const = default;
 };
@@ -46,6 +55,7 @@ std::string BuildJoinPreviewQuery(const ServerJoinTables& join);
 // a watcher thread while the server counts: once it is true the count is cancelled, and
 // the server's DbError comes out.
 JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b,
-                        JoinKind kind = JoinKind::Full, std::function<bool()> stopSignalled = [] { return false; });
+                        JoinKind kind = JoinKind::Full, const core::JoinOptions& options = {},
+                        std::function<bool()> stopSignalled = [] { return false; });
 
 }  // namespace varnolt::join

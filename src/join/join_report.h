@@ -11,6 +11,7 @@ namespace varnolt::join {
 
 // The stages of a join run, in the order they run.
 enum class JoinStage {
+  KeyCheck,            // key values checked against the expected join, when one is expected
   FirstCopy,           // the first table copied into staging
   SecondCopy,          // the second table copied into staging
   Retypes,             // both join columns retyped (and indexed)

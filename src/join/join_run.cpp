@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "db/sqlite_connection.h"
+#include "join/expected_keys.h"
 #include "join/result_columns.h"
 #include "join/join_steps.h"
 #include "join/run_trap.h"
@@ -35,6 +36,7 @@ class JoinSteps {
   // Each phase feeds the next: the first failed step ends the run, so that nothing is
   // joined from a half copy or written from a half-stored result.
   void run() {
+    RunKeyCheck(request_, report_, trap_);
     copyBothTables();
     retypeJoinFields();
     openStaging();

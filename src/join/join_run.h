@@ -39,7 +39,8 @@ class RunTrap;
 // stop. Whatever ends it, the progress goes back to zero and long work is over.
 JoinOutcome RunSteps(JoinReport& report, const std::function<void(RunTrap& trap, JoinOutcome& outcome)>& steps);
 
-// Copies the two tables into the staging file, joins them there, asks for the new
+// Checks that key values do not repeat where the expected join allows none (RunKeyCheck),
+// copies the two tables into the staging file, joins them there, asks for the new
 // table's name, stores the join as a staging table of that name and writes it to the
 // server as a table of that name. The first failing step is reported and ends the run:
 // nothing is written to the server after it. Pending events run at most once per

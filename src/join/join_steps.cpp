@@ -5,6 +5,8 @@ namespace varnolt::join {
 int WindowLine(JoinStep step) {
   switch (step) {
     case JoinStep::WorkBegins: return 122;
+    // Read from the server before the first copy, on the line that starts reading the tables.
+    case JoinStep::CheckKeys: return 124;
     case JoinStep::CopyFirst: return 124;
     case JoinStep::CopySecond: return 126;
     case JoinStep::RetypeFirst: return 128;

@@ -92,12 +92,16 @@ SelectItem ItemOf(const ServerJoinTables& join, const core::PlannedColumn& plann
 
 std::string ServerKey(const ServerJoinTables& join, bool sideA, std::size_t pair) {
   const JoinSide& side = sideA ? join.a : join.b;
-  const std::string_view alias = sideA ? "a" : "b";
+  return ServerKeyOf(join, pair, sideA ? "a" : "b",
+                     ServerColumnNamed(sideA ? join.columnsA : join.columnsB, side.fields.at(pair)));
+}
+
+std::string ServerKeyOf(const ServerJoinTables& join, std::size_t pair, std::string_view alias,
+                        const oracle::ServerColumn& column) {
   const bool typed = join.values == db::ValueMode::Typed;
   std::string key = typed && pair < join.sameKindPairs.size() && join.sameKindPairs[pair]
-                        ? AliasedColumn(alias, side.fields.at(pair))
-                        : ServerTextForm(join.dialect, alias,
-                                         ServerColumnNamed(sideA ? join.columnsA : join.columnsB, side.fields.at(pair)));
+                        ? AliasedColumn(alias, column.name)
+                        : ServerTextForm(join.dialect, alias, column);
   const bool text = !typed || (pair < join.textPairs.size() && join.textPairs[pair]);
   if (text) key = oracle::LooseKeyExpression(key, join.options.matching);
   return key;

@@ -58,6 +58,10 @@ struct ServerJoinTables {
 // The key of pair `pair` of one side as the join compares it: its text form (or, typed
 // and of one kind with its partner, the column), made loose when the options say so.
 std::string ServerKey(const ServerJoinTables& join, bool sideA, std::size_t pair);
+// The same key read from another column that holds the key field's values, such as that
+// of an inline view grouping them: alias."column".
+std::string ServerKeyOf(const ServerJoinTables& join, std::size_t pair, std::string_view alias,
+                        const oracle::ServerColumn& column);
 
 // The join's key condition: every pair's ServerKeys equal (null-safe when nulls match),
 // joined with AND. Throws std::invalid_argument unless both sides have the same number

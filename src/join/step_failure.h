@@ -22,6 +22,9 @@ struct StepFailure {
   FailureKind kind = FailureKind::Other;
   // For a write that failed as a whole: the table that was therefore not written.
   std::string unwrittenTable;
+  // The run refused to go on before anything was written, for a reason its text gives
+  // whole (core::Refusal: the tables break the expected join); the step did not go wrong.
+  bool refusal = false;
 };
 
 // Thrown by a step that knows more of its failure than an exception says: its kind and

@@ -7,6 +7,9 @@ namespace varnolt::oracle {
 
 // How long a login waits for the server when the caller sets no time of its own.
 inline constexpr int kLoginTimeoutSeconds = 30;
+// How long a statement over whole tables (a join, a count of their keys) may run: the
+// driver's default query time-out must not cut it short.
+inline constexpr int kLongStatementSeconds = 5000;
 
 // Opens a fresh connection to Oracle with the login as it is now, its session set up
 // (SessionSetup) before it is handed over. A server that does not answer within the

@@ -145,6 +145,27 @@ TEST(ConsoleReport, SaysAFailedStepInWordsWithItsLineAfter) {
   }
 }
 
+// A refusal says its reason alone, as no step went wrong; the same step failing says so.
+TEST(ConsoleReport, SaysARefusalByItsReasonAlone) {
+  const std::string reason =
+      "table A (EMP) repeats key values: DEPTNO 30 has 6 rows, and the expected one-to-many join allows none there";
+  for (const bool refusal : {true, false}) {
+    std::ostringstream out;
+    ConsoleReport report(out, ProgressDisplay::Lines, Names(), [] { return false; });
+    report.stageStarted(JoinStage::KeyCheck);
+    join::StepFailure failure;
+    failure.step = join::JoinStep::CheckKeys;
+    failure.text = refusal ? reason : "server closed the connection";
+    failure.refusal = refusal;
+    report.stepFailed(failure);
+    report.finish();
+    EXPECT_EQ(out.str(), "varnolt-join: " +
+                             (refusal ? reason
+                                      : "checking the key values of EMP and DEPT failed: server closed the connection") +
+                             "; nothing was written to the server, R is unchanged (line 124)\n");
+  }
+}
+
 // A stop that came during a statement the run waits for: its stage is not said to be
 // done, and no later stage starts.
 TEST(ConsoleReport, NeverCallsAStageDoneAfterAStop) {

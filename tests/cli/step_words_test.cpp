@@ -26,6 +26,7 @@ TEST(StepWords, NamesEveryStepAndItsWindowLine) {
     std::string words;
   } steps[] = {
       {JoinStep::WorkBegins, 122, "starting the run"},
+      {JoinStep::CheckKeys, 124, "checking the key values of EMP and DEPT"},
       {JoinStep::CopyFirst, 124, "copying EMP into " + staging},
       {JoinStep::CopySecond, 126, "copying DEPT into " + staging},
       {JoinStep::RetypeFirst, 128, "preparing the join field DEPTNO of EMP in " + staging},

@@ -19,6 +19,7 @@
 
 #include "app/password_store.h"
 #include "app/secret_store_control.h"
+#include "db/sqlite_connection.h"
 #include "join/headless_join_page.h"
 #include "join/join_tables.h"
 #include "oracle/catalogue.h"
@@ -483,13 +484,88 @@ TEST_F(VarnoltJoinTest, PreviewPrintsTheServersCountsAndWritesNothing) {
     const std::string digits = std::to_string(number);
     return label + std::string(width - label.size() + 4 - digits.size(), ' ') + digits + "\n";
   };
+  // Then each table's repeated key values (10 twice in the first, 20 three times in the
+  // second), aligned with the lines above where their labels fit, which leaves those as
+  // they were.
+  const std::size_t addedWidth = std::max({width, ("Most rows of those in " + a_).size(),
+                                           ("Most rows of those in " + b_).size()});
+  const auto added = [&](const std::string& label, int number) {
+    return label + std::string(addedWidth - label.size() + 3, ' ') + std::to_string(number) + "\n";
+  };
   EXPECT_EQ(done.out, line("Rows in " + a_, 8) + line("Rows in " + b_, 9) + line("Null keys in " + a_, 2) +
                           line("Null keys in " + b_, 2) + line("Matched rows", 6) + line("Rows only in " + a_, 4) +
                           line("Rows only in " + b_, 4) + line("Result rows, duplicates removed", 11) +
-                          line("Most rows from one key value", 3));
+                          line("Most rows from one key value", 3) + added("Repeated keys in " + a_, 1) +
+                          added("Most rows of those in " + a_, 2) + added("Repeated keys in " + b_, 1) +
+                          added("Most rows of those in " + b_, 3));
   EXPECT_EQ(done.err, "");
   EXPECT_FALSE(serverHasTable(result_));
   EXPECT_FALSE(QFile::exists(stagingPath()));
+}
+
+// --expect: a table whose key values repeat where the expected join allows none ends the
+// run before anything is copied, in one line that names the key value with the most
+// rows; a table of the result's name is left as it was. Unique keys join as ever.
+TEST_F(VarnoltJoinTest, ExpectRefusesRepeatedKeysBeforeAnythingIsWritten) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  test::CreateServerTable(server_, result_, R"("KEEP" text)", {{"mine"}});
+  const auto refusal = [&](const std::string& side, const std::string& table, const std::string& key, int rows,
+                           const std::string& expected) {
+    return "varnolt-join: table " + side + " (" + table + ") repeats key values: DEPTNO " + key + " has " +
+           std::to_string(rows) + " rows, and the expected " + expected + " join allows none there; nothing was " +
+           "written to the server, " + result_ + " is unchanged (line 124)\n";
+  };
+  // The arguments of a run that replaces result_, on the staging path or in the server.
+  const auto expecting = [&](const char* expected, bool inServer) {
+    QStringList arguments = joinArguments({"--password-stdin", "--quiet", "--overwrite", "--expect", expected});
+    if (inServer) {
+      arguments.remove(arguments.indexOf("--staging"), 2);
+      arguments.append("--in-server");
+    }
+    return arguments;
+  };
+  const struct {
+    const char* expect;
+    bool inServer;
+    std::string err;
+  } cases[] = {
+      {"one-to-many", false, refusal("A", a_, "10", 2, "one-to-many")},
+      {"one-to-many", true, refusal("A", a_, "10", 2, "one-to-many")},
+      {"many-to-one", false, refusal("B", b_, "20", 3, "many-to-one")},
+      {"one-to-one", true, refusal("A", a_, "10", 2, "one-to-one")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.expect) + (c.inServer ? ", in the server" : ""));
+    const ProgramRun refused = run(expecting(c.expect, c.inServer), passwordLine());
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err, c.err);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(test::ServerTableRows(server_, result_), (Rows{{"mine"}}));
+    if (!c.inServer) {
+      // The run found the staging file usable before it began, and copied nothing into it.
+      db::SqliteConnection staging;
+      staging.open(stagingPath().toStdString());
+      EXPECT_FALSE(staging.query("SELECT name FROM sqlite_master")->next()) << "nothing is copied before the check";
+    }
+  }
+
+  // The preview says whether the expectation holds, and writes nothing.
+  QStringList preview = joinArguments({"--password-stdin", "--preview", "--expect", "one-to-one"});
+  for (const char* option : {"--result", "--staging"}) preview.remove(preview.indexOf(option), 2);
+  const ProgramRun previewed = run(preview, passwordLine());
+  EXPECT_EQ(previewed.exitStatus, 0) << previewed.err;
+  EXPECT_TRUE(previewed.out.ends_with("\n--expect one-to-one does not hold: key values repeat in " + a_ + " and " +
+                                      b_ + "\n"))
+      << previewed.out;
+
+  // Keys that repeat only where the expected join allows them.
+  server_.execute("DELETE FROM " + oracle::QuoteOracleName(a_) + " WHERE \"DEPTNO\" = 10");
+  for (const bool inServer : {false, true}) {
+    const ProgramRun done = run(expecting("one-to-many", inServer), passwordLine());
+    EXPECT_EQ(done.exitStatus, 0) << done.err;
+    EXPECT_EQ(done.err, "");
+    EXPECT_EQ(test::ServerTableRows(server_, result_), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
+  }
 }
 
 // The window's "Start Joining" and varnolt-join share the engine: the same join gives the

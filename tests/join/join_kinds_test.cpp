@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <tuple>
 
 #include "join/in_server_join.h"
 #include "join/in_server_join_into.h"
@@ -68,6 +69,18 @@ JoinPreview CountedBySql(db::OdbcConnection& server, const JoinSide& a, const Jo
            oracle::QuoteOracleName(b.fields[i]) + ")";
   p.largestKeyRows = CountOf(
       server, "SELECT COALESCE(MAX(n), 0) FROM (SELECT COUNT(*) AS n FROM " + joined + " GROUP BY " + key + " END) g");
+  // Key values of one side with more than one row; a key with a null part repeats nothing.
+  for (const auto& [side, alias, repeated, most] :
+       {std::tuple{&a, "a", &p.repeatedKeysA, &p.mostRepeatedRowsA},
+        std::tuple{&b, "b", &p.repeatedKeysB, &p.mostRepeatedRowsB}}) {
+    std::string keys;
+    for (const std::string& field : side->fields)
+      keys += (keys.empty() ? "" : ", ") + std::string(alias) + "." + oracle::QuoteOracleName(field);
+    const std::string groups = "SELECT COUNT(*) AS n FROM " + Quoted(*side) + " " + alias + " WHERE NOT " +
+                               NullKey(*side, alias) + " GROUP BY " + keys + " HAVING COUNT(*) > 1";
+    *repeated = CountOf(server, "SELECT COUNT(*) FROM (" + groups + ") g");
+    *most = CountOf(server, "SELECT COALESCE(MAX(n), 0) FROM (" + groups + ") g");
+  }
   return p;
 }
 
@@ -157,7 +170,7 @@ TEST_F(JoinKindsTest, EveryKindOnOneAndTwoKeysEqualsTheServersOwnJoin) {
   JoinRequest full;
   full.a = {tableA, {"K1", "K2"}};
   full.b = {tableB, {"K1", "K2"}};
-  EXPECT_EQ(CountedBySql(server_, full.a, full.b, JoinKind::Full), (JoinPreview{11, 11, 4, 4, 7, 7, 6, 17, 4}));
+  EXPECT_EQ(CountedBySql(server_, full.a, full.b, JoinKind::Full), (JoinPreview{11, 11, 4, 4, 7, 7, 6, 17, 4, 1, 2, 2, 2}));
 }
 
 TEST_F(JoinKindsTest, ATableOfAnotherSchemaJoinsAsItsCopyInOwnSchemaWould) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "join/in_server_join.h"
 #include "join/in_server_join_into.h"
@@ -71,6 +72,13 @@ JoinPreview CountedHere(const Rows& rowsA, const Rows& rowsB, std::size_t widthA
   for (const auto& [key, counts] : perKey) {
     const std::int64_t rows = std::max<std::int64_t>(counts.first, 1) * std::max<std::int64_t>(counts.second, 1);
     p.largestKeyRows = std::max(p.largestKeyRows, rows);
+    for (const auto& [rowsOfSide, repeated, most] :
+         {std::tuple{counts.first, &p.repeatedKeysA, &p.mostRepeatedRowsA},
+          std::tuple{counts.second, &p.repeatedKeysB, &p.mostRepeatedRowsB}}) {
+      if (rowsOfSide < 2) continue;
+      ++*repeated;
+      *most = std::max(*most, rowsOfSide);
+    }
   }
   return p;
 }
@@ -129,14 +137,15 @@ TEST_F(JoinPreviewTest, CountsWhatTheJoinWouldGive) {
   }
   // Every count of the fixture differs from what a looser rule would give: 13 result
   // rows are 4 + 2 distinct pairs of keys 1 and 2, and 4 + 3 distinct unmatched rows.
-  EXPECT_EQ(CountedHere(fixtureA, fixtureB, 3, 2), (JoinPreview{10, 10, 3, 2, 12, 5, 5, 13, 6}));
+  // Keys 1 and 2 repeat in A (3 and 2 rows), 1, 2 and 4 in B (2, 3 and 2).
+  EXPECT_EQ(CountedHere(fixtureA, fixtureB, 3, 2), (JoinPreview{10, 10, 3, 2, 12, 5, 5, 13, 6, 2, 3, 3, 3}));
 }
 
 TEST_F(JoinPreviewTest, AnIntegerKeyMatchesATextKeyOfItsTextForm) {
   const JoinSide a{UniqueName("PREVIEW_INT"), {"K"}}, b{UniqueName("PREVIEW_TEXT"), {"K"}};
   create(a.table, R"("K" integer)", {{"10"}, {"7"}, {std::nullopt}});
   create(b.table, R"("K" varchar(10))", {{"10"}, {"010"}, {"7"}, {"7"}});
-  EXPECT_EQ(PreviewJoin(server_, a, b), (JoinPreview{3, 4, 1, 0, 3, 1, 1, 4, 2}));
+  EXPECT_EQ(PreviewJoin(server_, a, b), (JoinPreview{3, 4, 1, 0, 3, 1, 1, 4, 2, 0, 0, 1, 2}));
 }
 
 }  // namespace

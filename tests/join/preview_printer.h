@@ -10,7 +10,9 @@ namespace varnolt::join {
 inline void PrintTo(const JoinPreview& p, std::ostream* out) {
   *out << "{rowsA " << p.rowsA << ", rowsB " << p.rowsB << ", nullKeysA " << p.nullKeysA << ", nullKeysB "
        << p.nullKeysB << ", matched " << p.matchedRows << ", onlyA " << p.onlyA << ", onlyB " << p.onlyB
-       << ", resultRows " << p.resultRows << ", largestKeyRows " << p.largestKeyRows << "}";
+       << ", resultRows " << p.resultRows << ", largestKeyRows " << p.largestKeyRows << ", repeatedKeysA "
+       << p.repeatedKeysA << ", mostRepeatedRowsA " << p.mostRepeatedRowsA << ", repeatedKeysB " << p.repeatedKeysB
+       << ", mostRepeatedRowsB " << p.mostRepeatedRowsB << "}";
 }
 
 }  // namespace varnolt::join

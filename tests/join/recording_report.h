@@ -18,6 +18,7 @@ class RecordingReport final : public join::JoinReport {
     std::string text;
     join::FailureKind kind;
     std::string unwrittenTable;
+    bool refusal = false;
   };
 
   void busy(bool on) override { busyStates.push_back(on); }
@@ -25,7 +26,8 @@ class RecordingReport final : public join::JoinReport {
   void tableCreated(const std::string& name) override { created.push_back(name); }
   void tableDropped(const std::string& name) override { dropped.push_back(name); }
   void stepFailed(const join::StepFailure& failure) override {
-    failures.push_back({join::WindowLine(failure.step), failure.text, failure.kind, failure.unwrittenTable});
+    failures.push_back(
+        {join::WindowLine(failure.step), failure.text, failure.kind, failure.unwrittenTable, failure.refusal});
   }
   void rowRejected(const std::string& text) override { rejected.push_back(text); }
   void stageStarted(join::JoinStage stage) override {
