@@ -1,6 +1,7 @@
 #include "join/in_server_join.h"
 
 #include <algorithm>
+#include <future>
 #include <stdexcept>
 
 #include "db/cancel_when.h"
@@ -42,7 +43,35 @@ InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::s
                            types);
 }
 
+namespace {
+
+// Runs the statement on a thread of its own while this one runs the front end's events,
+// so that a window stays responsive (and can be closed) during a fill that may take
+// minutes; a stop asked for meanwhile cancels the statement.
+long long ExecuteWhileEventsRun(db::OdbcConnection& server, const std::string& sql, JoinReport& report,
+                                   core::EventYield& events, std::chrono::milliseconds interval) {
+  auto done = std::async(std::launch::async, [&server, &sql] { return server.execute(sql); });
+  while (done.wait_for(interval) != std::future_status::ready) {
+    events.processEvents();
+    if (report.stopRequested()) server.cancel();
+  }
+  return done.get();
+}
+
+class NoEvents final : public core::EventYield {
+ public:
+  void processEvents() override {}
+};
+
+}  // namespace
+
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
+  NoEvents none;
+  return RunJoinInServer(request, report, none);
+}
+
+JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core::EventYield& events,
+                            std::chrono::milliseconds yieldInterval) {
   if (request.loginB)
     throw std::invalid_argument("The server joins only tables it can read with one login; table B has a login of its own");
   return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
@@ -64,7 +93,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
         try {
           // A stop cancels the server's statement rather than wait for its end.
           const db::CancelWhen cancel(server, [&report] { return report.stopSignalled(); });
-          filled.rows = server.execute(statements.fill);
+          filled.rows = ExecuteWhileEventsRun(server, statements.fill, report, events, yieldInterval);
         } catch (...) {
           if (report.stopRequested()) throw core::WorkStopped();
           throw;

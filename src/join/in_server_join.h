@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/yield.h"
 #include "db/odbc_connection.h"
 #include "join/join_report.h"
 #include "join/join_request.h"
@@ -58,7 +60,12 @@ InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::s
 // table and puts it in place as the staging path does (PlaceResult). Nothing passes
 // through the staging file or the program. The first failing step is reported and ends
 // the run. Both tables must be read with login A: a request with loginB throws
-// std::invalid_argument before anything is done.
+// std::invalid_argument before anything is done. While the server fills the table, the
+// front end's events run once per yieldInterval, and a stop it asks for then cancels the
+// server's statement.
+JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core::EventYield& events,
+                            std::chrono::milliseconds yieldInterval = core::ThrottledYield::kInterval);
+// The same for a front end with no events to run meanwhile.
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report);
 
 }  // namespace varnolt::join

@@ -4,6 +4,7 @@
 #include "oracle/dialect.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
+#include "oracle/schema_table.h"
 
 namespace varnolt::oracle {
 
@@ -21,6 +22,40 @@ std::vector<std::string> TableNames(db::OdbcConnection& connection) {
     if (!IsRecycleBinName(dialect, name)) names.push_back(std::move(name));
   }
   return names;
+}
+
+std::vector<std::string> SchemaNames(const core::Login& login) {
+  db::OdbcConnection connection = OpenOracle(login);
+  const bool standIn = DialectOf(connection.serverInfo()) == Dialect::StandIn;
+  auto own = connection.query(standIn ? "SELECT current_schema()" : "SELECT USER FROM DUAL");
+  std::vector<std::string> names;
+  if (own->next()) names.emplace_back(own->text(0));
+  auto owners = connection.query("SELECT DISTINCT owner FROM all_tables ORDER BY owner");
+  while (owners->next()) {
+    if (names.empty() || owners->text(0) != names.front()) names.emplace_back(owners->text(0));
+  }
+  return names;
+}
+
+std::vector<std::string> TableNames(const core::Login& login, const std::string& owner) {
+  if (owner.empty()) return TableNames(login);
+  db::OdbcConnection connection = OpenOracle(login);
+  const Dialect dialect = DialectOf(connection.serverInfo());
+  const BoundStatement tables = SchemaTablesQuery(owner);
+  auto rows = connection.query(tables.text, tables.parameters);
+  std::vector<std::string> names;
+  while (rows->next()) {
+    std::string name(rows->text(0));
+    if (!IsRecycleBinName(dialect, name)) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::vector<std::string> TableColumnNames(const core::Login& login, const std::string& owner,
+                                          const std::string& table) {
+  if (owner.empty()) return TableColumnNames(login, table);
+  db::OdbcConnection connection = OpenOracle(login);
+  return ReadableColumnNames(connection, {owner, table});
 }
 
 std::vector<std::string> TableColumnNames(const core::Login& login, const std::string& table) {

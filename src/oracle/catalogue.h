@@ -13,9 +13,20 @@ namespace varnolt::oracle {
 std::vector<std::string> TableNames(const core::Login& login);
 std::vector<std::string> TableNames(db::OdbcConnection& connection);
 
+// The login's own schema first, as the server names it, then every other schema that holds
+// a table the login may read, in name order.
+std::vector<std::string> SchemaNames(const core::Login& login);
+
+// The table names of a schema: the login's own (as TableNames gives them) when owner is
+// empty, else the tables of owner that the login may read, in name order.
+std::vector<std::string> TableNames(const core::Login& login, const std::string& owner);
+
 // The column names of a table, in its column order; reads no rows.
 std::vector<std::string> TableColumnNames(const core::Login& login, const std::string& table);
 std::vector<std::string> TableColumnNames(db::OdbcConnection& connection, const std::string& table);
+// Of a table of owner's schema; the login's own when owner is empty.
+std::vector<std::string> TableColumnNames(const core::Login& login, const std::string& owner,
+                                          const std::string& table);
 
 // Whether the schema has a table of exactly that name.
 bool TableExists(db::OdbcConnection& connection, const std::string& table);

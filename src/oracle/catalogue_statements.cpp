@@ -24,6 +24,10 @@ BoundStatement ReadableTableQuery(const SchemaTable& table) {
   return {"SELECT 1 FROM all_tables WHERE owner = ? AND table_name = ?", {table.owner, table.table}};
 }
 
+BoundStatement SchemaTablesQuery(const std::string& owner) {
+  return {"SELECT table_name FROM all_tables WHERE owner = ? ORDER BY table_name", {owner}};
+}
+
 BoundStatement ReadableColumnsQuery(const SchemaTable& table) {
   return {"SELECT column_name FROM all_tab_columns WHERE owner = ? AND table_name = ? ORDER BY column_id",
           {table.owner, table.table}};

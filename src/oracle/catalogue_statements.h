@@ -36,6 +36,9 @@ BoundStatement NameTakerQuery(const std::string& name);
 // SELECT 1 FROM all_tables WHERE owner = ? AND table_name = ?
 BoundStatement ReadableTableQuery(const SchemaTable& table);
 
+// The tables a login may read in one schema (ALL_TABLES).
+BoundStatement SchemaTablesQuery(const std::string& owner);
+
 // The column names of a table of another schema, in column order.
 BoundStatement ReadableColumnsQuery(const SchemaTable& table);
 

@@ -1,6 +1,7 @@
 #include "ui/form2.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QScopedValueRollback>
 
 #include "app/application.h"
+#include "app/settings.h"
 #include "app/context.h"
 #include "app/staging_location.h"
 #include "app/window_helpers.h"
@@ -17,7 +19,9 @@
 #include "oracle/catalogue.h"
 #include "ui/page_pointer.h"
 #include "ui/form1.h"
+#include "ui/join_choices_panel.h"
 #include "ui/join_page_adapter.h"
+#include "ui/key_field_picker.h"
 #include "ui/page_controls.h"
 #include "ui/pages.h"
 #include "ui/pointer_feedback.h"
@@ -26,13 +30,31 @@
 #include "ui/twips.h"
 
 namespace varnolt::ui {
+namespace {
+
+// The schema a list shows is remembered under its own key; the login's own is remembered
+// as the empty text.
+constexpr const char* kSchemaKeys[] = {"SchemaOfTable1", "SchemaOfTable2"};
+
+// "Joined by: EMPNO = EMPNO, DEPTNO = ?" once a field is chosen on either side.
+QString PairsText(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.empty() && b.empty()) return {};
+  QStringList pairs;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    pairs << QString::fromStdString(i < a.size() ? a[i] : "?") + " = " +
+                 QString::fromStdString(i < b.size() ? b[i] : "?");
+  }
+  return "Joined by: " + pairs.join(", ");
+}
+
+}  // namespace
+
 Form2::Form2(QWidget* parent) : QWidget(parent) {
   setObjectName("Form2");
   buildControls();
 }
 
 void Form2::buildControls() {
-  setFixedSize(TwipsToPixels(6360, this), TwipsToPixels(6285, this));
   setFont(PageFont());
 
   fraTables = MakeFrame(this, "fraTables", "Oracle #1");
@@ -93,6 +115,18 @@ void Form2::buildControls() {
   OnChoose(List3, [this] { List3_Click(); });
   OnClick(PushButton2, [this] { PushButton2_Click(); });
   OnClick(PushButton5, [this] { PushButton5_Click(); });
+
+  // The further choices come below and after the page's first controls.
+  panel_ = new JoinChoicesPanel(this, 6225, PushButton5);
+  setFixedSize(TwipsToPixels(6360, this), TwipsToPixels(panel_->bottom(), this));
+  keys2_ = new KeyFieldPicker(List2, [this] { ChoicesChanged(); });
+  keys4_ = new KeyFieldPicker(List4, [this] { ChoicesChanged(); });
+  panel_->onChange([this] { ChoicesChanged(); });
+  connect(panel_->schema1(), &QComboBox::activated, this,
+          [this] { app::RunUntrappedHandler([this] { SchemaChosen(List1, List2); }); });
+  connect(panel_->schema2(), &QComboBox::activated, this,
+          [this] { app::RunUntrappedHandler([this] { SchemaChosen(List3, List4); }); });
+  panel_->setSecondDatabase("", false);
 }
 
 void Form2::Form_Load() {
@@ -104,14 +138,69 @@ void Form2::Form_Load() {
   setWindowTitle(core::kApplicationTitle);
   List1->clear();
   List3->clear();
+  panel_->schema1()->clear();
+  panel_->schema2()->clear();
   FillTableList(List1);
   FillTableList(List3);
+  FillSchemas();
+}
+
+// Each schema list offers the login's own schema first, then the others, and shows the
+// one last chosen while the server still has it (its tables then replace the own ones).
+// A login that may not read the list of schemas keeps to its own, as before there was a
+// choice.
+void Form2::FillSchemas() {
+  const auto schemas = [](const core::Login& login) {
+    try {
+      return oracle::SchemaNames(login);
+    } catch (const std::exception&) {
+      return std::vector<std::string>{login.user};
+    }
+  };
+  const std::vector<std::string> names = schemas(form1().login());
+  for (int side = 0; side < 2; ++side) {
+    QComboBox* combo = side == 0 ? panel_->schema1() : panel_->schema2();
+    const std::vector<std::string> listed = side == 1 && loginB_ ? schemas(*loginB_) : names;
+    combo->clear();
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      combo->addItem(QString::fromStdString(listed[i]), i == 0 ? QString() : QString::fromStdString(listed[i]));
+    }
+    const QString remembered = app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, kSchemaKeys[side]);
+    const int index = remembered.isEmpty() ? 0 : std::max(0, combo->findData(remembered));
+    combo->setCurrentIndex(index);
+    if (index > 0) SchemaChosen(side == 0 ? List1 : List3, side == 0 ? List2 : List4);
+  }
+}
+
+std::string Form2::listOwner(const QListWidget* tableList) const {
+  const QComboBox* combo = tableList == List1 ? panel_->schema1() : panel_->schema2();
+  return combo->currentData().toString().toStdString();
+}
+
+core::Login Form2::listLogin(const QListWidget* tableList) const {
+  return tableList == List3 && loginB_ ? *loginB_ : form1().login();
+}
+
+void Form2::SchemaChosen(QListWidget* tableList, QListWidget* fieldList) {
+  const QComboBox* combo = tableList == List1 ? panel_->schema1() : panel_->schema2();
+  app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, kSchemaKeys[tableList == List1 ? 0 : 1],
+                    combo->currentData().toString());
+  SetPagePointer(this, Pointer::Hourglass);
+  try {
+    tableList->clear();
+    fieldList->clear();
+    FillTableList(tableList);
+  } catch (...) {
+    SetPagePointer(this, Pointer::Default);
+    throw;
+  }
+  SetPagePointer(this, Pointer::Default);
 }
 
 // Lists the schema's tables, yielding after each name so the page repaints meanwhile.
 void Form2::FillTableList(QListWidget* list) {
   core::ThrottledYield yield(app::eventYield());
-  for (const std::string& name : oracle::TableNames(form1().login())) {
+  for (const std::string& name : oracle::TableNames(listLogin(list), listOwner(list))) {
     yield();
     list->addItem(QString::fromStdString(name));
   }
@@ -122,7 +211,8 @@ void Form2::FillFieldList(QListWidget* tableList, QListWidget* fieldList) {
   try {
     const int index = QtListBox(tableList).selectedIndex();
     if (index >= 0) {
-      const auto names = oracle::TableColumnNames(form1().login(), tableList->item(index)->text().toStdString());
+      const auto names = oracle::TableColumnNames(listLogin(tableList), listOwner(tableList),
+                                                  tableList->item(index)->text().toStdString());
       fieldList->clear();
       for (const std::string& name : names) fieldList->addItem(QString::fromStdString(name));
     }
@@ -136,13 +226,28 @@ void Form2::FillFieldList(QListWidget* tableList, QListWidget* fieldList) {
 void Form2::List1_Click() { FillFieldList(List1, List2); }
 void Form2::List3_Click() { FillFieldList(List3, List4); }
 
+void Form2::ChoicesChanged() {
+  panel_->pairsLine()->setText(PairsText(keys2_->fields(), keys4_->fields()));
+}
+
+JoinChoices Form2::choices() const {
+  JoinChoices choices = panel_->choices();
+  choices.ownerA = listOwner(List1);
+  choices.ownerB = listOwner(List3);
+  choices.loginB = loginB_;
+  choices.keyFieldsA = keys2_->fields();
+  choices.keyFieldsB = keys4_->fields();
+  return choices;
+}
+
 void Form2::PushButton2_Click() {
   if (joining_) return;
   const QScopedValueRollback<bool> running(joining_, true);
   closing_ = false;
-  JoinPageAdapter page({this, List1, List2, List3, List4, Text1, ProgressBar1, &closing_});
-  StartJoining(page, app::dialogs(), app::eventYield(),
-               app::StagingFilePath(app::applicationFolder()).toStdString());
+  JoinPageAdapter page({this, List1, List2, List3, List4, Text1, ProgressBar1, &closing_, [this] { return choices(); }});
+  const join::JoinOutcome outcome = StartJoining(page, app::dialogs(), app::eventYield(),
+                                                 app::StagingFilePath(app::applicationFolder()).toStdString());
+  panel_->writtenLine()->setText(QString::fromStdString(WrittenLine(outcome)));
 }
 
 void Form2::PushButton5_Click() {

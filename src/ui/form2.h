@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
+#include <string>
+
+#include "core/login.h"
+#include "ui/join_page.h"
 
 class QGroupBox;
 class QLabel;
@@ -11,8 +16,11 @@ class QPushButton;
 
 namespace varnolt::ui {
 
+class JoinChoicesPanel;
+class KeyFieldPicker;
+
 // The join page: two panes of tables and their fields, the duplicate-name suffix,
-// "Start Joining", "< Back" and the progress bar.
+// "Start Joining", "< Back" and the progress bar; below them the join's further choices.
 class Form2 : public QWidget {
   Q_OBJECT
 
@@ -35,6 +43,14 @@ class Form2 : public QWidget {
   void buildControls();
   void FillTableList(QListWidget* list);
   void FillFieldList(QListWidget* tableList, QListWidget* fieldList);
+  void FillSchemas();
+  void SchemaChosen(QListWidget* tableList, QListWidget* fieldList);
+  void ChooseSecondDatabase();
+  void ChoicesChanged();
+  JoinChoices choices() const;
+  // The login and schema whose tables the list shows.
+  core::Login listLogin(const QListWidget* tableList) const;
+  std::string listOwner(const QListWidget* tableList) const;
 
   QGroupBox* fraTables;
   QGroupBox* Frame1;
@@ -52,6 +68,12 @@ class Form2 : public QWidget {
   QPushButton* PushButton2;
   QPushButton* PushButton5;
   QProgressBar* ProgressBar1;
+  JoinChoicesPanel* panel_;
+  KeyFieldPicker* keys2_;
+  KeyFieldPicker* keys4_;
+
+  // The login of table 2's database when it is not the page's.
+  std::optional<core::Login> loginB_;
 
   bool loaded_ = false;
   // A join run yields to the event loop; meanwhile "Start Joining" and "< Back" are ignored.

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QWidget>
+#include <functional>
 
 #include "ui/join_page.h"
 #include "ui/qt_list_box.h"
@@ -23,6 +24,7 @@ class JoinPageAdapter final : public JoinPage {
     QLineEdit* suffix;
     QProgressBar* progress;
     const bool* closing;  // the page's own flag, set when the user closes it
+    std::function<JoinChoices()> choices;
   };
 
   explicit JoinPageAdapter(const Widgets& widgets);
@@ -35,6 +37,7 @@ class JoinPageAdapter final : public JoinPage {
   void setProgress(double percent) override;
   void setPointer(Pointer pointer) override;
   core::Login login() override;
+  JoinChoices choices() const override { return widgets_.choices ? widgets_.choices() : JoinChoices{}; }
   bool closing() const override { return *widgets_.closing; }
 
  private:

@@ -3,7 +3,10 @@
 #include <optional>
 
 #include "core/procedure_trap.h"
+#include "join/in_server_join.h"
 #include "join/join_steps.h"
+#include "oracle/catalogue.h"
+#include "oracle/oracle_connection.h"
 
 namespace varnolt::ui {
 namespace {
@@ -13,6 +16,7 @@ constexpr const char* kProcedure = "Form2.PushButton2_Click";
 // the message that one lacks it.
 constexpr int kValidateLine = 120;
 constexpr int kSelectionMissingLine = 376;
+constexpr const char* kUnequalKeysMessage = "Please choose as many fields to join by in each table.";
 
 // Whether each of the four lists has a selected entry.
 bool EverySelected(JoinPage& page) {
@@ -33,13 +37,13 @@ void PageReport::busy(bool on) { page_.setPointer(on ? Pointer::Hourglass : Poin
 void PageReport::progress(double percent) { page_.setProgress(percent); }
 
 void PageReport::tableCreated(const std::string& name) {
-  page_.list1().addItem(name);
-  page_.list3().addItem(name);
+  if (choices_.list1HoldsOwnTables()) page_.list1().addItem(name);
+  if (choices_.list3HoldsOwnTables()) page_.list3().addItem(name);
 }
 
 void PageReport::tableDropped(const std::string& name) {
-  RemoveListEntries(page_.list1(), name);
-  RemoveListEntries(page_.list3(), name);
+  if (choices_.list1HoldsOwnTables()) RemoveListEntries(page_.list1(), name);
+  if (choices_.list3HoldsOwnTables()) RemoveListEntries(page_.list3(), name);
 }
 
 void PageReport::stepFailed(const join::StepFailure& failure) {
@@ -66,17 +70,44 @@ join::JoinRequest PageRequest(JoinPage& page, core::Dialogs& dialogs, const std:
   join::JoinRequest request;
   // The texts selected when the run starts: the run keeps to them, whatever the user
   // clicks while it yields.
-  request.a = {SelectedText(page.list1()), {SelectedText(page.list2())}};
-  request.b = {SelectedText(page.list3()), {SelectedText(page.list4())}};
+  const JoinChoices choices = page.choices();
+  request.a = {SelectedText(page.list1()), {SelectedText(page.list2())}, choices.ownerA};
+  request.b = {SelectedText(page.list3()), {SelectedText(page.list4())}, choices.ownerB};
+  if (!choices.keyFieldsA.empty()) request.a.fields = choices.keyFieldsA;
+  if (!choices.keyFieldsB.empty()) request.b.fields = choices.keyFieldsB;
+  request.kind = choices.kind;
+  request.options = choices.options;
+  request.values = choices.values;
+  request.loginB = choices.loginB;
   request.login = page.login();
   request.stagingPath = stagingPath;
   request.resultName = [&dialogs] { return AskResultTableName(dialogs); };
   request.suffix = [&page] { return page.suffixText(); };
-  request.resultExists = [&page](const std::string& name) { return ListContains(page.list1(), name); };
+  if (choices.list1HoldsOwnTables()) {
+    request.resultExists = [&page](const std::string& name) { return ListContains(page.list1(), name); };
+  } else {
+    request.resultExists = [login = request.login](const std::string& name) {
+      db::OdbcConnection server = oracle::OpenOracle(login);
+      return oracle::TableExists(server, name);
+    };
+  }
   request.mayReplace = [&dialogs](const std::string& name) {
     return dialogs.askYesNo("Would you like to overwrite " + name + "?", "Overwrite?");
   };
   return request;
+}
+
+std::string WrittenLine(const join::JoinOutcome& outcome) {
+  switch (outcome.end) {
+    case join::RunEnd::NoName: return {};
+    case join::RunEnd::Written:
+      return outcome.resultName + " written: " + std::to_string(outcome.rowsWritten) + " rows, " +
+             std::to_string(outcome.rowsRejected) + " rejected.";
+    case join::RunEnd::KeptOld:
+    case join::RunEnd::Stopped:
+    case join::RunEnd::Failed: return "Nothing was written.";
+  }
+  return {};
 }
 
 std::string AskResultTableName(core::Dialogs& dialogs) {
@@ -93,8 +124,14 @@ join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::Eve
     trap.run(kSelectionMissingLine, [&] { dialogs.showMessage("Please select a table and field from each database."); });
     return {};
   }
+  const JoinChoices choices = page.choices();
+  if (choices.keyFieldsA.size() != choices.keyFieldsB.size()) {
+    dialogs.showMessage(kUnequalKeysMessage);
+    return {};
+  }
   const join::JoinRequest request = PageRequest(page, dialogs, stagingPath);
   PageReport report(page, dialogs, std::move(stageEnded));
+  if (choices.inServer && !request.loginB) return join::RunJoinInServer(request, report, events, yieldInterval);
   return join::RunJoin(request, report, events, yieldInterval);
 }
 

@@ -12,8 +12,9 @@
 
 namespace varnolt::ui {
 
-// "Start Joining": checks that each list has a selection, then runs the join of the
-// chosen tables and fields. The run's questions become the page's boxes (the new
+// "Start Joining": checks that each list has a selection and that both tables have as many
+// key fields, then runs the join of the chosen tables and fields with the page's choices
+// (through the staging file, or in the server). The run's questions become the page's boxes (the new
 // table's name, the overwrite question for a table list1 shows), and what it reports
 // becomes the page's progress bar, pointer, table lists and error report.
 // stageEnded, when given, is told as each stage of the run ends.
@@ -27,7 +28,7 @@ join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::Eve
 class PageReport final : public join::JoinReport {
  public:
   PageReport(JoinPage& page, core::Dialogs& dialogs, std::function<void(join::JoinStage)> stageEnded = {})
-      : page_(page), dialogs_(dialogs), stageEnded_(std::move(stageEnded)) {}
+      : page_(page), dialogs_(dialogs), stageEnded_(std::move(stageEnded)), choices_(page.choices()) {}
 
   void busy(bool on) override;
   void progress(double percent) override;
@@ -42,12 +43,19 @@ class PageReport final : public join::JoinReport {
   JoinPage& page_;
   core::Dialogs& dialogs_;
   std::function<void(join::JoinStage)> stageEnded_;
+  // Which lists show the tables the result goes among, as the run began.
+  JoinChoices choices_;
 };
 
-// The request the page makes: the entries selected in its lists (empty where none is),
-// its login, and its questions put as the page's boxes. Whether a table exists is asked
-// of list1 alone, ignoring case, not of the server.
+// The request the page makes: the entries selected in its lists (empty where none is) and
+// its further key fields, its login and choices, and its questions put as the page's
+// boxes. Whether a table exists is asked of list1 alone, ignoring case, while it shows the
+// login's own tables; of the server while it shows another schema's.
 join::JoinRequest PageRequest(JoinPage& page, core::Dialogs& dialogs, const std::string& stagingPath);
+
+// What the page says a run wrote, in a line of its own: the table and its rows written and
+// rejected, that nothing was written, or nothing when no name was given.
+std::string WrittenLine(const join::JoinOutcome& outcome);
 
 // Asks for the new table's name; the empty text when the user cancels.
 std::string AskResultTableName(core::Dialogs& dialogs);

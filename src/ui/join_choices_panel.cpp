@@ -1,0 +1,206 @@
+#include "ui/join_choices_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+#include <utility>
+
+#include "app/settings.h"
+#include "ui/page_controls.h"
+#include "ui/twips.h"
+
+namespace varnolt::ui {
+namespace {
+
+// The kinds in the order the list offers them, each in words.
+constexpr std::array<std::pair<core::JoinKind, const char*>, 6> kKinds = {{
+    {core::JoinKind::Full, "All rows of both tables"},
+    {core::JoinKind::Left, "All rows of table 1"},
+    {core::JoinKind::Right, "All rows of table 2"},
+    {core::JoinKind::Inner, "Only rows that match"},
+    {core::JoinKind::AOnly, "Rows of table 1 with no match"},
+    {core::JoinKind::BOnly, "Rows of table 2 with no match"},
+}};
+
+constexpr std::array<std::pair<core::Expectation, const char*>, 4> kExpectations = {{
+    {core::Expectation::Any, "No check"},
+    {core::Expectation::OneToMany, "Table 1"},
+    {core::Expectation::ManyToOne, "Table 2"},
+    {core::Expectation::OneToOne, "Either table"},
+}};
+
+constexpr const char* kInServerTip =
+    "The server joins the tables into the new table itself: no row is copied to this computer.";
+constexpr const char* kInServerUnavailableTip =
+    "Table 2 is in another database: only tables of one database can be joined in the server.";
+constexpr const char* kDefaultWhichSideName = "SOURCE";
+
+QString Setting(const char* key, const QString& fallback = {}) {
+  return app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, key, fallback);
+}
+
+void Store(const char* key, const QString& text) {
+  app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, key, text);
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption) {
+  auto* check = MakeControl<QCheckBox>(parent, name);
+  check->setText(caption);
+  check->setAccessibleName(caption);
+  return check;
+}
+
+}  // namespace
+
+JoinChoicesPanel::JoinChoicesPanel(QWidget* page, int top, QWidget* previous) : QObject(page) {
+  build(page, top);
+  restore();
+  QWidget* order[] = {previous,        cboKind,      cboSchema1,    cboSchema2,   cmdSecondDatabase,
+                      chkIgnoreCase,   chkTrimKeys,  chkLeadingZeros, chkNullsMatch, chkMergeKeys,
+                      chkWhichSide,    txtWhichSide, cboExpect,     chkKeepTypes, chkInServer};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void JoinChoicesPanel::build(QWidget* page, int top) {
+  lblWritten = MakeLabel(page, "lblWritten", "");
+  PlaceInTwips(lblWritten, 120, top, 6120, 255);
+
+  const int joinTop = top + 285;
+  fraJoin = MakeFrame(page, "fraJoin", "Join");
+  PlaceInTwips(fraJoin, 120, joinTop, 6120, 2220);
+  lblKind = MakeLabel(fraJoin, "lblKind", "Join kind:");
+  PlaceInTwips(lblKind, 240, 330, 1320, 255);
+  cboKind = MakeControl<QComboBox>(fraJoin, "cboKind");
+  for (const auto& [kind, words] : kKinds) cboKind->addItem(words, static_cast<int>(kind));
+  PlaceInTwips(cboKind, 1560, 300, 4335, 315);
+  lblSchema1 = MakeLabel(fraJoin, "lblSchema1", "Schema of table 1:");
+  PlaceInTwips(lblSchema1, 240, 690, 1560, 255);
+  cboSchema1 = MakeControl<QComboBox>(fraJoin, "cboSchema1");
+  PlaceInTwips(cboSchema1, 1800, 660, 1200, 315);
+  lblSchema2 = MakeLabel(fraJoin, "lblSchema2", "Schema of table 2:");
+  PlaceInTwips(lblSchema2, 3120, 690, 1560, 255);
+  cboSchema2 = MakeControl<QComboBox>(fraJoin, "cboSchema2");
+  PlaceInTwips(cboSchema2, 4680, 660, 1215, 315);
+  cmdSecondDatabase = MakeControl<QPushButton>(fraJoin, "cmdSecondDatabase");
+  cmdSecondDatabase->setText("Table 2 from Another Database...");
+  PlaceInTwips(cmdSecondDatabase, 240, 1035, 3360, 345);
+  lblSecondDatabase = MakeLabel(fraJoin, "lblSecondDatabase", "");
+  PlaceInTwips(lblSecondDatabase, 3720, 1080, 2175, 255);
+  lblPairs = MakeLabel(fraJoin, "lblPairs", "");
+  PlaceInTwips(lblPairs, 240, 1440, 5655, 255);
+  lblMatch = MakeLabel(fraJoin, "lblMatch", "");
+  lblMatch->setWordWrap(true);
+  lblMatch->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PlaceInTwips(lblMatch, 240, 1710, 5655, 450);
+
+  const int keysTop = joinTop + 2220 + 45;
+  fraKeys = MakeFrame(page, "fraKeys", "Keys and Result");
+  PlaceInTwips(fraKeys, 120, keysTop, 6120, 2040);
+  chkIgnoreCase = MakeCheck(fraKeys, "chkIgnoreCase", "Ignore letter case");
+  PlaceInTwips(chkIgnoreCase, 240, 270, 2760, 255);
+  chkTrimKeys = MakeCheck(fraKeys, "chkTrimKeys", "Ignore blanks at the ends");
+  PlaceInTwips(chkTrimKeys, 240, 540, 2760, 255);
+  chkLeadingZeros = MakeCheck(fraKeys, "chkLeadingZeros", "Ignore leading zeros");
+  PlaceInTwips(chkLeadingZeros, 240, 810, 2760, 255);
+  chkNullsMatch = MakeCheck(fraKeys, "chkNullsMatch", "Null keys match each other");
+  chkNullsMatch->setToolTip("A key with no value matches a key with no value; on Oracle an empty text is no value.");
+  PlaceInTwips(chkNullsMatch, 3120, 270, 2775, 255);
+  chkMergeKeys = MakeCheck(fraKeys, "chkMergeKeys", "One merged key column");
+  chkMergeKeys->setToolTip("Each key pair is one column, holding table 1's value, or table 2's where only it has the row.");
+  PlaceInTwips(chkMergeKeys, 3120, 540, 2775, 255);
+  chkWhichSide = MakeCheck(fraKeys, "chkWhichSide", "Which-side column:");
+  chkWhichSide->setToolTip("A last column saying where each row came from: both, a_only or b_only.");
+  PlaceInTwips(chkWhichSide, 3120, 810, 1680, 255);
+  txtWhichSide = MakeControl<QLineEdit>(fraKeys, "txtWhichSide");
+  txtWhichSide->setAccessibleName("Which-side column name:");
+  PlaceInTwips(txtWhichSide, 4800, 780, 1095, 315);
+  lblExpect = MakeLabel(fraKeys, "lblExpect", "Stop if a key repeats in:");
+  PlaceInTwips(lblExpect, 240, 1140, 2040, 255);
+  cboExpect = MakeControl<QComboBox>(fraKeys, "cboExpect");
+  for (const auto& [expectation, words] : kExpectations) cboExpect->addItem(words, static_cast<int>(expectation));
+  PlaceInTwips(cboExpect, 2280, 1110, 1800, 315);
+  chkKeepTypes = MakeCheck(fraKeys, "chkKeepTypes", "Keep column types");
+  chkKeepTypes->setToolTip("Each column keeps its type (numbers, dates…) instead of becoming text.");
+  PlaceInTwips(chkKeepTypes, 240, 1470, 5655, 255);
+  chkInServer = MakeCheck(fraKeys, "chkInServer", "Join in the server (nothing copied)");
+  chkInServer->setToolTip(kInServerTip);
+  PlaceInTwips(chkInServer, 240, 1740, 5655, 255);
+
+  LabelControl(lblKind, cboKind);
+  LabelControl(lblSchema1, cboSchema1);
+  LabelControl(lblSchema2, cboSchema2);
+  LabelControl(lblExpect, cboExpect);
+  bottom_ = keysTop + 2040 + 120;
+
+  for (QComboBox* combo : {cboKind, cboExpect}) {
+    connect(combo, &QComboBox::currentIndexChanged, this, [this] { changed(); });
+  }
+  for (QCheckBox* check : {chkIgnoreCase, chkTrimKeys, chkLeadingZeros, chkNullsMatch, chkMergeKeys, chkWhichSide,
+                           chkKeepTypes, chkInServer}) {
+    connect(check, &QCheckBox::toggled, this, [this] { changed(); });
+  }
+  connect(chkWhichSide, &QCheckBox::toggled, txtWhichSide, &QWidget::setEnabled);
+  connect(txtWhichSide, &QLineEdit::textEdited, this, [this] { changed(); });
+}
+
+void JoinChoicesPanel::restore() {
+  restoring_ = true;
+  const auto kind = core::JoinKindNamed(Setting("JoinKind").toStdString());
+  cboKind->setCurrentIndex(std::max(0, cboKind->findData(static_cast<int>(kind.value_or(core::JoinKind::Full)))));
+  const core::Expectation expect = core::ExpectationNamed(Setting("StopIfKeysRepeat").toStdString());
+  cboExpect->setCurrentIndex(std::max(0, cboExpect->findData(static_cast<int>(expect))));
+  const std::pair<QCheckBox*, const char*> checks[] = {
+      {chkIgnoreCase, "IgnoreCase"},     {chkTrimKeys, "TrimKeys"},   {chkLeadingZeros, "IgnoreLeadingZeros"},
+      {chkNullsMatch, "NullsMatch"},     {chkMergeKeys, "MergeKeys"}, {chkWhichSide, "WhichSideColumn"},
+      {chkKeepTypes, "KeepColumnTypes"}, {chkInServer, "JoinInServer"}};
+  for (const auto& [check, key] : checks) check->setChecked(Setting(key, "0") == "1");
+  txtWhichSide->setText(Setting("WhichSideColumnName", kDefaultWhichSideName));
+  txtWhichSide->setEnabled(chkWhichSide->isChecked());
+  restoring_ = false;
+}
+
+void JoinChoicesPanel::remember() const {
+  const JoinChoices now = choices();
+  Store("JoinKind", QString::fromUtf8(core::JoinKindName(now.kind)));
+  Store("StopIfKeysRepeat", QString::fromUtf8(core::ExpectationName(now.options.expect)));
+  const std::pair<const QCheckBox*, const char*> checks[] = {
+      {chkIgnoreCase, "IgnoreCase"},     {chkTrimKeys, "TrimKeys"},   {chkLeadingZeros, "IgnoreLeadingZeros"},
+      {chkNullsMatch, "NullsMatch"},     {chkMergeKeys, "MergeKeys"}, {chkWhichSide, "WhichSideColumn"},
+      {chkKeepTypes, "KeepColumnTypes"}, {chkInServer, "JoinInServer"}};
+  for (const auto& [check, key] : checks) Store(key, check->isChecked() ? "1" : "0");
+  Store("WhichSideColumnName", txtWhichSide->text());
+}
+
+void JoinChoicesPanel::changed() {
+  if (restoring_) return;
+  remember();
+  if (changed_) changed_();
+}
+
+JoinChoices JoinChoicesPanel::choices() const {
+  JoinChoices choices;
+  choices.kind = static_cast<core::JoinKind>(cboKind->currentData().toInt());
+  core::JoinOptions& options = choices.options;
+  options.matching.ignoreCase = chkIgnoreCase->isChecked();
+  options.matching.trimKeys = chkTrimKeys->isChecked();
+  options.matching.ignoreLeadingZeros = chkLeadingZeros->isChecked();
+  options.matching.nullsMatch = chkNullsMatch->isChecked();
+  options.mergeKeys = chkMergeKeys->isChecked();
+  if (chkWhichSide->isChecked()) options.indicator = txtWhichSide->text().toStdString();
+  options.expect = static_cast<core::Expectation>(cboExpect->currentData().toInt());
+  choices.values = chkKeepTypes->isChecked() ? db::ValueMode::Typed : db::ValueMode::Text;
+  choices.inServer = chkInServer->isChecked() && chkInServer->isEnabled();
+  return choices;
+}
+
+void JoinChoicesPanel::setSecondDatabase(const QString& description, bool on) {
+  lblSecondDatabase->setText(description);
+  chkInServer->setEnabled(!on);
+  chkInServer->setToolTip(on ? kInServerUnavailableTip : kInServerTip);
+}
+
+}  // namespace varnolt::ui
