@@ -59,9 +59,9 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption) 
 JoinChoicesPanel::JoinChoicesPanel(QWidget* page, int top, QWidget* previous) : QObject(page) {
   build(page, top);
   restore();
-  QWidget* order[] = {previous,        cboKind,      cboSchema1,    cboSchema2,   cmdSecondDatabase,
-                      chkIgnoreCase,   chkTrimKeys,  chkLeadingZeros, chkNullsMatch, chkMergeKeys,
-                      chkWhichSide,    txtWhichSide, cboExpect,     chkKeepTypes, chkInServer};
+  QWidget* order[] = {previous,      cboKind,       cboSchema1,   cboSchema2,      cmdSecondDatabase,
+                      chkIgnoreCase, chkNullsMatch, chkTrimKeys,  chkMergeKeys,    chkLeadingZeros,
+                      chkKeepTypes,  chkWhichSide,  txtWhichSide, cboExpect,       chkInServer};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -77,14 +77,14 @@ void JoinChoicesPanel::build(QWidget* page, int top) {
   cboKind = MakeControl<QComboBox>(fraJoin, "cboKind");
   for (const auto& [kind, words] : kKinds) cboKind->addItem(words, static_cast<int>(kind));
   PlaceInTwips(cboKind, 1560, 300, 4335, 315);
-  lblSchema1 = MakeLabel(fraJoin, "lblSchema1", "Schema of table 1:");
-  PlaceInTwips(lblSchema1, 240, 690, 1560, 255);
+  lblSchema1 = MakeLabel(fraJoin, "lblSchema1", "Table 1 schema:");
+  PlaceInTwips(lblSchema1, 240, 690, 1500, 255);
   cboSchema1 = MakeControl<QComboBox>(fraJoin, "cboSchema1");
-  PlaceInTwips(cboSchema1, 1800, 660, 1200, 315);
-  lblSchema2 = MakeLabel(fraJoin, "lblSchema2", "Schema of table 2:");
-  PlaceInTwips(lblSchema2, 3120, 690, 1560, 255);
+  PlaceInTwips(cboSchema1, 1740, 660, 1260, 315);
+  lblSchema2 = MakeLabel(fraJoin, "lblSchema2", "Table 2 schema:");
+  PlaceInTwips(lblSchema2, 3120, 690, 1500, 255);
   cboSchema2 = MakeControl<QComboBox>(fraJoin, "cboSchema2");
-  PlaceInTwips(cboSchema2, 4680, 660, 1215, 315);
+  PlaceInTwips(cboSchema2, 4620, 660, 1275, 315);
   cmdSecondDatabase = MakeControl<QPushButton>(fraJoin, "cmdSecondDatabase");
   cmdSecondDatabase->setText("Table 2 from Another Database...");
   PlaceInTwips(cmdSecondDatabase, 240, 1035, 3360, 345);
@@ -114,18 +114,19 @@ void JoinChoicesPanel::build(QWidget* page, int top) {
   PlaceInTwips(chkMergeKeys, 3120, 540, 2775, 255);
   chkWhichSide = MakeCheck(fraKeys, "chkWhichSide", "Which-side column:");
   chkWhichSide->setToolTip("A last column saying where each row came from: both, a_only or b_only.");
-  PlaceInTwips(chkWhichSide, 3120, 810, 1680, 255);
+  PlaceInTwips(chkWhichSide, 240, 1110, 2160, 255);
   txtWhichSide = MakeControl<QLineEdit>(fraKeys, "txtWhichSide");
-  txtWhichSide->setAccessibleName("Which-side column name:");
-  PlaceInTwips(txtWhichSide, 4800, 780, 1095, 315);
+  // The check box beside it is its label.
+  txtWhichSide->setAccessibleName(chkWhichSide->text());
+  PlaceInTwips(txtWhichSide, 2400, 1080, 1500, 315);
   lblExpect = MakeLabel(fraKeys, "lblExpect", "Stop if a key repeats in:");
-  PlaceInTwips(lblExpect, 240, 1140, 2040, 255);
+  PlaceInTwips(lblExpect, 240, 1440, 2040, 255);
   cboExpect = MakeControl<QComboBox>(fraKeys, "cboExpect");
   for (const auto& [expectation, words] : kExpectations) cboExpect->addItem(words, static_cast<int>(expectation));
-  PlaceInTwips(cboExpect, 2280, 1110, 1800, 315);
+  PlaceInTwips(cboExpect, 2400, 1410, 1500, 315);
   chkKeepTypes = MakeCheck(fraKeys, "chkKeepTypes", "Keep column types");
   chkKeepTypes->setToolTip("Each column keeps its type (numbers, dates…) instead of becoming text.");
-  PlaceInTwips(chkKeepTypes, 240, 1470, 5655, 255);
+  PlaceInTwips(chkKeepTypes, 3120, 810, 2775, 255);
   chkInServer = MakeCheck(fraKeys, "chkInServer", "Join in the server (nothing copied)");
   chkInServer->setToolTip(kInServerTip);
   PlaceInTwips(chkInServer, 240, 1740, 5655, 255);

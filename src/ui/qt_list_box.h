@@ -16,9 +16,11 @@ class QtListBox final : public ListBox {
   void addItem(const std::string& text) override { list_->addItem(QString::fromStdString(text)); }
   void removeItem(int index) override { delete list_->takeItem(index); }
   void clear() override { list_->clear(); }
+  // The one selected entry, wherever the focus is: Ctrl with an arrow key moves the focus
+  // of a field list away from it without changing the choice.
   int selectedIndex() const override {
-    const QListWidgetItem* item = list_->currentItem();
-    return item && item->isSelected() ? list_->row(item) : -1;
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    return selected.isEmpty() ? -1 : list_->row(selected.front());
   }
 
  private:
