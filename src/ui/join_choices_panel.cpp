@@ -62,7 +62,7 @@ JoinChoicesPanel::JoinChoicesPanel(QWidget* page, int top, QWidget* previous) : 
   QWidget* order[] = {previous,      cboKind,       cboSchema1,   cboSchema2,      cmdSecondDatabase,
                       chkIgnoreCase, chkNullsMatch, chkTrimKeys,  chkMergeKeys,    chkLeadingZeros,
                       chkKeepTypes,  chkWhichSide,  txtWhichSide, cboExpect,       chkInServer};
-  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  for (std::size_t i = previous ? 1 : 2; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void JoinChoicesPanel::build(QWidget* page, int top) {

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTemporaryDir>
+
+#include "app/settings.h"
+#include "join/in_server_join.h"
+#include "join/join_run.h"
+#include "join/join_tables.h"
+#include "join/recording_report.h"
+#include "oracle/catalogue.h"
+#include "support/app_sandbox.h"
+#include "support/page_control.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/join_choices_panel.h"
+#include "ui/pages.h"
+
+namespace varnolt::ui {
+namespace {
+
+using test::DroppedAtEnd;
+using test::UniqueName;
+
+QListWidget* list(const char* name) { return test::PageControl<QListWidget>(form2(), name); }
+template <class T>
+T* control(const char* name) {
+  return test::PageControl<T>(form2(), name);
+}
+
+QListWidgetItem* item(const char* listName, const std::string& text) {
+  const auto items = list(listName)->findItems(QString::fromStdString(text), Qt::MatchExactly);
+  return items.isEmpty() ? nullptr : items.front();
+}
+
+// A plain click on the entry, as a user makes it.
+void click(const char* listName, const std::string& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QListWidget* widget = list(listName);
+  QListWidgetItem* entry = item(listName, text);
+  ASSERT_NE(entry, nullptr) << text << " is not in " << listName;
+  const QPoint where = widget->visualItemRect(entry).center();
+  QTest::mouseClick(widget->viewport(), Qt::LeftButton, modifiers, where);
+}
+
+void chooseKind(const char* words) {
+  auto* kinds = control<QComboBox>("cboKind");
+  const int index = kinds->findText(words);
+  ASSERT_GE(index, 0) << words;
+  kinds->setCurrentIndex(index);
+}
+
+struct NoEvents final : core::EventYield {
+  void processEvents() override {}
+};
+
+class JoinChoicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::CreateDeptAndLocation(server_, a_, b_);
+    const core::Login login = test::StandinLogin();
+    test::PageControl<QLineEdit>(form1(), "Text1")->setText(QString::fromStdString(login.serviceId));
+    test::PageControl<QLineEdit>(form1(), "Text2")->setText(QString::fromStdString(login.user));
+    test::PageControl<QLineEdit>(form1(), "Text3")->setText(QString::fromStdString(login.password));
+    form1().PushButton3_Click();
+    ASSERT_TRUE(form2().isVisible());
+    ASSERT_TRUE(sandbox_.dialogs.boxes.empty()) << sandbox_.dialogs.texts().front();
+  }
+
+  // Starts the join on the page and answers its name prompt; the result's rows.
+  test::Rows joinOnThePage(const std::string& result) {
+    sandbox_.dialogs.textAnswers = {result};
+    control<QPushButton>("PushButton2")->click();
+    EXPECT_EQ(control<QLabel>("lblWritten")->text().toStdString().rfind(result + " written: ", 0), 0u)
+        << control<QLabel>("lblWritten")->text().toStdString() << "\n"
+        << testing::PrintToString(sandbox_.dialogs.texts());
+    return test::ServerTableRows(server_, result);
+  }
+
+  // The same join as varnolt-join runs it, from a request made by hand.
+  test::Rows joinByTheEngine(join::JoinRequest request, bool inServer) {
+    const std::string result = UniqueName("BY_ENGINE");
+    drops_.push_back(std::make_unique<DroppedAtEnd>(result));
+    join::JoinRequest replacing =
+        test::ReplacingRequest(request.a, request.b, result, folder_.filePath("temp.mdb").toStdString());
+    replacing.kind = request.kind;
+    replacing.options = request.options;
+    replacing.values = request.values;
+    replacing.resultExists = [](const std::string&) { return false; };
+    test::RecordingReport report;
+    NoEvents events;
+    const join::JoinOutcome outcome =
+        inServer ? join::RunJoinInServer(replacing, report) : join::RunJoin(replacing, report, events);
+    EXPECT_TRUE(outcome.written()) << testing::PrintToString(report.failures);
+    return test::ServerTableRows(server_, result);
+  }
+
+  test::AppSandbox sandbox_;
+  db::OdbcConnection server_ = test::StandinConnection();
+  QTemporaryDir folder_;
+  std::string a_ = UniqueName("DEPT"), b_ = UniqueName("LOC");
+  DroppedAtEnd dropA_{a_}, dropB_{b_};
+  std::vector<std::unique_ptr<DroppedAtEnd>> drops_;
+};
+
+// Ctrl+click and Ctrl+Space add key fields in order (and take them back), Ctrl with an
+// arrow key moves the focus alone, a plain click chooses one field again; the pairs show
+// on the page, and sides of unequal length are refused before anything is copied.
+TEST_F(JoinChoicesTest, FurtherKeyFieldsArePickedWithCtrlAndShownAsPairs) {
+  click("List1", a_);
+  click("List3", b_);
+  click("List2", "DEPTNO");
+  click("List2", "NOTE", Qt::ControlModifier);
+  click("List2", "Id", Qt::ControlModifier);
+  click("List2", "NOTE", Qt::ControlModifier);
+  click("List4", "DEPTNO");
+  list("List4")->setFocus();
+  QTest::keyClick(list("List4"), Qt::Key_Down, Qt::ControlModifier);
+  QTest::keyClick(list("List4"), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(control<QLabel>("lblPairs")->text(), "Joined by: DEPTNO = DEPTNO, Id = ID");
+  EXPECT_EQ(list("List4")->selectedItems().value(0), item("List4", "DEPTNO"));
+
+  click("List4", "LOC", Qt::ControlModifier);
+  EXPECT_EQ(control<QLabel>("lblPairs")->text(), "Joined by: DEPTNO = DEPTNO, Id = ID, ? = LOC");
+  const std::string result = UniqueName("UNEQUAL");
+  const DroppedAtEnd dropResult(result);
+  sandbox_.dialogs.textAnswers = {result};
+  control<QPushButton>("PushButton2")->click();
+  ASSERT_EQ(sandbox_.dialogs.texts(), std::vector<std::string>{"Please choose as many fields to join by in each table."});
+  EXPECT_FALSE(oracle::TableExists(server_, result));
+
+  click("List4", "ID");
+  EXPECT_EQ(control<QLabel>("lblPairs")->text(), "Joined by: DEPTNO = ID, Id = ?");
+  click("List2", "NAME");
+  EXPECT_EQ(control<QLabel>("lblPairs")->text(), "Joined by: NAME = ID");
+}
+
+// What the page's further choices write equals what the engine writes for the same
+// request, as varnolt-join makes it.
+TEST_F(JoinChoicesTest, EachChoiceWritesWhatTheEngineWritesForTheSameRequest) {
+  const std::string hrTable = UniqueName("HR_LOC");
+  const DroppedAtEnd dropHr(hrTable, "HR");
+  const std::string quotedHr = R"("HR".")" + hrTable + '"';
+  server_.execute("CREATE TABLE " + quotedHr + R"( AS SELECT * FROM ")" + b_ + '"');
+  server_.execute("ALTER TABLE " + quotedHr + " OWNER TO hr");
+  server_.execute("GRANT SELECT ON " + quotedHr + " TO " + test::StandinLogin().user);
+
+  const struct Case {
+    const char* name;
+    std::function<void()> choose;
+    join::JoinRequest request;
+    bool inServer = false;
+    db::ValueMode values = db::ValueMode::Text;
+  } cases[] = {
+      {"two keys, all rows of table 1",
+       [&] {
+         chooseKind("All rows of table 1");
+         click("List1", a_);
+         click("List2", "DEPTNO");
+         click("List2", "Id", Qt::ControlModifier);
+         click("List3", b_);
+         click("List4", "DEPTNO");
+         click("List4", "ID", Qt::ControlModifier);
+       },
+       [&] {
+         join::JoinRequest r;
+         r.a = {a_, {"DEPTNO", "Id"}};
+         r.b = {b_, {"DEPTNO", "ID"}};
+         r.kind = join::JoinKind::Left;
+         return r;
+       }()},
+      {"rows of table 1 with no match, with the which-side column",
+       [&] {
+         chooseKind("Rows of table 1 with no match");
+         control<QCheckBox>("chkWhichSide")->setChecked(true);
+         control<QLineEdit>("txtWhichSide")->setText("SIDE");
+         click("List1", a_);
+         click("List2", "DEPTNO");
+         click("List3", b_);
+         click("List4", "DEPTNO");
+       },
+       [&] {
+         join::JoinRequest r;
+         r.a = {a_, {"DEPTNO"}};
+         r.b = {b_, {"DEPTNO"}};
+         r.kind = join::JoinKind::AOnly;
+         r.options.indicator = "SIDE";
+         return r;
+       }()},
+      {"typed, in the server, keys loosely matched and merged",
+       [&] {
+         for (const char* name : {"chkKeepTypes", "chkInServer", "chkIgnoreCase", "chkTrimKeys", "chkMergeKeys"})
+           control<QCheckBox>(name)->setChecked(true);
+         click("List1", a_);
+         click("List2", "Id");
+         click("List3", b_);
+         click("List4", "ID");
+       },
+       [&] {
+         join::JoinRequest r;
+         r.a = {a_, {"Id"}};
+         r.b = {b_, {"ID"}};
+         r.values = db::ValueMode::Typed;
+         r.options.matching.ignoreCase = r.options.matching.trimKeys = true;
+         r.options.mergeKeys = true;
+         return r;
+       }(),
+       true, db::ValueMode::Typed},
+      {"table 2 of another schema",
+       [&] {
+         auto* schemas = control<QComboBox>("cboSchema2");
+         const int hr = schemas->findText("HR");
+         ASSERT_GT(hr, 0);
+         schemas->setCurrentIndex(hr);
+         emit schemas->activated(hr);
+         click("List1", a_);
+         click("List2", "DEPTNO");
+         click("List3", hrTable);
+         click("List4", "DEPTNO");
+       },
+       [&] {
+         join::JoinRequest r;
+         r.a = {a_, {"DEPTNO"}};
+         r.b = {hrTable, {"DEPTNO"}, "HR"};
+         return r;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox_.dialogs.boxes.clear();
+    form2().Form_Load();
+    c.choose();
+    const std::string result = UniqueName("ON_PAGE");
+    drops_.push_back(std::make_unique<DroppedAtEnd>(result));
+    const test::Rows onPage = joinOnThePage(result);
+    EXPECT_FALSE(onPage.empty());
+    EXPECT_EQ(onPage, joinByTheEngine(c.request, c.inServer));
+    if (c.values == db::ValueMode::Typed) {
+      const std::vector<db::Value> table{result};
+      auto type = server_.query(
+          "SELECT data_type FROM information_schema.columns WHERE table_name = ? AND column_name = 'DEPTNO'", table);
+      ASSERT_TRUE(type->next());
+      EXPECT_EQ(type->text(0), "integer");
+    }
+    // Back to the choices a user who touches nothing new has.
+    chooseKind("All rows of both tables");
+    for (QCheckBox* check : form2().findChildren<QCheckBox*>()) check->setChecked(false);
+    control<QComboBox>("cboSchema2")->setCurrentIndex(0);
+  }
+}
+
+// Every new choice is stored under a key of its own as it changes and comes back on a
+// new page; the login's keys are untouched.
+TEST_F(JoinChoicesTest, TheChoicesAreRememberedUnderKeysOfTheirOwn) {
+  const auto setting = [](const char* key) {
+    return app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, key).toStdString();
+  };
+  const std::string sid = setting("OracleSID"), user = setting("OracleUser");
+  chooseKind("Only rows that match");
+  control<QCheckBox>("chkNullsMatch")->setChecked(true);
+  control<QCheckBox>("chkWhichSide")->setChecked(true);
+  control<QLineEdit>("txtWhichSide")->setText("WHERE_FROM");
+  emit control<QLineEdit>("txtWhichSide")->textEdited("WHERE_FROM");
+  control<QComboBox>("cboExpect")->setCurrentIndex(control<QComboBox>("cboExpect")->findText("Either table"));
+
+  EXPECT_EQ(setting("JoinKind"), "inner");
+  EXPECT_EQ(setting("NullsMatch"), "1");
+  EXPECT_EQ(setting("WhichSideColumnName"), "WHERE_FROM");
+  EXPECT_EQ(setting("StopIfKeysRepeat"), "one-to-one");
+  EXPECT_EQ(setting("OracleSID"), sid);
+  EXPECT_EQ(setting("OracleUser"), user);
+
+  QWidget page;
+  const JoinChoicesPanel again(&page, 0, nullptr);
+  const JoinChoices restored = again.choices();
+  EXPECT_EQ(restored.kind, core::JoinKind::Inner);
+  EXPECT_TRUE(restored.options.matching.nullsMatch);
+  EXPECT_FALSE(restored.options.matching.ignoreCase);
+  EXPECT_EQ(restored.options.indicator, "WHERE_FROM");
+  EXPECT_EQ(restored.options.expect, core::Expectation::OneToOne);
+}
+
+}  // namespace
+}  // namespace varnolt::ui
