@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/settings.h"
+#include "ui/labelled_combo_box.h"
 #include "ui/page_controls.h"
 #include "ui/twips.h"
 
@@ -74,16 +75,16 @@ void JoinChoicesPanel::build(QWidget* page, int top) {
   PlaceInTwips(fraJoin, 120, joinTop, 6120, 2220);
   lblKind = MakeLabel(fraJoin, "lblKind", "Join kind:");
   PlaceInTwips(lblKind, 240, 330, 1320, 255);
-  cboKind = MakeControl<QComboBox>(fraJoin, "cboKind");
+  cboKind = MakeControl<LabelledComboBox>(fraJoin, "cboKind");
   for (const auto& [kind, words] : kKinds) cboKind->addItem(words, static_cast<int>(kind));
   PlaceInTwips(cboKind, 1560, 300, 4335, 315);
   lblSchema1 = MakeLabel(fraJoin, "lblSchema1", "Table 1 schema:");
   PlaceInTwips(lblSchema1, 240, 690, 1500, 255);
-  cboSchema1 = MakeControl<QComboBox>(fraJoin, "cboSchema1");
+  cboSchema1 = MakeControl<LabelledComboBox>(fraJoin, "cboSchema1");
   PlaceInTwips(cboSchema1, 1740, 660, 1260, 315);
   lblSchema2 = MakeLabel(fraJoin, "lblSchema2", "Table 2 schema:");
   PlaceInTwips(lblSchema2, 3120, 690, 1500, 255);
-  cboSchema2 = MakeControl<QComboBox>(fraJoin, "cboSchema2");
+  cboSchema2 = MakeControl<LabelledComboBox>(fraJoin, "cboSchema2");
   PlaceInTwips(cboSchema2, 4620, 660, 1275, 315);
   cmdSecondDatabase = MakeControl<QPushButton>(fraJoin, "cmdSecondDatabase");
   cmdSecondDatabase->setText("Table 2 from Another Database...");
@@ -121,7 +122,7 @@ void JoinChoicesPanel::build(QWidget* page, int top) {
   PlaceInTwips(txtWhichSide, 2400, 1080, 1500, 315);
   lblExpect = MakeLabel(fraKeys, "lblExpect", "Stop if a key repeats in:");
   PlaceInTwips(lblExpect, 240, 1440, 2040, 255);
-  cboExpect = MakeControl<QComboBox>(fraKeys, "cboExpect");
+  cboExpect = MakeControl<LabelledComboBox>(fraKeys, "cboExpect");
   for (const auto& [expectation, words] : kExpectations) cboExpect->addItem(words, static_cast<int>(expectation));
   PlaceInTwips(cboExpect, 2400, 1410, 1500, 315);
   chkKeepTypes = MakeCheck(fraKeys, "chkKeepTypes", "Keep column types");

@@ -46,3 +46,46 @@ TEST(Accessibility, EveryFieldAndListIsAnnouncedByItsLabel) {
 
 }  // namespace
 }  // namespace varnolt::ui
+
+namespace varnolt::ui {
+namespace {
+
+// The join page's further controls come after "< Back" in the tab order, in the order
+// they stand, and each is announced by the caption a reader sees beside it.
+TEST(Accessibility, TheJoinPagesFurtherControlsFollowItsFirstOnesAndAreAnnouncedByTheirLabels) {
+  test::AppSandbox sandbox;
+  const struct {
+    const char* control;
+    const char* label;  // the label beside it; none where the control shows its own caption
+    std::string name;
+  } further[] = {
+      {"cboKind", "lblKind", "Join kind:"},
+      {"cboSchema1", "lblSchema1", "Table 1 schema:"},
+      {"cboSchema2", "lblSchema2", "Table 2 schema:"},
+      {"cmdSecondDatabase", nullptr, "Table 2 from Another Database..."},
+      {"chkIgnoreCase", nullptr, "Ignore letter case"},
+      {"chkNullsMatch", nullptr, "Null keys match each other"},
+      {"chkTrimKeys", nullptr, "Ignore blanks at the ends"},
+      {"chkMergeKeys", nullptr, "One merged key column"},
+      {"chkLeadingZeros", nullptr, "Ignore leading zeros"},
+      {"chkKeepTypes", nullptr, "Keep column types"},
+      {"chkWhichSide", nullptr, "Which-side column:"},
+      {"txtWhichSide", "chkWhichSide", "Which-side column:"},
+      {"cboExpect", "lblExpect", "Stop if a key repeats in:"},
+      {"chkInServer", nullptr, "Join in the server (nothing copied)"},
+  };
+  QWidget* previous = test::PageControl<QWidget>(form2(), "PushButton5");
+  for (const auto& c : further) {
+    SCOPED_TRACE(c.control);
+    QWidget* widget = test::PageControl<QWidget>(form2(), c.control);
+    EXPECT_EQ(AccessibleName(form2(), c.control), c.name);
+    if (c.label) EXPECT_EQ(test::PageControl<QWidget>(form2(), c.label)->property("text").toString().toStdString(), c.name);
+    QWidget* next = previous->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    EXPECT_EQ(next, widget) << next->objectName().toStdString();
+    previous = widget;
+  }
+}
+
+}  // namespace
+}  // namespace varnolt::ui
