@@ -23,7 +23,9 @@ using Kind = SecondLoginChoice::Kind;
 
 const std::string kCouldNotConnect = "Could not connect. Please check with your administrator.";
 
-QString setting(const char* key) { return app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, key); }
+std::string setting(const char* key) {
+  return app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, key).toStdString();
+}
 
 // What the server says to a login that does not connect, as the dialog should pass it on.
 std::string ServerRefusal(const core::Login& login) {
@@ -103,8 +105,8 @@ TEST_F(SecondLoginDialogTest, OkWithALoginThatConnectsReturnsItAndTheNextOpening
     EXPECT_EQ(dialog->choice().login.password, second_.password);
   }
   EXPECT_TRUE(sandbox_.dialogs.boxes.empty()) << testing::PrintToString(sandbox_.dialogs.texts());
-  EXPECT_EQ(setting("SecondDatabase/SID").toStdString(), second_.serviceId);
-  EXPECT_EQ(setting("SecondDatabase/User").toStdString(), second_.user);
+  EXPECT_EQ(setting("SecondDatabase/SID"), second_.serviceId);
+  EXPECT_EQ(setting("SecondDatabase/User"), second_.user);
   EXPECT_EQ(setting("OracleSID"), "") << "the login page's own entries are left alone";
   EXPECT_EQ(setting("OracleUser"), "");
   EXPECT_FALSE(sandbox_.settingsFileText().contains(QString::fromStdString(second_.password)));
