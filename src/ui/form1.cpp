@@ -9,13 +9,14 @@
 
 #include "app/application.h"
 #include "app/context.h"
-#include "app/password_store.h"
 #include "app/settings.h"
 #include "app/window_helpers.h"
 #include "core/procedure_trap.h"
 #include "core/support_addresses.h"
 #include "oracle/oracle_connection.h"
+#include "ui/connection_test.h"
 #include "ui/form2.h"
+#include "ui/login_fields.h"
 #include "ui/page_pointer.h"
 #include "ui/page_controls.h"
 #include "ui/pages.h"
@@ -85,8 +86,6 @@ void Form1::buildControls() {
   Label4 = MakeLabel(Frame1, "Label4", "Password:");
   PlaceInTwips(Label4, 240, 1365, 1095, 255);
   Text3 = MakeControl<QLineEdit>(Frame1, "Text3");
-  Text3->setEchoMode(QLineEdit::Password);
-  Text3->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");  // "*", whatever the style's own mask
   PlaceInTwips(Text3, 1320, 1320, 6255, 345);
   PushButton5 = MakeButton(Frame1, "PushButton5", "Test Connection");
   PlaceInTwips(PushButton5, 240, 1800, 3600, 405);
@@ -121,16 +120,12 @@ void Form1::buildControls() {
   QWidget::setTabOrder(PushButton4, PushButton3);
 
   for (QLineEdit* field : {Text1, Text2, Text3}) field->installEventFilter(this);
+  loginFields_ = new LoginFields(Text1, Text2, Text3);
   connect(Text1, &QLineEdit::textChanged, this, [](const QString& text) {
     app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID", text);
   });
   connect(Text2, &QLineEdit::textChanged, this, [](const QString& text) {
     app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "OracleUser", text);
-  });
-  // Only the user's own edits: the text restored from the secret store is not a change.
-  connect(Text3, &QLineEdit::textEdited, this, [this] {
-    passwordChanged_ = true;
-    passwordLogin_.reset();
   });
   OnClick(PushButton1, [this] { PushButton1_Click(); });
   OnClick(PushButton3, [this] { PushButton3_Click(); });
@@ -146,65 +141,16 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     QMetaObject::invokeMethod(field, [field] { field->setSelection(0, static_cast<int>(field->text().size())); },
                               Qt::QueuedConnection);
   }
-  if (event->type() == QEvent::FocusOut) {
-    if (field == Text3) rememberPassword();
-    if (field == Text1 || field == Text2) followLogin();
-  }
+  if (event->type() == QEvent::FocusOut) loginFields_->focusLeft(watched);
   return QWidget::eventFilter(watched, event);
 }
 
-bool Form1::loginComplete() const { return !Text1->text().isEmpty() && !Text2->text().isEmpty(); }
-
-// Shows the password the secret store gave for the login in the first two fields: an
-// empty field when it holds none or did not say.
-void Form1::showStoredPassword(const app::PasswordLookup& lookup) {
-  if (lookup.answer == app::SecretStoreAnswer::NoSecretStore) tellSecretStoreMissing();
-  Text3->setText(lookup.password.value_or(QString()));
-  passwordLogin_.emplace(Text1->text(), Text2->text());
-  passwordChanged_ = false;
-}
-
-// A stored password goes with its own login only: once the login changes, the field shows
-// the new login's. A password the user typed stays as typed.
-void Form1::followLogin() {
-  if (!passwordLogin_ || *passwordLogin_ == std::pair(Text1->text(), Text2->text())) return;
-  showStoredPassword(loginComplete() ? app::ReadStoredPassword(Text1->text(), Text2->text())
-                                     : app::PasswordLookup{app::SecretStoreAnswer::Answered, std::nullopt});
-}
-
-// The secret store is written when the password is done with, not per keystroke (every
-// write rewrites the keyring and may ask the user to unlock it), and only with what the
-// user typed: a field left empty by a store that did not answer must not overwrite the
-// password it holds. One attempt per change: a store that hangs is not waited for again
-// at every connection.
-void Form1::rememberPassword() {
-  if (!passwordChanged_ || !loginComplete()) return;
-  passwordChanged_ = false;
-  const app::SecretStoreAnswer answer = app::WriteStoredPassword(Text1->text(), Text2->text(), Text3->text());
-  if (answer == app::SecretStoreAnswer::Answered) passwordLogin_.emplace(Text1->text(), Text2->text());
-  if (answer == app::SecretStoreAnswer::NoSecretStore) tellSecretStoreMissing();
-}
-
-// Said in the password field itself, where it is seen while the field is empty, and in
-// its tool tip: no box to dismiss, nothing on the page moves.
-void Form1::tellSecretStoreMissing() {
-  if (secretStoreMissingTold_) return;
-  secretStoreMissingTold_ = true;
-  Text3->setPlaceholderText("Will not be remembered: no secret store");
-  Text3->setToolTip("This desktop has no secret store, so the password will not be remembered.");
-}
-
-core::Login Form1::login() {
-  followLogin();
-  rememberPassword();
-  return {Text1->text().toStdString(), Text2->text().toStdString(), Text3->text().toStdString()};
-}
+core::Login Form1::login() { return loginFields_->login(); }
 
 void Form1::restoreLoginFields() {
   Text1->setText(app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "OracleSID"));
   Text2->setText(app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, "OracleUser"));
-  // Asked even for an incomplete login: the answer also tells whether there is a store.
-  showStoredPassword(app::ReadStoredPassword(Text1->text(), Text2->text()));
+  loginFields_->restorePassword();
 }
 
 // Each step that fails is reported and the next one runs: a broken skin or a missing
@@ -255,17 +201,7 @@ void Form1::PushButton4_Click() {
 }
 
 void Form1::PushButton5_Click() {
-  core::ProcedureTrap trap(app::dialogs(), "Form1.PushButton5_Click");
-  db::OdbcConnection connection;
-  trap.redirectToRecovery();
-  trap.run(102, [this] { SetPagePointer(this, Pointer::Hourglass); });
-  trap.run(104, [&] { connection = oracle::OpenOracle(login()); });
-  trap.run(106, [] { app::dialogs().showMessage("Connection successful."); });
-  trap.run(108, [this] { SetPagePointer(this, Pointer::Default); });
-  if (trap.takePendingFailure()) {
-    app::dialogs().showMessage("Could not connect. Please check with your administrator.");
-    SetPagePointer(this, Pointer::Default);
-  }
+  TestConnection(this, [this] { return login(); }, {.sayConnected = true, .serverMessage = false});
 }
 
 void Form1::PushButton6_Click() {

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QWidget>
-#include <optional>
-#include <utility>
 
-#include "app/password_store.h"
 #include "core/login.h"
 
 class QGroupBox;
@@ -13,6 +10,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace varnolt::ui {
+
+class LoginFields;
 
 // The login page: the Oracle login, its test, help, the other product's link and
 // "Next >". It is the start-up page and stays alive, hidden, while the join page is
@@ -44,11 +43,6 @@ class Form1 : public QWidget {
  private:
   void buildControls();
   void restoreLoginFields();
-  bool loginComplete() const;
-  void showStoredPassword(const app::PasswordLookup& lookup);
-  void followLogin();
-  void rememberPassword();
-  void tellSecretStoreMissing();
 
   QGroupBox* Frame1;
   QGroupBox* Frame2;
@@ -63,12 +57,7 @@ class Form1 : public QWidget {
   QPushButton* PushButton4;
   QPushButton* PushButton5;
   QPushButton* PushButton6;
-
-  // The login the password field was last restored or stored for (unset while it holds
-  // what the user typed), and whether the user typed in it since then.
-  std::optional<std::pair<QString, QString>> passwordLogin_;
-  bool passwordChanged_ = false;
-  bool secretStoreMissingTold_ = false;
+  LoginFields* loginFields_;
 };
 
 }  // namespace varnolt::ui

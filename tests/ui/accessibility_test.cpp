@@ -9,6 +9,7 @@
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/pages.h"
+#include "ui/second_login_dialog.h"
 
 namespace varnolt::ui {
 namespace {
@@ -22,6 +23,7 @@ std::string AccessibleName(QWidget& page, const char* control) {
 // not by its frame's caption, and the labels still show their captions.
 TEST(Accessibility, EveryFieldAndListIsAnnouncedByItsLabel) {
   test::AppSandbox sandbox;
+  SecondLoginDialog secondLogin(nullptr, std::nullopt);
   const struct {
     QWidget& page;
     const char* control;
@@ -36,6 +38,9 @@ TEST(Accessibility, EveryFieldAndListIsAnnouncedByItsLabel) {
       {form2(), "List3", "Label1", "Select Table to Join"},
       {form2(), "List4", "Label4", "Select Common Field to Join By:"},
       {form2(), "Text1", "Label5", "Duplicate field names will have this text added to end:"},
+      {secondLogin, "ServiceIdField", "ServiceIdLabel", "SID:"},
+      {secondLogin, "UserField", "UserLabel", "User:"},
+      {secondLogin, "PasswordField", "PasswordLabel", "Password:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page.objectName().toStdString() + "." + c.control);
