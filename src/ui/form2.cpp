@@ -25,6 +25,7 @@
 #include "ui/page_controls.h"
 #include "ui/pages.h"
 #include "ui/pointer_feedback.h"
+#include "ui/second_login_dialog.h"
 #include "ui/start_joining.h"
 #include "ui/qt_list_box.h"
 #include "ui/twips.h"
@@ -127,6 +128,7 @@ void Form2::buildControls() {
   connect(panel_->schema2(), &QComboBox::activated, this,
           [this] { app::RunUntrappedHandler([this] { SchemaChosen(List3, List4); }); });
   panel_->setSecondDatabase("", false);
+  OnClick(panel_->secondDatabaseButton(), [this] { ChooseSecondDatabase(); });
 }
 
 void Form2::Form_Load() {
@@ -142,34 +144,56 @@ void Form2::Form_Load() {
   panel_->schema2()->clear();
   FillTableList(List1);
   FillTableList(List3);
-  FillSchemas();
+  FillSchemas(List1);
+  FillSchemas(List3);
 }
 
-// Each schema list offers the login's own schema first, then the others, and shows the
+// Each schema list offers its login's own schema first, then the others, and shows the
 // one last chosen while the server still has it (its tables then replace the own ones).
 // A login that may not read the list of schemas keeps to its own, as before there was a
 // choice.
-void Form2::FillSchemas() {
-  const auto schemas = [](const core::Login& login) {
-    try {
-      return oracle::SchemaNames(login);
-    } catch (const std::exception&) {
-      return std::vector<std::string>{login.user};
-    }
-  };
-  const std::vector<std::string> names = schemas(form1().login());
-  for (int side = 0; side < 2; ++side) {
-    QComboBox* combo = side == 0 ? panel_->schema1() : panel_->schema2();
-    const std::vector<std::string> listed = side == 1 && loginB_ ? schemas(*loginB_) : names;
-    combo->clear();
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-      combo->addItem(QString::fromStdString(listed[i]), i == 0 ? QString() : QString::fromStdString(listed[i]));
-    }
-    const QString remembered = app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, kSchemaKeys[side]);
-    const int index = remembered.isEmpty() ? 0 : std::max(0, combo->findData(remembered));
-    combo->setCurrentIndex(index);
-    if (index > 0) SchemaChosen(side == 0 ? List1 : List3, side == 0 ? List2 : List4);
+void Form2::FillSchemas(QListWidget* tableList) {
+  const core::Login login = listLogin(tableList);
+  std::vector<std::string> names;
+  try {
+    names = oracle::SchemaNames(login);
+  } catch (const std::exception&) {
+    names = {login.user};
   }
+  const int side = tableList == List1 ? 0 : 1;
+  QComboBox* combo = side == 0 ? panel_->schema1() : panel_->schema2();
+  combo->clear();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    combo->addItem(QString::fromStdString(names[i]), i == 0 ? QString() : QString::fromStdString(names[i]));
+  }
+  const QString remembered = app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, kSchemaKeys[side]);
+  const int index = remembered.isEmpty() ? 0 : std::max(0, combo->findData(remembered));
+  combo->setCurrentIndex(index);
+  if (index > 0) SchemaChosen(tableList, side == 0 ? List2 : List4);
+}
+
+void Form2::ChooseSecondDatabase() {
+  const SecondLoginChoice choice = AskSecondLogin(this, loginB_);
+  if (choice.kind == SecondLoginChoice::Kind::Cancel) return;
+  UseSecondDatabase(choice.kind == SecondLoginChoice::Kind::UseSecond ? std::optional(choice.login) : std::nullopt);
+}
+
+void Form2::UseSecondDatabase(const std::optional<core::Login>& login) {
+  loginB_ = login;
+  panel_->setSecondDatabase(
+      loginB_ ? QString::fromStdString(loginB_->user + " at " + loginB_->serviceId) : QString(), loginB_.has_value());
+  SetPagePointer(this, Pointer::Hourglass);
+  try {
+    List3->clear();
+    List4->clear();
+    panel_->schema2()->clear();
+    FillTableList(List3);
+    FillSchemas(List3);
+  } catch (...) {
+    SetPagePointer(this, Pointer::Default);
+    throw;
+  }
+  SetPagePointer(this, Pointer::Default);
 }
 
 std::string Form2::listOwner(const QListWidget* tableList) const {

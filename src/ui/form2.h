@@ -36,6 +36,10 @@ class Form2 : public QWidget {
   void PushButton2_Click();  // "Start Joining"
   void PushButton5_Click();  // "< Back"
 
+  // Table 2 from the database of that login, or from the page's again: list3 and its
+  // schemas follow, and the join in the server is unavailable while it is another's.
+  void UseSecondDatabase(const std::optional<core::Login>& login);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -43,7 +47,7 @@ class Form2 : public QWidget {
   void buildControls();
   void FillTableList(QListWidget* list);
   void FillFieldList(QListWidget* tableList, QListWidget* fieldList);
-  void FillSchemas();
+  void FillSchemas(QListWidget* tableList);
   void SchemaChosen(QListWidget* tableList, QListWidget* fieldList);
   void ChooseSecondDatabase();
   void ChoicesChanged();

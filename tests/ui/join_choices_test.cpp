@@ -15,6 +15,7 @@
 #include "join/join_tables.h"
 #include "join/recording_report.h"
 #include "oracle/catalogue.h"
+#include "oracle/oracle_connection.h"
 #include "support/app_sandbox.h"
 #include "support/page_control.h"
 #include "ui/form1.h"
@@ -91,6 +92,7 @@ class JoinChoicesTest : public ::testing::Test {
     replacing.kind = request.kind;
     replacing.options = request.options;
     replacing.values = request.values;
+    replacing.loginB = request.loginB;
     replacing.resultExists = [](const std::string&) { return false; };
     test::RecordingReport report;
     NoEvents events;
@@ -149,6 +151,11 @@ TEST_F(JoinChoicesTest, EachChoiceWritesWhatTheEngineWritesForTheSameRequest) {
   server_.execute("CREATE TABLE " + quotedHr + R"( AS SELECT * FROM ")" + b_ + '"');
   server_.execute("ALTER TABLE " + quotedHr + " OWNER TO hr");
   server_.execute("GRANT SELECT ON " + quotedHr + " TO " + test::StandinLogin().user);
+
+  const std::string far = UniqueName("FAR_LOC");
+  db::OdbcConnection second = oracle::OpenOracle(test::SecondStandinLogin());
+  test::CreateServerTable(second, far, R"("DEPTNO" integer, "ID" varchar(20), "LOC" varchar(3000))",
+                          test::LocationRows());
 
   const struct Case {
     const char* name;
@@ -229,6 +236,23 @@ TEST_F(JoinChoicesTest, EachChoiceWritesWhatTheEngineWritesForTheSameRequest) {
          r.b = {hrTable, {"DEPTNO"}, "HR"};
          return r;
        }()},
+      {"table 2 from a second database",
+       [&] {
+         form2().UseSecondDatabase(test::SecondStandinLogin());
+         EXPECT_FALSE(control<QCheckBox>("chkInServer")->isEnabled());
+         EXPECT_NE(control<QCheckBox>("chkInServer")->toolTip().indexOf("another database"), -1);
+         click("List1", a_);
+         click("List2", "DEPTNO");
+         click("List3", far);
+         click("List4", "DEPTNO");
+       },
+       [&] {
+         join::JoinRequest r;
+         r.a = {a_, {"DEPTNO"}};
+         r.b = {far, {"DEPTNO"}};
+         r.loginB = test::SecondStandinLogin();
+         return r;
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,7 +275,9 @@ TEST_F(JoinChoicesTest, EachChoiceWritesWhatTheEngineWritesForTheSameRequest) {
     chooseKind("All rows of both tables");
     for (QCheckBox* check : form2().findChildren<QCheckBox*>()) check->setChecked(false);
     control<QComboBox>("cboSchema2")->setCurrentIndex(0);
+    form2().UseSecondDatabase(std::nullopt);
   }
+  second.execute(R"(DROP TABLE ")" + far + '"');
 }
 
 // Every new choice is stored under a key of its own as it changes and comes back on a
