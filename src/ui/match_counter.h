@@ -28,7 +28,8 @@ struct MatchQuestion {
 // worker thread, and its counts come back on the counter's thread. Only the latest
 // question is answered: a new question, cancel() or the counter's end cancels the
 // server's statement of the one before, whose result, even one already on its way, is
-// never emitted. Needs the application object: it owns the workers' threads.
+// never emitted. Needs the application object, which owns the workers' threads and
+// waits for them as it ends: cancel or destroy the counter before then.
 class MatchCounter : public QObject {
   Q_OBJECT
 

@@ -88,7 +88,20 @@ std::vector<join::JoinPreview> Counted(const MatchQuestion& question) {
 
 class MatchCounterTest : public ::testing::Test {
  protected:
-  // Two tables of a million rows, each key once: the server counts them for seconds.
+  void SetUp() override { test::CreateDeptAndLocation(server_, dept_, location_); }
+
+  MatchQuestion small(join::JoinKind kind = join::JoinKind::Full) const {
+    return {test::StandinLogin(), {dept_, {"DEPTNO"}}, {location_, {"DEPTNO"}}, kind};
+  }
+
+  db::OdbcConnection server_ = test::StandinConnection();
+  std::string dept_ = UniqueName("MATCH_DEPT"), location_ = UniqueName("MATCH_LOC");
+  DroppedAtEnd dropDept_{dept_}, dropLocation_{location_};
+};
+
+// Besides, two tables of a million rows, each key once: the server counts them for seconds.
+class BigCountTest : public MatchCounterTest {
+ protected:
   static void SetUpTestSuite() {
     db::OdbcConnection server = test::StandinConnection();
     for (const std::string& table : {bigA_, bigB_})
@@ -102,20 +115,10 @@ class MatchCounterTest : public ::testing::Test {
     for (const std::string& table : {bigA_, bigB_}) server.execute("DROP TABLE " + oracle::QuoteOracleName(table));
   }
 
-  void SetUp() override { test::CreateDeptAndLocation(server_, dept_, location_); }
-
   static MatchQuestion big() { return {test::StandinLogin(), {bigA_, {"K"}}, {bigB_, {"K"}}}; }
-
-  MatchQuestion small(join::JoinKind kind = join::JoinKind::Full) const {
-    return {test::StandinLogin(), {dept_, {"DEPTNO"}}, {location_, {"DEPTNO"}}, kind};
-  }
 
   static constexpr int kBigRows = 1000000;
   inline static const std::string bigA_ = UniqueName("MATCH_BIG_A"), bigB_ = UniqueName("MATCH_BIG_B");
-
-  db::OdbcConnection server_ = test::StandinConnection();
-  std::string dept_ = UniqueName("MATCH_DEPT"), location_ = UniqueName("MATCH_LOC");
-  DroppedAtEnd dropDept_{dept_}, dropLocation_{location_};
 };
 
 TEST_F(MatchCounterTest, CountsWhatThePreviewCountsOrSaysWhyNot) {
@@ -177,7 +180,7 @@ TEST_F(MatchCounterTest, AResultOnItsWayWhenTheQuestionChangesIsNeverShown) {
   EXPECT_EQ(heard.failed, std::vector<std::string>{});
 }
 
-TEST_F(MatchCounterTest, ANewQuestionDuringABigCountCancelsItAndShowsOnlyTheNewCount) {
+TEST_F(BigCountTest, ANewQuestionDuringABigCountCancelsItAndShowsOnlyTheNewCount) {
   MatchCounter counter;
   Heard heard(counter);
   counter.count(big());
@@ -195,7 +198,7 @@ TEST_F(MatchCounterTest, ANewQuestionDuringABigCountCancelsItAndShowsOnlyTheNewC
 
 // The window handles its events while the server counts: a timer of 20 ms never waits
 // 100 ms for its turn.
-TEST_F(MatchCounterTest, TheWindowKeepsHandlingEventsWhileTheServerCounts) {
+TEST_F(BigCountTest, TheWindowKeepsHandlingEventsWhileTheServerCounts) {
   MatchCounter counter;
   Heard heard(counter);
   QTimer ticker;
@@ -226,7 +229,7 @@ TEST_F(MatchCounterTest, TheWindowKeepsHandlingEventsWhileTheServerCounts) {
 
 // cancel() and the counter's end (the page closing) return at once, stop the server's
 // statement, and nothing more is emitted.
-TEST_F(MatchCounterTest, CancellingOrEndingStopsTheServersCount) {
+TEST_F(BigCountTest, CancellingOrEndingStopsTheServersCount) {
   for (const bool ending : {false, true}) {
     SCOPED_TRACE(ending ? "ending" : "cancelling");
     auto counter = std::make_unique<MatchCounter>();
