@@ -9,18 +9,12 @@
 #include "cli/command_failure.h"
 #include "cli/join_sides.h"
 #include "cli/stop_signal.h"
+#include "core/thousands.h"
 #include "join/join_preview.h"
 #include "oracle/oracle_connection.h"
 
 namespace varnolt::cli {
 namespace {
-
-// 1234567 as "1,234,567".
-std::string WithThousands(std::int64_t number) {
-  std::string digits = std::to_string(number < 0 ? -number : number);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-  return number < 0 ? "-" + digits : digits;
-}
 
 // The widths of a column of labels and one of numbers.
 struct Widths {
@@ -35,10 +29,10 @@ Widths PrintFigures(const std::vector<std::pair<std::string, std::int64_t>>& fig
   Widths widths = least;
   for (const auto& [label, number] : figures) {
     widths.label = std::max(widths.label, label.size());
-    widths.number = std::max(widths.number, WithThousands(number).size());
+    widths.number = std::max(widths.number, core::WithThousands(number).size());
   }
   for (const auto& [label, number] : figures) {
-    const std::string text = WithThousands(number);
+    const std::string text = core::WithThousands(number);
     out << label << std::string(widths.label - label.size() + 2 + widths.number - text.size(), ' ') << text << '\n';
   }
   return widths;

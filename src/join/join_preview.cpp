@@ -50,7 +50,9 @@ std::string BuildJoinPreviewQuery(const ServerJoinTables& join) {
       "SELECT SUM(ka.n) AS rows_a, SUM(kb.n) AS rows_b,"
       " SUM(CASE WHEN " + KeyHasNullPart("ka", keys) + " THEN ka.n END) AS null_a,"
       " SUM(CASE WHEN " + KeyHasNullPart("kb", keys) + " THEN kb.n END) AS null_b,"
-      " SUM(ka.n * kb.n) AS matched," +
+      " SUM(ka.n * kb.n) AS matched,"
+      " SUM(CASE WHEN kb.n IS NOT NULL THEN ka.n END) AS matched_a,"
+      " SUM(CASE WHEN ka.n IS NOT NULL THEN kb.n END) AS matched_b," +
       (KeepsUnmatchedA(kind) ? " SUM(CASE WHEN kb.n IS NULL THEN ka.n END)" : " 0") + " AS only_a," +
       (KeepsUnmatchedB(kind) ? " SUM(CASE WHEN ka.n IS NULL THEN kb.n END)" : " 0") + " AS only_b," +
       repeated("ka") + repeated("kb") +
@@ -60,7 +62,7 @@ std::string BuildJoinPreviewQuery(const ServerJoinTables& join) {
   // statements, still names the tables it counts.
   return "WITH ka AS (" + KeyGroupsQuery(join, true) + "), kb AS (" + KeyGroupsQuery(join, false) +
          ") SELECT k.rows_a, k.rows_b, k.null_a, k.null_b, k.matched, k.only_a, k.only_b, d.n, k.largest,"
-         " k.repeated_a, k.most_a, k.repeated_b, k.most_b FROM (" +
+         " k.repeated_a, k.most_a, k.repeated_b, k.most_b, k.matched_a, k.matched_b FROM (" +
          byKey + ") k CROSS JOIN (" + distinct + ") d";
 }
 
@@ -74,7 +76,7 @@ JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const Joi
   // Sums over no rows are NULL: nothing counted.
   return {Count(*row, 0), Count(*row, 1),  Count(*row, 2),  Count(*row, 3),  Count(*row, 4),
           Count(*row, 5), Count(*row, 6),  Count(*row, 7),  Count(*row, 8),  Count(*row, 9),
-          Count(*row, 10), Count(*row, 11), Count(*row, 12)};
+          Count(*row, 10), Count(*row, 11), Count(*row, 12), Count(*row, 13), Count(*row, 14)};
 }
 
 }  // namespace varnolt::join

@@ -43,6 +43,10 @@ struct JoinPreview {
   std::int64_t mostRepeatedRowsA = 0;
   std::int64_t repeatedKeysB = 0;
   std::int64_t mostRepeatedRowsB = 0;
+  // Rows of A (B) with at least one partner in the other table, whatever the kind keeps:
+  // each counted once, however many partners it has.
+  std::int64_t matchedA = 0;
+  std::int64_t matchedB = 0;
 
   bool operator==(const JoinPreview&) const = default;
 };

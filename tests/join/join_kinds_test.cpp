@@ -54,12 +54,17 @@ JoinPreview CountedBySql(db::OdbcConnection& server, const JoinSide& a, const Jo
   p.nullKeysA = CountOf(server, "SELECT COUNT(*) FROM " + Quoted(a) + " a WHERE " + NullKey(a, "a"));
   p.nullKeysB = CountOf(server, "SELECT COUNT(*) FROM " + Quoted(b) + " b WHERE " + NullKey(b, "b"));
   p.matchedRows = CountOf(server, "SELECT COUNT(*) FROM " + Quoted(a) + " a JOIN " + Quoted(b) + " b ON " + OnKeys(a, b));
-  if (KeepsUnmatchedA(kind))
-    p.onlyA = CountOf(server, "SELECT COUNT(*) FROM " + Quoted(a) + " a WHERE NOT EXISTS (SELECT 1 FROM " + Quoted(b) +
-                                  " b WHERE " + OnKeys(a, b) + ")");
-  if (KeepsUnmatchedB(kind))
-    p.onlyB = CountOf(server, "SELECT COUNT(*) FROM " + Quoted(b) + " b WHERE NOT EXISTS (SELECT 1 FROM " + Quoted(a) +
-                                  " a WHERE " + OnKeys(a, b) + ")");
+  // Rows of one side with (without) a partner in the other.
+  const auto partnered = [&](const JoinSide& side, const char* alias, const JoinSide& other, const char* otherAlias,
+                             bool with) {
+    return CountOf(server, "SELECT COUNT(*) FROM " + Quoted(side) + " " + alias + " WHERE " + (with ? "" : "NOT ") +
+                               "EXISTS (SELECT 1 FROM " + Quoted(other) + " " + otherAlias + " WHERE " + OnKeys(a, b) +
+                               ")");
+  };
+  p.matchedA = partnered(a, "a", b, "b", true);
+  p.matchedB = partnered(b, "b", a, "a", true);
+  if (KeepsUnmatchedA(kind)) p.onlyA = partnered(a, "a", b, "b", false);
+  if (KeepsUnmatchedB(kind)) p.onlyB = partnered(b, "b", a, "a", false);
   p.resultRows = static_cast<std::int64_t>(ServerOwnKindJoin(server, a, b, kind).size());
   // The join's rows grouped by key value; a row with a null key part is a group of its own.
   std::string key = "CASE WHEN a.ctid IS NOT NULL AND " + NullKey(a, "a") + " THEN 'a' || a.ctid::text" +
@@ -170,7 +175,8 @@ TEST_F(JoinKindsTest, EveryKindOnOneAndTwoKeysEqualsTheServersOwnJoin) {
   JoinRequest full;
   full.a = {tableA, {"K1", "K2"}};
   full.b = {tableB, {"K1", "K2"}};
-  EXPECT_EQ(CountedBySql(server_, full.a, full.b, JoinKind::Full), (JoinPreview{11, 11, 4, 4, 7, 7, 6, 17, 4, 1, 2, 2, 2}));
+  EXPECT_EQ(CountedBySql(server_, full.a, full.b, JoinKind::Full),
+            (JoinPreview{11, 11, 4, 4, 7, 7, 6, 17, 4, 1, 2, 2, 2, 4, 5}));
 }
 
 TEST_F(JoinKindsTest, ATableOfAnotherSchemaJoinsAsItsCopyInOwnSchemaWould) {

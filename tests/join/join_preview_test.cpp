@@ -50,6 +50,7 @@ JoinPreview CountedHere(const Rows& rowsA, const Rows& rowsB, std::size_t widthA
         result.insert(row);
       }
     }
+    if (matched) ++p.matchedA;
     if (!matched) {
       ++p.onlyA;
       std::vector<db::Value> row = stored(a, widthA), right = stored({}, widthB);
@@ -61,7 +62,10 @@ JoinPreview CountedHere(const Rows& rowsA, const Rows& rowsB, std::size_t widthA
   for (std::size_t j = 0; j < rowsB.size(); ++j) {
     if (!hasKey(rowsB[j])) ++p.nullKeysB;
     if (hasKey(rowsB[j])) ++perKey[*rowsB[j][0]].second;
-    if (matchedB[j]) continue;
+    if (matchedB[j]) {
+      ++p.matchedB;
+      continue;
+    }
     ++p.onlyB;
     std::vector<db::Value> row = stored({}, widthA), right = stored(rowsB[j], widthB);
     row.insert(row.end(), right.begin(), right.end());
@@ -137,15 +141,16 @@ TEST_F(JoinPreviewTest, CountsWhatTheJoinWouldGive) {
   }
   // Every count of the fixture differs from what a looser rule would give: 13 result
   // rows are 4 + 2 distinct pairs of keys 1 and 2, and 4 + 3 distinct unmatched rows.
-  // Keys 1 and 2 repeat in A (3 and 2 rows), 1, 2 and 4 in B (2, 3 and 2).
-  EXPECT_EQ(CountedHere(fixtureA, fixtureB, 3, 2), (JoinPreview{10, 10, 3, 2, 12, 5, 5, 13, 6, 2, 3, 3, 3}));
+  // Keys 1 and 2 repeat in A (3 and 2 rows), 1, 2 and 4 in B (2, 3 and 2). Their 12
+  // pairs come from 5 rows of each table.
+  EXPECT_EQ(CountedHere(fixtureA, fixtureB, 3, 2), (JoinPreview{10, 10, 3, 2, 12, 5, 5, 13, 6, 2, 3, 3, 3, 5, 5}));
 }
 
 TEST_F(JoinPreviewTest, AnIntegerKeyMatchesATextKeyOfItsTextForm) {
   const JoinSide a{UniqueName("PREVIEW_INT"), {"K"}}, b{UniqueName("PREVIEW_TEXT"), {"K"}};
   create(a.table, R"("K" integer)", {{"10"}, {"7"}, {std::nullopt}});
   create(b.table, R"("K" varchar(10))", {{"10"}, {"010"}, {"7"}, {"7"}});
-  EXPECT_EQ(PreviewJoin(server_, a, b), (JoinPreview{3, 4, 1, 0, 3, 1, 1, 4, 2, 0, 0, 1, 2}));
+  EXPECT_EQ(PreviewJoin(server_, a, b), (JoinPreview{3, 4, 1, 0, 3, 1, 1, 4, 2, 0, 0, 1, 2, 2, 3}));
 }
 
 }  // namespace

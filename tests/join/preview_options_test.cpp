@@ -138,12 +138,16 @@ JoinPreview CountedBySql(db::OdbcConnection& server, const Join& j) {
   p.nullKeysA = CountOf(server, "SELECT COUNT(*) FROM " + Quoted(j.a) + " a WHERE " + NullPart(j.a, "a"));
   p.nullKeysB = CountOf(server, "SELECT COUNT(*) FROM " + Quoted(j.b) + " b WHERE " + NullPart(j.b, "b"));
   p.matchedRows = CountOf(server, "SELECT COUNT(*) FROM " + Quoted(j.a) + " a JOIN " + Quoted(j.b) + " b ON " + on);
-  if (KeepsUnmatchedA(j.kind))
-    p.onlyA = CountOf(server, "SELECT COUNT(*) FROM " + Quoted(j.a) + " a WHERE NOT EXISTS (SELECT 1 FROM " +
-                                  Quoted(j.b) + " b WHERE " + on + ")");
-  if (KeepsUnmatchedB(j.kind))
-    p.onlyB = CountOf(server, "SELECT COUNT(*) FROM " + Quoted(j.b) + " b WHERE NOT EXISTS (SELECT 1 FROM " +
-                                  Quoted(j.a) + " a WHERE " + on + ")");
+  // Rows of one side with (without) a partner in the other.
+  const auto partnered = [&](const JoinSide& side, const char* alias, const JoinSide& other, const char* otherAlias,
+                             bool with) {
+    return CountOf(server, "SELECT COUNT(*) FROM " + Quoted(side) + " " + alias + " WHERE " + (with ? "" : "NOT ") +
+                               "EXISTS (SELECT 1 FROM " + Quoted(other) + " " + otherAlias + " WHERE " + on + ")");
+  };
+  p.matchedA = partnered(j.a, "a", j.b, "b", true);
+  p.matchedB = partnered(j.b, "b", j.a, "a", true);
+  if (KeepsUnmatchedA(j.kind)) p.onlyA = partnered(j.a, "a", j.b, "b", false);
+  if (KeepsUnmatchedB(j.kind)) p.onlyB = partnered(j.b, "b", j.a, "a", false);
   p.resultRows = CountOf(server, "SELECT COUNT(*) FROM (SELECT DISTINCT " + ResultColumns(j) + " FROM " +
                                      JoinedRows(j) + ") d");
   // The join's rows by key value: B's where A has no row.
@@ -238,13 +242,13 @@ TEST_F(PreviewOptionsTest, EveryCountFollowsTheKindAndTheOptions) {
   }
   // Counted by hand, the plain join on K1: "a", "A", "b" (2 by 1), "7" and "c" (1 by 2)
   // match; " a ", "a\t", "007", "000" and the null and empty keys are A's alone, "B", "0",
-  // "d", " c" and a null B's. A repeats "b", B repeats "c".
+  // "d", " c" and a null B's: 6 rows of each table match. A repeats "b", B repeats "c".
   const auto counted = [&](const Options& options) {
     return CountedBySql(server_, {{a_, one}, {b_, one}, {"K1", "K2", "V"}, {"K1", "K2", "W"}, JoinKind::Full,
                                   options.join()});
   };
   const JoinPreview plain = counted({});
-  EXPECT_EQ(plain, (JoinPreview{12, 11, 2, 1, 7, 6, 5, 16, 2, 1, 2, 1, 2}));
+  EXPECT_EQ(plain, (JoinPreview{12, 11, 2, 1, 7, 6, 5, 16, 2, 1, 2, 1, 2, 6, 6}));
   // Each option matches keys the plain join does not.
   for (const core::KeyMatching& matching :
        {core::KeyMatching{.ignoreCase = true}, core::KeyMatching{.trimKeys = true},

@@ -12,7 +12,8 @@ inline void PrintTo(const JoinPreview& p, std::ostream* out) {
        << p.nullKeysB << ", matched " << p.matchedRows << ", onlyA " << p.onlyA << ", onlyB " << p.onlyB
        << ", resultRows " << p.resultRows << ", largestKeyRows " << p.largestKeyRows << ", repeatedKeysA "
        << p.repeatedKeysA << ", mostRepeatedRowsA " << p.mostRepeatedRowsA << ", repeatedKeysB " << p.repeatedKeysB
-       << ", mostRepeatedRowsB " << p.mostRepeatedRowsB << "}";
+       << ", mostRepeatedRowsB " << p.mostRepeatedRowsB << ", matchedA " << p.matchedA << ", matchedB " << p.matchedB
+       << "}";
 }
 
 }  // namespace varnolt::join

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "core/join_options.h"
+#include "core/login.h"
+#include "join/join_preview.h"
+#include "join/join_request.h"
+
+namespace varnolt::ui {
+
+// What the join page asks to have counted: two tables of the login's server, joined by
+// the kind and options chosen so far.
+struct MatchQuestion {
+  core::Login login;
+  join::JoinSide a;
+  join::JoinSide b;
+  join::JoinKind kind = join::JoinKind::Full;
+  core::JoinOptions options = {};
+};
+
+// Counts a join in the background while the window goes on: each question is counted by
+// the server (the preview's query, join::PreviewJoin) over a connection of its own, on a
+// worker thread, and its counts come back on the counter's thread. Only the latest
+// question is answered: a new question, cancel() or the counter's end cancels the
+// server's statement of the one before, whose result, even one already on its way, is
+// never emitted. Needs the application object, which owns the workers' threads and
+// waits for them as it ends: cancel or destroy the counter before then.
+class MatchCounter : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit MatchCounter(QObject* parent = nullptr);
+  // Cancels the count in progress without waiting for its worker (see the source).
+  ~MatchCounter() override;
+
+  // Cancels the count in progress, emits counting() at once, and starts counting the
+  // question; later emits counted() or failed() for it.
+  void count(const MatchQuestion& question);
+  // Cancels the count in progress; nothing more is emitted for it.
+  void cancel();
+
+ signals:
+  void counting();
+  void counted(const varnolt::join::JoinPreview& preview);
+  // The failure's text as the server or the driver gave it.
+  void failed(const QString& providerText);
+
+ private:
+  class Count;
+  // The counts, or the failure's text.
+  using Outcome = std::variant<join::JoinPreview, std::string>;
+
+  // On the counter's thread: what the worker of `count` found, emitted while that count
+  // is the latest.
+  void finish(const Count& count, const Outcome& outcome);
+
+  std::shared_ptr<Count> latest_;
+};
+
+// The page's one line of counts, e.g. "Table 1: 14 rows, 12 match · Table 2: 4 rows,
+// 3 match · New table: 15 rows", warning when one key value makes more than one row of
+// the join.
+QString MatchLine(const join::JoinPreview& preview);
+
+// What the page shows while it counts.
+QString CountingText();
+
+}  // namespace varnolt::ui
