@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include "app/application.h"
 #include "app/settings.h"
@@ -22,6 +23,7 @@
 #include "ui/join_choices_panel.h"
 #include "ui/join_page_adapter.h"
 #include "ui/key_field_picker.h"
+#include "ui/match_counter.h"
 #include "ui/page_controls.h"
 #include "ui/pages.h"
 #include "ui/pointer_feedback.h"
@@ -36,6 +38,13 @@ namespace {
 // The schema a list shows is remembered under its own key; the login's own is remembered
 // as the empty text.
 constexpr const char* kSchemaKeys[] = {"SchemaOfTable1", "SchemaOfTable2"};
+
+constexpr const char* kChooseKeysText = "Choose a table and as many fields in each list to see how the keys match.";
+constexpr const char* kOneDatabaseText = "Matches are counted when both tables are in one database.";
+constexpr const char* kCountFailedText = "Could not count the matches: ";
+// Choosing with the arrow keys passes many fields by; only the one the user stops at is
+// counted.
+constexpr std::chrono::milliseconds kRecountPause{300};
 
 // "Joined by: EMPNO = EMPNO, DEPTNO = ?" once a field is chosen on either side.
 QString PairsText(const std::vector<std::string>& a, const std::vector<std::string>& b) {
@@ -129,6 +138,18 @@ void Form2::buildControls() {
           [this] { app::RunUntrappedHandler([this] { SchemaChosen(List3, List4); }); });
   panel_->setSecondDatabase("", false);
   OnClick(panel_->secondDatabaseButton(), [this] { ChooseSecondDatabase(); });
+
+  counter_ = new MatchCounter(this);
+  recount_ = new QTimer(this);
+  recount_->setSingleShot(true);
+  recount_->setInterval(kRecountPause);
+  connect(recount_, &QTimer::timeout, this, [this] { counter_->count(question_); });
+  connect(counter_, &MatchCounter::counting, this, [this] { panel_->matchLine()->setText(CountingText()); });
+  connect(counter_, &MatchCounter::counted, this,
+          [this](const join::JoinPreview& preview) { panel_->matchLine()->setText(MatchLine(preview)); });
+  connect(counter_, &MatchCounter::failed, this,
+          [this](const QString& text) { panel_->matchLine()->setText(kCountFailedText + text.trimmed()); });
+  panel_->matchLine()->setText(kChooseKeysText);
 }
 
 void Form2::Form_Load() {
@@ -251,7 +272,33 @@ void Form2::List1_Click() { FillFieldList(List1, List2); }
 void Form2::List3_Click() { FillFieldList(List3, List4); }
 
 void Form2::ChoicesChanged() {
-  panel_->pairsLine()->setText(PairsText(keys2_->fields(), keys4_->fields()));
+  const JoinChoices now = choices();
+  panel_->pairsLine()->setText(PairsText(now.keyFieldsA, now.keyFieldsB));
+  Recount(now);
+}
+
+// Counts how the keys match once both tables have their key fields, after a pause in the
+// user's choosing; a count of an earlier choice is cancelled and never shown.
+void Form2::Recount(const JoinChoices& now) {
+  recount_->stop();
+  counter_->cancel();
+  QLabel* line = panel_->matchLine();
+  if (QtListBox(List1).selectedIndex() < 0 || QtListBox(List3).selectedIndex() < 0 || now.keyFieldsA.empty() ||
+      now.keyFieldsA.size() != now.keyFieldsB.size()) {
+    line->setText(kChooseKeysText);
+    return;
+  }
+  if (now.loginB) {
+    line->setText(kOneDatabaseText);
+    return;
+  }
+  line->setText(CountingText());
+  question_ = {form1().login(),
+               {List1->selectedItems().front()->text().toStdString(), now.keyFieldsA, now.ownerA},
+               {List3->selectedItems().front()->text().toStdString(), now.keyFieldsB, now.ownerB},
+               now.kind,
+               now.options};
+  recount_->start();
 }
 
 JoinChoices Form2::choices() const {
@@ -282,8 +329,11 @@ void Form2::PushButton5_Click() {
 }
 
 void Form2::closeEvent(QCloseEvent* event) {
-  // A run in progress stops at its next batch and leaves nothing under its result's name.
+  // A run in progress stops at its next batch and leaves nothing under its result's name;
+  // a count stops on the server.
   closing_ = true;
+  recount_->stop();
+  counter_->cancel();
   event->accept();
   app::EndProgram();
 }

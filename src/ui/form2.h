@@ -6,6 +6,7 @@
 
 #include "core/login.h"
 #include "ui/join_page.h"
+#include "ui/match_counter.h"
 
 class QGroupBox;
 class QLabel;
@@ -13,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace varnolt::ui {
 
@@ -51,6 +53,7 @@ class Form2 : public QWidget {
   void SchemaChosen(QListWidget* tableList, QListWidget* fieldList);
   void ChooseSecondDatabase();
   void ChoicesChanged();
+  void Recount(const JoinChoices& now);
   JoinChoices choices() const;
   // The login and schema whose tables the list shows.
   core::Login listLogin(const QListWidget* tableList) const;
@@ -72,9 +75,13 @@ class Form2 : public QWidget {
   QPushButton* PushButton2;
   QPushButton* PushButton5;
   QProgressBar* ProgressBar1;
-  JoinChoicesPanel* panel_;
-  KeyFieldPicker* keys2_;
-  KeyFieldPicker* keys4_;
+  JoinChoicesPanel* panel_ = nullptr;
+  KeyFieldPicker* keys2_ = nullptr;
+  KeyFieldPicker* keys4_ = nullptr;
+  MatchCounter* counter_ = nullptr;
+  QTimer* recount_ = nullptr;
+  // What the next count asks, once the user pauses.
+  MatchQuestion question_;
 
   // The login of table 2's database when it is not the page's.
   std::optional<core::Login> loginB_;

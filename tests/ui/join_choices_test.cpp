@@ -11,6 +11,7 @@
 
 #include "app/settings.h"
 #include "join/in_server_join.h"
+#include "join/join_preview.h"
 #include "join/join_run.h"
 #include "join/join_tables.h"
 #include "join/recording_report.h"
@@ -21,6 +22,7 @@
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/join_choices_panel.h"
+#include "ui/match_counter.h"
 #include "ui/pages.h"
 
 namespace varnolt::ui {
@@ -309,6 +311,60 @@ TEST_F(JoinChoicesTest, TheChoicesAreRememberedUnderKeysOfTheirOwn) {
   EXPECT_FALSE(restored.options.matching.ignoreCase);
   EXPECT_EQ(restored.options.indicator, "WHERE_FROM");
   EXPECT_EQ(restored.options.expect, core::Expectation::OneToOne);
+}
+
+}  // namespace
+}  // namespace varnolt::ui
+
+namespace varnolt::ui {
+namespace {
+
+// The lines the match line shows until it settles on a count (or a failure).
+std::vector<std::string> MatchLinesUntilCounted() {
+  QLabel* line = control<QLabel>("lblMatch");
+  std::vector<std::string> shown;
+  QTest::qWaitFor(
+      [&] {
+        const std::string text = line->text().toStdString();
+        if (shown.empty() || shown.back() != text) shown.push_back(text);
+        return text.rfind("Table 1: ", 0) == 0 || text.rfind("Could not", 0) == 0;
+      },
+      30000);
+  return shown;
+}
+
+std::string PreviewLine(db::OdbcConnection& server, const join::JoinSide& a, const join::JoinSide& b,
+                        join::JoinKind kind = join::JoinKind::Full, const core::JoinOptions& options = {}) {
+  return MatchLine(join::PreviewJoin(server, a, b, kind, options)).toStdString();
+}
+
+// The match line counts the join as it stands chosen, as --preview counts it, and a field
+// changed while a count runs shows the new count, never the old.
+TEST_F(JoinChoicesTest, TheMatchLineCountsTheChosenJoinAsThePreviewDoes) {
+  EXPECT_EQ(control<QLabel>("lblMatch")->text().toStdString().rfind("Choose a table", 0), 0u);
+  click("List1", a_);
+  click("List2", "DEPTNO");
+  click("List3", b_);
+  click("List4", "DEPTNO");
+  std::vector<std::string> shown = MatchLinesUntilCounted();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), PreviewLine(server_, {a_, {"DEPTNO"}}, {b_, {"DEPTNO"}}));
+
+  chooseKind("Only rows that match");
+  control<QCheckBox>("chkIgnoreCase")->setChecked(true);
+  click("List2", "Id");
+  click("List4", "ID");
+  click("List4", "LOC");
+  click("List4", "ID");
+  core::JoinOptions loose;
+  loose.matching.ignoreCase = true;
+  shown = MatchLinesUntilCounted();
+  const std::string byLoc = PreviewLine(server_, {a_, {"Id"}}, {b_, {"LOC"}}, join::JoinKind::Inner, loose);
+  const std::string byId = PreviewLine(server_, {a_, {"Id"}}, {b_, {"ID"}}, join::JoinKind::Inner, loose);
+  EXPECT_EQ(shown.back(), byId);
+  if (byLoc != byId) EXPECT_EQ(std::count(shown.begin(), shown.end(), byLoc), 0) << testing::PrintToString(shown);
+  chooseKind("All rows of both tables");
+  control<QCheckBox>("chkIgnoreCase")->setChecked(false);
 }
 
 }  // namespace
