@@ -201,6 +201,8 @@ JoinChoices JoinChoicesPanel::choices() const {
 
 void JoinChoicesPanel::setSecondDatabase(const QString& description, bool on) {
   lblSecondDatabase->setText(description);
+  // A long service name is cut off at the frame's edge; the tooltip has it whole.
+  lblSecondDatabase->setToolTip(description);
   chkInServer->setEnabled(!on);
   chkInServer->setToolTip(on ? kInServerUnavailableTip : kInServerTip);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/procedure_trap.h"
+#include "core/thousands.h"
 #include "join/in_server_join.h"
 #include "join/join_steps.h"
 #include "oracle/catalogue.h"
@@ -101,8 +102,8 @@ std::string WrittenLine(const join::JoinOutcome& outcome) {
   switch (outcome.end) {
     case join::RunEnd::NoName: return {};
     case join::RunEnd::Written:
-      return outcome.resultName + " written: " + std::to_string(outcome.rowsWritten) + " rows, " +
-             std::to_string(outcome.rowsRejected) + " rejected.";
+      return outcome.resultName + " written: " + core::WithThousands(static_cast<std::int64_t>(outcome.rowsWritten)) +
+             " rows, " + core::WithThousands(static_cast<std::int64_t>(outcome.rowsRejected)) + " rejected.";
     case join::RunEnd::KeptOld:
     case join::RunEnd::Stopped:
     case join::RunEnd::Failed: return "Nothing was written.";
