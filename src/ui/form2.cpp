@@ -203,18 +203,12 @@ void Form2::UseSecondDatabase(const std::optional<core::Login>& login) {
   loginB_ = login;
   panel_->setSecondDatabase(
       loginB_ ? QString::fromStdString(loginB_->user + " at " + loginB_->serviceId) : QString(), loginB_.has_value());
-  SetPagePointer(this, Pointer::Hourglass);
-  try {
-    List3->clear();
-    List4->clear();
-    panel_->schema2()->clear();
-    FillTableList(List3);
-    FillSchemas(List3);
-  } catch (...) {
-    SetPagePointer(this, Pointer::Default);
-    throw;
-  }
-  SetPagePointer(this, Pointer::Default);
+  const HourglassWhile busy(this);
+  List3->clear();
+  List4->clear();
+  panel_->schema2()->clear();
+  FillTableList(List3);
+  FillSchemas(List3);
 }
 
 std::string Form2::listOwner(const QListWidget* tableList) const {
@@ -230,16 +224,10 @@ void Form2::SchemaChosen(QListWidget* tableList, QListWidget* fieldList) {
   const QComboBox* combo = tableList == List1 ? panel_->schema1() : panel_->schema2();
   app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, kSchemaKeys[tableList == List1 ? 0 : 1],
                     combo->currentData().toString());
-  SetPagePointer(this, Pointer::Hourglass);
-  try {
-    tableList->clear();
-    fieldList->clear();
-    FillTableList(tableList);
-  } catch (...) {
-    SetPagePointer(this, Pointer::Default);
-    throw;
-  }
-  SetPagePointer(this, Pointer::Default);
+  const HourglassWhile busy(this);
+  tableList->clear();
+  fieldList->clear();
+  FillTableList(tableList);
 }
 
 // Lists the schema's tables, yielding after each name so the page repaints meanwhile.
@@ -252,20 +240,14 @@ void Form2::FillTableList(QListWidget* list) {
 }
 
 void Form2::FillFieldList(QListWidget* tableList, QListWidget* fieldList) {
-  SetPagePointer(this, Pointer::Hourglass);
-  try {
-    const int index = QtListBox(tableList).selectedIndex();
-    if (index >= 0) {
-      const auto names = oracle::TableColumnNames(listLogin(tableList), listOwner(tableList),
-                                                  tableList->item(index)->text().toStdString());
-      fieldList->clear();
-      for (const std::string& name : names) fieldList->addItem(QString::fromStdString(name));
-    }
-  } catch (...) {
-    SetPagePointer(this, Pointer::Default);
-    throw;
+  const HourglassWhile busy(this);
+  const int index = QtListBox(tableList).selectedIndex();
+  if (index >= 0) {
+    const auto names = oracle::TableColumnNames(listLogin(tableList), listOwner(tableList),
+                                                tableList->item(index)->text().toStdString());
+    fieldList->clear();
+    for (const std::string& name : names) fieldList->addItem(QString::fromStdString(name));
   }
-  SetPagePointer(this, Pointer::Default);
 }
 
 void Form2::List1_Click() { FillFieldList(List1, List2); }
