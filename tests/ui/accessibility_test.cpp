@@ -84,7 +84,9 @@ TEST(Accessibility, TheJoinPagesFurtherControlsFollowItsFirstOnesAndAreAnnounced
     SCOPED_TRACE(c.control);
     QWidget* widget = test::PageControl<QWidget>(form2(), c.control);
     EXPECT_EQ(AccessibleName(form2(), c.control), c.name);
-    if (c.label) EXPECT_EQ(test::PageControl<QWidget>(form2(), c.label)->property("text").toString().toStdString(), c.name);
+    if (c.label) {
+      EXPECT_EQ(test::PageControl<QWidget>(form2(), c.label)->property("text").toString().toStdString(), c.name);
+    }
     QWidget* next = previous->nextInFocusChain();
     while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
     EXPECT_EQ(next, widget) << next->objectName().toStdString();

@@ -323,13 +323,14 @@ namespace {
 std::vector<std::string> MatchLinesUntilCounted() {
   QLabel* line = control<QLabel>("lblMatch");
   std::vector<std::string> shown;
-  QTest::qWaitFor(
+  const bool settled = QTest::qWaitFor(
       [&] {
         const std::string text = line->text().toStdString();
         if (shown.empty() || shown.back() != text) shown.push_back(text);
         return text.rfind("Table 1: ", 0) == 0 || text.rfind("Could not", 0) == 0;
       },
       30000);
+  EXPECT_TRUE(settled) << testing::PrintToString(shown);
   return shown;
 }
 
@@ -362,7 +363,9 @@ TEST_F(JoinChoicesTest, TheMatchLineCountsTheChosenJoinAsThePreviewDoes) {
   const std::string byLoc = PreviewLine(server_, {a_, {"Id"}}, {b_, {"LOC"}}, join::JoinKind::Inner, loose);
   const std::string byId = PreviewLine(server_, {a_, {"Id"}}, {b_, {"ID"}}, join::JoinKind::Inner, loose);
   EXPECT_EQ(shown.back(), byId);
-  if (byLoc != byId) EXPECT_EQ(std::count(shown.begin(), shown.end(), byLoc), 0) << testing::PrintToString(shown);
+  if (byLoc != byId) {
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), byLoc), 0) << testing::PrintToString(shown);
+  }
   chooseKind("All rows of both tables");
   control<QCheckBox>("chkIgnoreCase")->setChecked(false);
 }
