@@ -12,6 +12,7 @@
 // staging, in-server and preview need the server's own join of the same run, and check
 // their result against it. Each prints one line of name=value pairs; scripts/bench.sh
 // runs them and takes medians.
+#include <array>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -68,9 +69,11 @@ class StageClock final : public varnolt::join::JoinReport {
     ++failures;
   }
   void stageStarted(JoinStage) override { started_ = Clock::now(); }
-  void stageEnded(JoinStage stage) override { times[static_cast<int>(stage)] += seconds(Clock::now() - started_); }
+  void stageEnded(JoinStage stage) override { times[static_cast<std::size_t>(stage)] += seconds(Clock::now() - started_); }
+  double time(JoinStage stage) const { return times[static_cast<std::size_t>(stage)]; }
 
-  double times[6] = {};
+  // One per stage, the last being the server table.
+  std::array<double, static_cast<std::size_t>(JoinStage::ServerTable) + 1> times = {};
   int failures = 0;
 
  private:
@@ -195,8 +198,9 @@ int staging(const Names& names) {
   std::printf(
       "copy1=%.3f copy2=%.3f retypes=%.3f join=%.3f staging_table=%.3f server_table=%.3f total=%.3f peak_mb=%.0f "
       "rename=%.4f result_rows=%ld\n",
-      stages.times[0], stages.times[1], stages.times[2], stages.times[3], stages.times[4], stages.times[5], total, peak,
-      rename, written);
+      stages.time(JoinStage::FirstCopy), stages.time(JoinStage::SecondCopy), stages.time(JoinStage::Retypes),
+      stages.time(JoinStage::JoinQuery), stages.time(JoinStage::StagingResultTable), stages.time(JoinStage::ServerTable),
+      total, peak, rename, written);
   return same && stages.failures == 0 ? 0 : 1;
 }
 
