@@ -12,9 +12,9 @@
 // staging, in-server and preview need the server's own join of the same run, and check
 // their result against it. Each prints one line of name=value pairs; scripts/bench.sh
 // runs them and takes medians.
-#include <array>
 #include <sys/resource.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
