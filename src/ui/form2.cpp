@@ -125,8 +125,12 @@ void Form2::buildControls() {
   OnChoose(List3, [this] { List3_Click(); });
   OnClick(PushButton2, [this] { PushButton2_Click(); });
   OnClick(PushButton5, [this] { PushButton5_Click(); });
+  buildFurtherChoices();
+}
 
-  // The further choices come below and after the page's first controls.
+// The further choices come below the page's first controls and after them in the tab
+// order; the page grows to hold them.
+void Form2::buildFurtherChoices() {
   panel_ = new JoinChoicesPanel(this, 6225, PushButton5);
   setFixedSize(TwipsToPixels(6360, this), TwipsToPixels(panel_->bottom(), this));
   keys2_ = new KeyFieldPicker(List2, [this] { ChoicesChanged(); });

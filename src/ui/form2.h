@@ -47,6 +47,7 @@ class Form2 : public QWidget {
 
  private:
   void buildControls();
+  void buildFurtherChoices();
   void FillTableList(QListWidget* list);
   void FillFieldList(QListWidget* tableList, QListWidget* fieldList);
   void FillSchemas(QListWidget* tableList);
