@@ -372,3 +372,37 @@ TEST_F(JoinChoicesTest, TheMatchLineCountsTheChosenJoinAsThePreviewDoes) {
 
 }  // namespace
 }  // namespace varnolt::ui
+
+namespace varnolt::ui {
+namespace {
+
+// "Stop if a key repeats in:" ends the run before anything is copied or written when a
+// key value repeats where it may not, naming it in the page's error box; with the table
+// whose keys repeat allowed to, the join is written.
+TEST_F(JoinChoicesTest, StopIfAKeyRepeatsEndsTheRunBeforeAnythingIsWritten) {
+  click("List1", a_);
+  click("List2", "DEPTNO");
+  click("List3", b_);
+  click("List4", "DEPTNO");
+  auto* expect = control<QComboBox>("cboExpect");
+  expect->setCurrentIndex(expect->findText("Table 2"));
+  const std::string result = UniqueName("GUARDED");
+  const DroppedAtEnd dropResult(result);
+  sandbox_.dialogs.textAnswers = {result};
+
+  control<QPushButton>("PushButton2")->click();
+
+  ASSERT_EQ(sandbox_.dialogs.boxes.size(), 1u) << testing::PrintToString(sandbox_.dialogs.texts());
+  const std::string& text = sandbox_.dialogs.boxes[0].text;
+  EXPECT_NE(text.find(b_), std::string::npos) << text;
+  EXPECT_NE(text.find("20"), std::string::npos) << text;
+  EXPECT_NE(text.find("3 rows"), std::string::npos) << text;
+  EXPECT_FALSE(oracle::TableExists(server_, result));
+  EXPECT_EQ(control<QLabel>("lblWritten")->text(), "Nothing was written.");
+
+  expect->setCurrentIndex(expect->findText("No check"));
+  EXPECT_EQ(joinOnThePage(result), test::ServerOwnJoin(server_, a_, "DEPTNO", b_, "DEPTNO"));
+}
+
+}  // namespace
+}  // namespace varnolt::ui
