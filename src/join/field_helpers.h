@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "db/value.h"
 
@@ -13,8 +12,5 @@ db::Value NullToDefault(const db::Value& value, const std::string& defaultText);
 
 // The text after the first ".", or the whole name when it has none: Table1.DEPTNO gives DEPTNO.
 std::string StripTableQualifier(std::string_view name);
-
-// Whether the list holds the name, ignoring case.
-bool NameListContains(const std::vector<std::string>& names, std::string_view name);
 
 }  // namespace varnolt::join

@@ -34,16 +34,5 @@ TEST(StripTableQualifier, KeepsWhatFollowsTheFirstDot) {
   for (const auto& [name, expected] : cases) EXPECT_EQ(StripTableQualifier(name), expected) << name;
 }
 
-TEST(NameListContains, IgnoresCaseOfWholeNames) {
-  const std::vector<std::string> names = {"Id", "DEPTNO", "Straße"};
-  const std::vector<std::pair<std::string, bool>> cases = {
-      {"ID", true},     {"id", true},    {"deptno", true}, {"STRASSE", false},
-      {"STRAßE", true}, {"DEPT", false}, {"DEPTNO ", false}, {"", false},
-  };
-  for (const auto& [name, expected] : cases) EXPECT_EQ(NameListContains(names, name), expected) << name;
-  EXPECT_FALSE(NameListContains({}, "ID"));
-  EXPECT_FALSE(NameListContains({}, ""));
-}
-
 }  // namespace
 }  // namespace varnolt::join
