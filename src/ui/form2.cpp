@@ -64,6 +64,16 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
   buildControls();
 }
 
+Form2::~Form2() {
+  // The key pickers and the panel call back into the page as their lists and controls
+  // change: they are silenced before the page's controls go.
+  delete keys2_;
+  delete keys4_;
+  panel_->onChange({});
+  recount_->stop();
+  counter_->cancel();
+}
+
 void Form2::buildControls() {
   setFont(PageFont());
 

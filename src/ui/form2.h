@@ -28,6 +28,7 @@ class Form2 : public QWidget {
 
  public:
   explicit Form2(QWidget* parent = nullptr);
+  ~Form2() override;
 
   // Dresses the page and refills both table lists from the current login.
   void Form_Load();

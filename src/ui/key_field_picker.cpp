@@ -31,10 +31,10 @@ class PairNumberDelegate final : public QStyledItemDelegate {
 }  // namespace
 
 KeyFieldPicker::KeyFieldPicker(QListWidget* list, std::function<void()> changed)
-    : QObject(list), list_(list), changed_(std::move(changed)) {
+    : QObject(list), list_(list), viewport_(list->viewport()), changed_(std::move(changed)) {
   list->setItemDelegate(new PairNumberDelegate(*this, list));
   list->installEventFilter(this);
-  list->viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
   // A plain choice, a refill or an emptied list leaves one field chosen, or none.
   connect(list, &QListWidget::itemSelectionChanged, this, [this] { forgetAdded(); });
   connect(list->model(), &QAbstractItemModel::modelReset, this, [this] { forgetAdded(); });
@@ -61,7 +61,7 @@ int KeyFieldPicker::pairNumber(const QModelIndex& index) const {
 }
 
 bool KeyFieldPicker::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_->viewport()) {
+  if (watched == viewport_) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::LeftButton || !(mouse->modifiers() & Qt::ControlModifier)) return false;
@@ -102,7 +102,7 @@ void KeyFieldPicker::toggle(const QModelIndex& index) {
   } else {
     added_.erase(found);
   }
-  list_->viewport()->update();
+  viewport_->update();
   changed_();
 }
 
@@ -110,7 +110,7 @@ bool KeyFieldPicker::moveFocus(int key) {
   const int rows = list_->count();
   if (rows == 0) return false;
   const int current = std::max(list_->currentRow(), 0);
-  const int page = std::max(1, list_->viewport()->height() / std::max(1, list_->sizeHintForRow(0)));
+  const int page = std::max(1, viewport_->height() / std::max(1, list_->sizeHintForRow(0)));
   int row;
   switch (key) {
     case Qt::Key_Up: row = current - 1; break;

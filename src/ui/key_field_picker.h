@@ -8,6 +8,7 @@
 
 class QListWidget;
 class QListWidgetItem;
+class QWidget;
 
 namespace varnolt::ui {
 
@@ -35,6 +36,9 @@ class KeyFieldPicker final : public QObject {
   void forgetAdded();
 
   QListWidget* list_;
+  // Kept apart from the list: a list being destroyed still sends its viewport's events
+  // here, and may no longer be asked for it.
+  QWidget* viewport_;
   std::function<void()> changed_;
   std::vector<QPersistentModelIndex> added_;
   // The release that ends a Ctrl+click belongs to it, not to the list.
