@@ -48,10 +48,7 @@ double peakMegabytes() {
 }
 
 // The benchmark has no window: yielding costs only the throttle's own check.
-class NoEvents final : public varnolt::core::EventYield {
- public:
-  void processEvents() override {}
-};
+using varnolt::core::NoEvents;
 
 // Times each stage of the run and keeps every failure it reports.
 class StageClock final : public varnolt::join::JoinReport {

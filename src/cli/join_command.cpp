@@ -20,9 +20,7 @@ namespace varnolt::cli {
 namespace {
 
 // The command line has no event loop to keep turning.
-struct NoEvents final : core::EventYield {
-  void processEvents() override {}
-};
+using core::NoEvents;
 
 ProgressDisplay DisplayFor(const CommandOptions& options) {
   if (options.quiet) return ProgressDisplay::None;

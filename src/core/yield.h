@@ -15,6 +15,12 @@ class EventYield {
   virtual void processEvents() = 0;
 };
 
+// A yield for a front end with no window events to run meanwhile.
+class NoEvents final : public EventYield {
+ public:
+  void processEvents() override {}
+};
+
 // Thrown by a yield when the front end has asked the work to stop.
 class WorkStopped : public std::runtime_error {
  public:

@@ -18,6 +18,8 @@
 
 namespace varnolt::join {
 
+using core::NoEvents;
+
 InServerJoinStatements BuildInServerJoin(const std::string& target, const ServerJoinTables& join,
                                          const std::function<std::string()>& suffix,
                                          const std::vector<db::TypedColumn>& types) {
@@ -57,11 +59,6 @@ long long ExecuteWhileEventsRun(db::OdbcConnection& server, const std::string& s
   }
   return done.get();
 }
-
-class NoEvents final : public core::EventYield {
- public:
-  void processEvents() override {}
-};
 
 }  // namespace
 

@@ -39,6 +39,16 @@ namespace {
 // as the empty text.
 constexpr const char* kSchemaKeys[] = {"SchemaOfTable1", "SchemaOfTable2"};
 
+// The login's schemas as the schema lists offer them; its own alone when it may not read
+// the list, as before there was a choice.
+std::vector<std::string> SchemasOf(const core::Login& login) {
+  try {
+    return oracle::SchemaNames(login);
+  } catch (const std::exception&) {
+    return {login.user};
+  }
+}
+
 constexpr const char* kChooseKeysText = "Choose a table and as many fields in each list to see how the keys match.";
 constexpr const char* kOneDatabaseText = "Matches are counted when both tables are in one database.";
 constexpr const char* kCountFailedText = "Could not count the matches: ";
@@ -179,22 +189,14 @@ void Form2::Form_Load() {
   panel_->schema2()->clear();
   FillTableList(List1);
   FillTableList(List3);
-  FillSchemas(List1);
-  FillSchemas(List3);
+  const std::vector<std::string> own = SchemasOf(form1().login());
+  FillSchemas(List1, own);
+  FillSchemas(List3, loginB_ ? SchemasOf(*loginB_) : own);
 }
 
 // Each schema list offers its login's own schema first, then the others, and shows the
 // one last chosen while the server still has it (its tables then replace the own ones).
-// A login that may not read the list of schemas keeps to its own, as before there was a
-// choice.
-void Form2::FillSchemas(QListWidget* tableList) {
-  const core::Login login = listLogin(tableList);
-  std::vector<std::string> names;
-  try {
-    names = oracle::SchemaNames(login);
-  } catch (const std::exception&) {
-    names = {login.user};
-  }
+void Form2::FillSchemas(QListWidget* tableList, const std::vector<std::string>& names) {
   const int side = tableList == List1 ? 0 : 1;
   QComboBox* combo = side == 0 ? panel_->schema1() : panel_->schema2();
   combo->clear();
@@ -222,7 +224,7 @@ void Form2::UseSecondDatabase(const std::optional<core::Login>& login) {
   List4->clear();
   panel_->schema2()->clear();
   FillTableList(List3);
-  FillSchemas(List3);
+  FillSchemas(List3, SchemasOf(listLogin(List3)));
 }
 
 std::string Form2::listOwner(const QListWidget* tableList) const {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/login.h"
 #include "ui/join_page.h"
@@ -51,7 +52,7 @@ class Form2 : public QWidget {
   void buildFurtherChoices();
   void FillTableList(QListWidget* list);
   void FillFieldList(QListWidget* tableList, QListWidget* fieldList);
-  void FillSchemas(QListWidget* tableList);
+  void FillSchemas(QListWidget* tableList, const std::vector<std::string>& names);
   void SchemaChosen(QListWidget* tableList, QListWidget* fieldList);
   void ChooseSecondDatabase();
   void ChoicesChanged();

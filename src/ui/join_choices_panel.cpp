@@ -141,12 +141,15 @@ void JoinChoicesPanel::build(QWidget* page, int top) {
   for (QComboBox* combo : {cboKind, cboExpect}) {
     connect(combo, &QComboBox::currentIndexChanged, this, [this] { changed(); });
   }
-  for (QCheckBox* check : {chkIgnoreCase, chkTrimKeys, chkLeadingZeros, chkNullsMatch, chkMergeKeys, chkWhichSide,
-                           chkKeepTypes, chkInServer}) {
-    connect(check, &QCheckBox::toggled, this, [this] { changed(); });
-  }
+  for (const auto& [check, key] : checkKeys()) connect(check, &QCheckBox::toggled, this, [this] { changed(); });
   connect(chkWhichSide, &QCheckBox::toggled, txtWhichSide, &QWidget::setEnabled);
   connect(txtWhichSide, &QLineEdit::textEdited, this, [this] { changed(); });
+}
+
+std::vector<std::pair<QCheckBox*, const char*>> JoinChoicesPanel::checkKeys() const {
+  return {{chkIgnoreCase, "IgnoreCase"},     {chkTrimKeys, "TrimKeys"},   {chkLeadingZeros, "IgnoreLeadingZeros"},
+          {chkNullsMatch, "NullsMatch"},     {chkMergeKeys, "MergeKeys"}, {chkWhichSide, "WhichSideColumn"},
+          {chkKeepTypes, "KeepColumnTypes"}, {chkInServer, "JoinInServer"}};
 }
 
 void JoinChoicesPanel::restore() {
@@ -155,11 +158,7 @@ void JoinChoicesPanel::restore() {
   cboKind->setCurrentIndex(std::max(0, cboKind->findData(static_cast<int>(kind.value_or(core::JoinKind::Full)))));
   const core::Expectation expect = core::ExpectationNamed(Setting("StopIfKeysRepeat").toStdString());
   cboExpect->setCurrentIndex(std::max(0, cboExpect->findData(static_cast<int>(expect))));
-  const std::pair<QCheckBox*, const char*> checks[] = {
-      {chkIgnoreCase, "IgnoreCase"},     {chkTrimKeys, "TrimKeys"},   {chkLeadingZeros, "IgnoreLeadingZeros"},
-      {chkNullsMatch, "NullsMatch"},     {chkMergeKeys, "MergeKeys"}, {chkWhichSide, "WhichSideColumn"},
-      {chkKeepTypes, "KeepColumnTypes"}, {chkInServer, "JoinInServer"}};
-  for (const auto& [check, key] : checks) check->setChecked(Setting(key, "0") == "1");
+  for (const auto& [check, key] : checkKeys()) check->setChecked(Setting(key, "0") == "1");
   txtWhichSide->setText(Setting("WhichSideColumnName", kDefaultWhichSideName));
   txtWhichSide->setEnabled(chkWhichSide->isChecked());
   restoring_ = false;
@@ -169,11 +168,7 @@ void JoinChoicesPanel::remember() const {
   const JoinChoices now = choices();
   Store("JoinKind", QString::fromUtf8(core::JoinKindName(now.kind)));
   Store("StopIfKeysRepeat", QString::fromUtf8(core::ExpectationName(now.options.expect)));
-  const std::pair<const QCheckBox*, const char*> checks[] = {
-      {chkIgnoreCase, "IgnoreCase"},     {chkTrimKeys, "TrimKeys"},   {chkLeadingZeros, "IgnoreLeadingZeros"},
-      {chkNullsMatch, "NullsMatch"},     {chkMergeKeys, "MergeKeys"}, {chkWhichSide, "WhichSideColumn"},
-      {chkKeepTypes, "KeepColumnTypes"}, {chkInServer, "JoinInServer"}};
-  for (const auto& [check, key] : checks) Store(key, check->isChecked() ? "1" : "0");
+  for (const auto& [check, key] : checkKeys()) Store(key, check->isChecked() ? "1" : "0");
   Store("WhichSideColumnName", txtWhichSide->text());
 }
 

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "ui/join_page.h"
 
@@ -47,6 +49,8 @@ class JoinChoicesPanel final : public QObject {
 
  private:
   void build(QWidget* page, int top);
+  // Each check box with the settings key it is remembered under.
+  std::vector<std::pair<QCheckBox*, const char*>> checkKeys() const;
   void restore();
   void remember() const;
   void changed();

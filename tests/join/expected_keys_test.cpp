@@ -18,13 +18,11 @@
 namespace varnolt::join {
 namespace {
 
+using core::NoEvents;
+
 using test::DroppedAtEnd;
 using test::Rows;
 using test::UniqueName;
-
-struct NoEvents final : core::EventYield {
-  void processEvents() override {}
-};
 
 // The table and key value a run must refuse.
 struct Breach {

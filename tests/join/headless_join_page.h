@@ -77,9 +77,7 @@ class HeadlessJoinPage final : public ui::JoinPage {
 // Runs "Start Joining" on the page with a yield that lets no window events run.
 inline join::JoinOutcome RunHeadless(HeadlessJoinPage& page, core::Dialogs& dialogs, const std::string& stagingPath,
                                      std::function<void(join::JoinStage)> stageEnded = {}) {
-  struct NoEvents final : core::EventYield {
-    void processEvents() override {}
-  } events;
+  core::NoEvents events;
   return ui::StartJoining(page, dialogs, events, stagingPath, std::move(stageEnded));
 }
 

@@ -16,6 +16,8 @@
 
 namespace varnolt::join {
 
+using core::NoEvents;
+
 namespace {
 
 using test::DroppedAtEnd;
@@ -25,10 +27,6 @@ using test::Quoted;
 using test::ServerJoinWords;
 using test::ServerOwnKindJoin;
 using test::UniqueName;
-
-struct NoEvents final : core::EventYield {
-  void processEvents() override {}
-};
 
 // (NULLIF(x."K1", '') IS NULL OR …): the row's key has a null part.
 std::string NullKey(const JoinSide& side, const std::string& alias) {

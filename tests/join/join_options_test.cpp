@@ -19,13 +19,11 @@
 namespace varnolt::join {
 namespace {
 
+using core::NoEvents;
+
 using test::DroppedAtEnd;
 using test::Rows;
 using test::UniqueName;
-
-struct NoEvents final : core::EventYield {
-  void processEvents() override {}
-};
 
 // Keys that only loose matching pairs: letter case beyond ASCII, blanks and tabs at the
 // ends, leading zeros, zeros only; null keys on both sides, an empty key part, whole-row

@@ -95,9 +95,7 @@ class ResultWriterTest : public ::testing::Test {
     }
   }
 
-  struct NoEvents final : core::EventYield {
-    void processEvents() override {}
-  } events_;
+  core::NoEvents events_;
   core::ThrottledYield yield_{events_};
   QTemporaryDir folder_;
   db::SqliteConnection staging_;

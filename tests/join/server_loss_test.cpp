@@ -153,9 +153,7 @@ class ServerLossTest : public ::testing::Test {
     EXPECT_EQ(integrityCheck(), "ok");
   }
 
-  struct NoEvents final : core::EventYield {
-    void processEvents() override {}
-  } events_;
+  core::NoEvents events_;
   QTemporaryDir folder_;
   test::HeadlessJoinPage page_;
   std::string a_ = UniqueName("LOSS_A"), b_ = UniqueName("LOSS_B"), result_ = UniqueName("LOSS_R");

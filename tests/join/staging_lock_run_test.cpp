@@ -66,9 +66,7 @@ class StagingLockRunTest : public ::testing::Test {
     request.suffix = [] { return std::string("1"); };
     request.resultExists = [](const std::string&) { return false; };
     request.mayReplace = [](const std::string&) { return false; };
-    struct NoEvents final : core::EventYield {
-      void processEvents() override {}
-    } events;
+    core::NoEvents events;
     return RunJoin(request, report, events);
   }
 

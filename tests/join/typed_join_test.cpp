@@ -15,12 +15,10 @@
 namespace varnolt::join {
 namespace {
 
+using core::NoEvents;
+
 using test::DroppedAtEnd;
 using test::UniqueName;
-
-struct NoEvents final : core::EventYield {
-  void processEvents() override {}
-};
 
 std::string Q(const std::string& name) { return oracle::QuoteOracleName(name); }
 

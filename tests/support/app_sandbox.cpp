@@ -2,9 +2,12 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QSettings>
 
 #include "app/context.h"
+#include "support/page_control.h"
+#include "ui/form1.h"
 #include "ui/pages.h"
 
 namespace varnolt::test {
@@ -35,6 +38,13 @@ QString AppSandbox::settingsFileText() const {
     if (file.open(QIODevice::ReadOnly)) text += QString::fromUtf8(file.readAll());
   }
   return text;
+}
+
+void EnterLoginAndGoOn(const core::Login& login) {
+  PageControl<QLineEdit>(ui::form1(), "Text1")->setText(QString::fromStdString(login.serviceId));
+  PageControl<QLineEdit>(ui::form1(), "Text2")->setText(QString::fromStdString(login.user));
+  PageControl<QLineEdit>(ui::form1(), "Text3")->setText(QString::fromStdString(login.password));
+  ui::form1().PushButton3_Click();
 }
 
 }  // namespace varnolt::test

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "core/login.h"
 #include "support/scripted_dialogs.h"
 
 namespace varnolt::test {
@@ -30,5 +31,8 @@ class AppSandbox {
   QTemporaryDir settings_;
   QTemporaryDir program_;
 };
+
+// Types the login into the login page's three fields and presses "Next >".
+void EnterLoginAndGoOn(const core::Login& login);
 
 }  // namespace varnolt::test

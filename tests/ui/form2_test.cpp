@@ -54,11 +54,7 @@ class Form2Test : public ::testing::Test {
   // Logs in on the login page and moves on to the join page.
   void SetUp() override {
     test::CreateDeptAndLocation(server_, a_, b_);
-    const core::Login login = test::StandinLogin();
-    test::PageControl<QLineEdit>(form1(), "Text1")->setText(QString::fromStdString(login.serviceId));
-    test::PageControl<QLineEdit>(form1(), "Text2")->setText(QString::fromStdString(login.user));
-    test::PageControl<QLineEdit>(form1(), "Text3")->setText(QString::fromStdString(login.password));
-    form1().PushButton3_Click();
+    test::EnterLoginAndGoOn(test::StandinLogin());
     ASSERT_TRUE(form2().isVisible());
     ASSERT_TRUE(sandbox_.dialogs.boxes.empty()) << sandbox_.dialogs.texts().front();
   }

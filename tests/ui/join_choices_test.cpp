@@ -28,6 +28,8 @@
 namespace varnolt::ui {
 namespace {
 
+using core::NoEvents;
+
 using test::DroppedAtEnd;
 using test::UniqueName;
 
@@ -58,19 +60,11 @@ void chooseKind(const char* words) {
   kinds->setCurrentIndex(index);
 }
 
-struct NoEvents final : core::EventYield {
-  void processEvents() override {}
-};
-
 class JoinChoicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::CreateDeptAndLocation(server_, a_, b_);
-    const core::Login login = test::StandinLogin();
-    test::PageControl<QLineEdit>(form1(), "Text1")->setText(QString::fromStdString(login.serviceId));
-    test::PageControl<QLineEdit>(form1(), "Text2")->setText(QString::fromStdString(login.user));
-    test::PageControl<QLineEdit>(form1(), "Text3")->setText(QString::fromStdString(login.password));
-    form1().PushButton3_Click();
+    test::EnterLoginAndGoOn(test::StandinLogin());
     ASSERT_TRUE(form2().isVisible());
     ASSERT_TRUE(sandbox_.dialogs.boxes.empty()) << sandbox_.dialogs.texts().front();
   }
