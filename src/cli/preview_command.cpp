@@ -8,6 +8,7 @@
 
 #include "cli/command_failure.h"
 #include "cli/join_sides.h"
+#include "core/refusal.h"
 #include "cli/stop_signal.h"
 #include "core/thousands.h"
 #include "join/join_preview.h"
@@ -57,7 +58,9 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, s
   try {
     db::OdbcConnection server = oracle::OpenOracle(login);
     preview = join::PreviewJoin(server, SideA(options), SideB(options), options.join, options.joinOptions(),
-                                StopRequested);
+                                options.keepTypes ? db::ValueMode::Typed : db::ValueMode::Text, StopRequested);
+  } catch (const core::Refusal& refused) {
+    throw CommandFailure(kExitFailed, refused.what());
   } catch (const std::exception& failure) {
     // A stop cancels the server's count, which then fails.
     if (!StopRequested()) throw CommandFailure(kExitFailed, std::string("the preview failed: ") + failure.what());

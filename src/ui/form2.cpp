@@ -295,7 +295,8 @@ void Form2::Recount(const JoinChoices& now) {
                {List1->selectedItems().front()->text().toStdString(), now.keyFieldsA, now.ownerA},
                {List3->selectedItems().front()->text().toStdString(), now.keyFieldsB, now.ownerB},
                now.kind,
-               now.options};
+               now.options,
+               now.values};
   recount_->start();
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/join_options.h"
 #include "core/login.h"
+#include "db/value_mode.h"
 #include "join/join_preview.h"
 #include "join/join_request.h"
 
@@ -21,6 +22,8 @@ struct MatchQuestion {
   join::JoinSide b;
   join::JoinKind kind = join::JoinKind::Full;
   core::JoinOptions options = {};
+  // Keys compare as a run of this value mode compares them.
+  db::ValueMode values = db::ValueMode::Text;
 };
 
 // Counts a join in the background while the window goes on: each question is counted by
