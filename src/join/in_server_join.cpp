@@ -2,8 +2,7 @@
 
 #include <future>
 #include <optional>
-
-#include "core/refusal.h"
+#include <stdexcept>
 
 #include "db/cancel_when.h"
 #include "join/expected_keys.h"
@@ -70,12 +69,12 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
 
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core::EventYield& events,
                             std::chrono::milliseconds yieldInterval) {
+  if (request.loginB)
+    throw std::invalid_argument("The server joins only tables it can read with one login; table B has a login of its own");
   return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
     std::optional<JoinSessions> sessions;
     BoundJoin join;
     trap.run(JoinStep::ReadTables, [&] {
-      if (request.loginB)
-        throw core::Refusal("the server joins only tables it can read with one login; table B has a login of its own");
       sessions.emplace(request.login, std::nullopt);
       join = BindJoin(sessions->a(), sessions->a(), ShapeOf(request), oracle::ValuesMadeBy::Server);
     });
