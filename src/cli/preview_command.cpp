@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "cli/command_failure.h"
-#include "cli/join_sides.h"
 #include "cli/stop_signal.h"
 #include "core/thousands.h"
 #include "join/join_preview.h"
@@ -56,7 +55,7 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, s
   join::JoinPreview preview;
   try {
     db::OdbcConnection server = oracle::OpenOracle(login);
-    preview = join::PreviewJoin(server, SideA(options), SideB(options), options.join, options.joinOptions(),
+    preview = join::PreviewJoin(server, options.spec.a, options.spec.b, options.spec.kind, options.spec.options,
                                 StopRequested);
   } catch (const std::exception& failure) {
     // A stop cancels the server's count, which then fails.
@@ -80,7 +79,8 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, s
                 {"Repeated keys in " + options.tableB, preview.repeatedKeysB},
                 {"Most rows of those in " + options.tableB, preview.mostRepeatedRowsB}},
                out, widths);
-  if (options.expect != core::Expectation::Any) out << ExpectationLine(options.expect, preview, options) << '\n';
+  if (options.spec.options.expect != core::Expectation::Any)
+    out << ExpectationLine(options.spec.options.expect, preview, options) << '\n';
 }
 
 }  // namespace varnolt::cli
