@@ -146,9 +146,12 @@ std::string ConflictOf(const std::set<std::string>& given, const CommandOptions&
       ": the server reads both tables with one login there; a second login needs the staging file";
   if (refused == join::RefusedCombination::InServerCount)
     return "--in-server has no use with --preview, which writes nothing";
-  if (refused == join::RefusedCombination::TypesCount) return "--keep-types has no use with --preview, which writes nothing";
-  if (options.spec.inServer && given.count("--staging")) return "--staging has no use with --in-server, which stages nothing";
-  if (refused == join::RefusedCombination::SecondLoginInServer) return secondLogin + " has no use with --in-server" + reason;
+  if (refused == join::RefusedCombination::TypesCount)
+    return "--keep-types has no use with --preview, which writes nothing";
+  if (options.spec.inServer && given.count("--staging"))
+    return "--staging has no use with --in-server, which stages nothing";
+  if (refused == join::RefusedCombination::SecondLoginInServer)
+    return secondLogin + " has no use with --in-server" + reason;
   if (refused == join::RefusedCombination::SecondLoginCount) return secondLogin + " has no use with --preview" + reason;
   return {};
 }

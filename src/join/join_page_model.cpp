@@ -1,5 +1,7 @@
 #include "join/join_page_model.h"
 
+#include <algorithm>
+
 namespace varnolt::join {
 
 PageStart JoinPageModel::CheckStart(const PageSnapshot& page) {
@@ -16,6 +18,18 @@ JoinSpec JoinPageModel::RequestSpec(const PageSnapshot& page) {
   if (spec.b.fields.empty()) spec.b.fields = {page.field4.value_or("")};
   spec.inServer = spec.inServer && InServerAvailable(spec);
   return spec;
+}
+
+std::string JoinPageModel::PairsLine(const JoinSpec& choices) {
+  const std::vector<std::string>& a = choices.a.fields;
+  const std::vector<std::string>& b = choices.b.fields;
+  if (a.empty() && b.empty()) return {};
+  std::string line = "Joined by: ";
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    if (i > 0) line += ", ";
+    line += (i < a.size() ? a[i] : "?") + " = " + (i < b.size() ? b[i] : "?");
+  }
+  return line;
 }
 
 bool JoinPageModel::InServerAvailable(const JoinSpec& choices) {

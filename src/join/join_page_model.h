@@ -67,6 +67,10 @@ class JoinPageModel {
   // only while the server can join the tables.
   static JoinSpec RequestSpec(const PageSnapshot& page);
 
+  // The key pairs chosen so far, "Joined by: EMPNO = EMPNO, DEPTNO = ?", once a field is
+  // chosen on either side; else the empty text.
+  static std::string PairsLine(const JoinSpec& choices);
+
   // Whether the server can join the tables the choices name: not while table 2 is read
   // with a second login.
   static bool InServerAvailable(const JoinSpec& choices);

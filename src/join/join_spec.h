@@ -68,8 +68,7 @@ enum class RefusedCombination {
 // The first combination of the spec that cannot be done for that use; nothing when it
 // can. oneKindOfServer: whether table B's server is of the kind of table A's, once a
 // front end knows.
-std::optional<RefusedCombination> RefusedCombinationOf(const JoinSpec& spec, SpecUse use,
-                                                       bool oneKindOfServer = true);
+std::optional<RefusedCombination> RefusedCombinationOf(const JoinSpec& spec, SpecUse use, bool oneKindOfServer = true);
 
 // The reason, as the engine gives it.
 std::string RefusalReason(RefusedCombination refused);

@@ -269,7 +269,8 @@ const std::array<JoinOption, 12> kOptions{{
 std::span<const JoinOption> JoinOptionTable() { return kOptions; }
 
 const JoinOption* FindJoinOption(std::string_view flag) {
-  const auto found = std::find_if(kOptions.begin(), kOptions.end(), [&](const JoinOption& o) { return o.flag == flag; });
+  const auto found =
+      std::find_if(kOptions.begin(), kOptions.end(), [&](const JoinOption& o) { return o.flag == flag; });
   return found == kOptions.end() ? nullptr : &*found;
 }
 

@@ -53,17 +53,6 @@ constexpr const char* kChooseKeysText = "Choose a table and as many fields in ea
 constexpr const char* kOneDatabaseText = "Matches are counted when both tables are in one database.";
 constexpr const char* kCountFailedText = "Could not count the matches: ";
 
-// "Joined by: EMPNO = EMPNO, DEPTNO = ?" once a field is chosen on either side.
-QString PairsText(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  if (a.empty() && b.empty()) return {};
-  QStringList pairs;
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    pairs << QString::fromStdString(i < a.size() ? a[i] : "?") + " = " +
-                 QString::fromStdString(i < b.size() ? b[i] : "?");
-  }
-  return "Joined by: " + pairs.join(", ");
-}
-
 }  // namespace
 
 Form2::Form2(QWidget* parent) : QWidget(parent) {
@@ -271,7 +260,7 @@ void Form2::List3_Click() { FillFieldList(List3, List4); }
 void Form2::ChoicesChanged() {
   JoinPageAdapter page(widgets());
   const join::PageSnapshot now = SnapshotOf(page);
-  panel_->pairsLine()->setText(PairsText(now.choices.a.fields, now.choices.b.fields));
+  panel_->pairsLine()->setText(QString::fromStdString(join::JoinPageModel::PairsLine(now.choices)));
   Recount(now);
 }
 
@@ -279,20 +268,21 @@ void Form2::ChoicesChanged() {
 // choosing (a count of an earlier one is cancelled and never shown), or why there is
 // none.
 void Form2::Recount(const join::PageSnapshot& now) {
+  using Line = join::JoinPageModel::Line;
   const join::JoinPageModel::Recount recount = model_.recount(now);
-  if (recount.line == join::JoinPageModel::Line::Unchanged) return;
+  if (recount.line == Line::Unchanged) return;
   recount_->stop();
   counter_->cancel();
   QLabel* line = panel_->matchLine();
-  switch (recount.line) {
-    case join::JoinPageModel::Line::ChooseKeys: line->setText(kChooseKeysText); return;
-    case join::JoinPageModel::Line::OneDatabase: line->setText(kOneDatabaseText); return;
-    case join::JoinPageModel::Line::Count:
-    case join::JoinPageModel::Line::Unchanged: break;
+  if (recount.line == Line::ChooseKeys) {
+    line->setText(kChooseKeysText);
+  } else if (recount.line == Line::OneDatabase) {
+    line->setText(kOneDatabaseText);
+  } else {
+    line->setText(CountingText());
+    question_ = recount.question;
+    recount_->start();
   }
-  line->setText(CountingText());
-  question_ = recount.question;
-  recount_->start();
 }
 
 JoinPageAdapter::Widgets Form2::widgets() {

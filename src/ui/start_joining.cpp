@@ -61,8 +61,12 @@ void PageReport::stageEnded(join::JoinStage stage) {
 bool PageReport::stopRequested() { return page_.closing(); }
 
 join::PageSnapshot SnapshotOf(JoinPage& page) {
-  return {page.login(),         SelectedText(page.list1()), SelectedText(page.list2()),
-          SelectedText(page.list3()), SelectedText(page.list4()), page.choices()};
+  return {page.login(),
+          SelectedText(page.list1()),
+          SelectedText(page.list2()),
+          SelectedText(page.list3()),
+          SelectedText(page.list4()),
+          page.choices()};
 }
 
 join::JoinRequest PageRequest(const join::PageSnapshot& snapshot, JoinPage& page, core::Dialogs& dialogs,
@@ -112,7 +116,8 @@ join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::Eve
   core::ProcedureTrap trap(dialogs, kProcedure);
   std::optional<join::PageSnapshot> snapshot;
   trap.run(kValidateLine, [&] { snapshot = SnapshotOf(page); });
-  const join::PageStart start = snapshot ? join::JoinPageModel::CheckStart(*snapshot) : join::PageStart::SelectionMissing;
+  const join::PageStart start =
+      snapshot ? join::JoinPageModel::CheckStart(*snapshot) : join::PageStart::SelectionMissing;
   if (start == join::PageStart::SelectionMissing) {
     trap.run(kSelectionMissingLine, [&] { dialogs.showMessage("Please select a table and field from each database."); });
     return {};

@@ -170,26 +170,36 @@ TEST(CommandLine, TakesATableNameWithoutADotAsWritten) {
   }
 }
 
+class JoinOptionOnTheCommandLine : public ::testing::TestWithParam<join::JoinOption> {};
+
 // Each join option of the table, given on the command line, sets the spec as the window
 // sets it, and --help tells it in its own entry.
-TEST(CommandLine, ReadsEachJoinOptionAsTheTableSetsIt) {
-  for (const join::JoinOption& option : join::JoinOptionTable()) {
-    const std::string flag(option.flag);
-    SCOPED_TRACE(flag);
-    const std::string value = option.valueName.empty() ? "1"
-                              : flag == "--join"       ? "inner"
-                              : flag == "--expect"     ? "many-to-one"
-                                                       : "SIDE";
-    Arguments arguments = JoinArguments({"--result", "R", flag});
-    if (!option.valueName.empty()) arguments.push_back(value);
-    const ParsedCommand parsed = ParseCommandLine(arguments);
-    ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
-    join::JoinSpec expected = ParseCommandLine(JoinArguments({"--result", "R"})).options.spec;
-    ASSERT_EQ(option.set(expected, value), "");
-    EXPECT_EQ(parsed.options.spec, expected);
-    EXPECT_NE(UsageText().find("\n" + std::string(option.help)), std::string::npos);
-  }
+TEST_P(JoinOptionOnTheCommandLine, SetsTheSpecAsTheTableSetsIt) {
+  const join::JoinOption& option = GetParam();
+  const std::string flag(option.flag);
+  const std::string value = option.valueName.empty() ? "1"
+                            : flag == "--join"       ? "inner"
+                            : flag == "--expect"     ? "many-to-one"
+                                                     : "SIDE";
+  Arguments arguments = JoinArguments({"--result", "R", flag});
+  if (!option.valueName.empty()) arguments.push_back(value);
+  const ParsedCommand parsed = ParseCommandLine(arguments);
+  ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
+  join::JoinSpec expected = ParseCommandLine(JoinArguments({"--result", "R"})).options.spec;
+  ASSERT_EQ(option.set(expected, value), "");
+  EXPECT_EQ(parsed.options.spec, expected);
+  EXPECT_NE(UsageText().find("\n" + std::string(option.help)), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, JoinOptionOnTheCommandLine,
+                         ::testing::ValuesIn(join::JoinOptionTable().begin(), join::JoinOptionTable().end()),
+                         [](const ::testing::TestParamInfo<join::JoinOption>& info) {
+                           std::string name;
+                           for (const char c : info.param.flag) {
+                             if (c != '-') name += c;
+                           }
+                           return name;
+                         });
 
 TEST(CommandLine, NeverTakesOrRepeatsAPassword) {
   for (const Arguments& arguments : {JoinArguments({"--result", "R", "--password=tiger"}),

@@ -40,34 +40,35 @@ TEST_P(PageCaseTest, DecidesTheStartAndTheMatchLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PageCaseTest,
-    ::testing::Values(
-        PageCase{"BothChosen", [](PageSnapshot&) {}, PageStart::Go, Line::Count},
-        PageCase{"NoTableOne", [](PageSnapshot& p) { p.table1.reset(); }, PageStart::SelectionMissing, Line::ChooseKeys},
-        PageCase{"NoTableTwo", [](PageSnapshot& p) { p.table3.reset(); }, PageStart::SelectionMissing, Line::ChooseKeys},
-        PageCase{"NoFieldOfTableTwo",
-                 [](PageSnapshot& p) {
-                   p.field4.reset();
-                   p.choices.b.fields.clear();
-                 },
-                 PageStart::SelectionMissing, Line::ChooseKeys},
-        PageCase{"NoKeyPickedInListTwo", [](PageSnapshot& p) { p.choices.a.fields.clear(); }, PageStart::UnequalKeys,
-                 Line::ChooseKeys},
-        PageCase{"MoreKeysInTableOne", [](PageSnapshot& p) { p.choices.a.fields.push_back("ID"); },
-                 PageStart::UnequalKeys, Line::ChooseKeys},
-        PageCase{"TwoKeysEach",
-                 [](PageSnapshot& p) {
-                   p.choices.a.fields.push_back("ID");
-                   p.choices.b.fields.push_back("ID");
-                 },
-                 PageStart::Go, Line::Count},
-        PageCase{"TableTwoFromASecondDatabase", [](PageSnapshot& p) { p.choices.loginB = kArchive; }, PageStart::Go,
-                 Line::OneDatabase},
-        PageCase{"TypedInTheServer",
-                 [](PageSnapshot& p) {
-                   p.choices.values = db::ValueMode::Typed;
-                   p.choices.inServer = true;
-                 },
-                 PageStart::Go, Line::Count}),
+    ::testing::Values(PageCase{"BothChosen", [](PageSnapshot&) {}, PageStart::Go, Line::Count},
+                      PageCase{"NoTableOne", [](PageSnapshot& p) { p.table1.reset(); }, PageStart::SelectionMissing,
+                               Line::ChooseKeys},
+                      PageCase{"NoTableTwo", [](PageSnapshot& p) { p.table3.reset(); }, PageStart::SelectionMissing,
+                               Line::ChooseKeys},
+                      PageCase{"NoFieldOfTableTwo",
+                               [](PageSnapshot& p) {
+                                 p.field4.reset();
+                                 p.choices.b.fields.clear();
+                               },
+                               PageStart::SelectionMissing, Line::ChooseKeys},
+                      PageCase{"NoKeyPickedInListTwo", [](PageSnapshot& p) { p.choices.a.fields.clear(); },
+                               PageStart::UnequalKeys, Line::ChooseKeys},
+                      PageCase{"MoreKeysInTableOne", [](PageSnapshot& p) { p.choices.a.fields.push_back("ID"); },
+                               PageStart::UnequalKeys, Line::ChooseKeys},
+                      PageCase{"TwoKeysEach",
+                               [](PageSnapshot& p) {
+                                 p.choices.a.fields.push_back("ID");
+                                 p.choices.b.fields.push_back("ID");
+                               },
+                               PageStart::Go, Line::Count},
+                      PageCase{"TableTwoFromASecondDatabase", [](PageSnapshot& p) { p.choices.loginB = kArchive; },
+                               PageStart::Go, Line::OneDatabase},
+                      PageCase{"TypedInTheServer",
+                               [](PageSnapshot& p) {
+                                 p.choices.values = db::ValueMode::Typed;
+                                 p.choices.inServer = true;
+                               },
+                               PageStart::Go, Line::Count}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 // The request is made from the snapshot alone: its selected tables, every picked key
@@ -92,6 +93,32 @@ TEST(JoinPageModel, MakesTheRequestFromTheSnapshot) {
   EXPECT_FALSE(spec.inServer);
   EXPECT_EQ(spec.loginB, kArchive);
 }
+
+// Key fields chosen on each side and the line that pairs them.
+struct Pairs {
+  const char* name;
+  std::vector<std::string> a, b;
+  std::string line;
+};
+
+class PairsLineTest : public ::testing::TestWithParam<Pairs> {};
+
+TEST_P(PairsLineTest, PairsTheKeyFieldsInOrderAndMarksAMissingOne) {
+  JoinSpec choices;
+  choices.a.fields = GetParam().a;
+  choices.b.fields = GetParam().b;
+  EXPECT_EQ(JoinPageModel::PairsLine(choices), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PairsLineTest,
+    ::testing::Values(Pairs{"NoneChosen", {}, {}, ""}, Pairs{"OnlyTableOne", {"EMPNO"}, {}, "Joined by: EMPNO = ?"},
+                      Pairs{"OnlyTableTwo", {}, {"ID"}, "Joined by: ? = ID"},
+                      Pairs{"OneMoreInTableTwo",
+                            {"DEPTNO", "Id"},
+                            {"DEPTNO", "ID", "LOC"},
+                            "Joined by: DEPTNO = DEPTNO, Id = ID, ? = LOC"}),
+    [](const ::testing::TestParamInfo<Pairs>& info) { return std::string(info.param.name); });
 
 TEST(JoinPageModel, TheServerJoinsOnlyTablesOfOneLogin) {
   JoinSpec choices;

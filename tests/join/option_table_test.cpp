@@ -64,10 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, OptionTextTest,
                          ::testing::Values(Text{"--join", "a-only", true}, Text{"--join", "FULL", false},
                                            Text{"--join", "", false}, Text{"--expect", "many-to-one", true},
                                            Text{"--expect", "", true}, Text{"--expect", "one", false},
-                                           Text{"--indicator", "WHERE_FROM", true},
-                                           Text{"--keep-types", "1", true}, Text{"--keep-types", "yes", false},
-                                           Text{"--nulls-match", "1", true}, Text{"--in-server", "true", false}),
-                         [](const ::testing::TestParamInfo<Text>& info) { return "Case" + std::to_string(info.index); });
+                                           Text{"--indicator", "WHERE_FROM", true}, Text{"--keep-types", "1", true},
+                                           Text{"--keep-types", "yes", false}, Text{"--nulls-match", "1", true},
+                                           Text{"--in-server", "true", false}),
+                         [](const ::testing::TestParamInfo<Text>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
 
 // A flag and the part of the spec it sets.
 struct Flag {
