@@ -8,7 +8,6 @@
 #include "cli/command_failure.h"
 #include "cli/command_login.h"
 #include "cli/console_report.h"
-#include "cli/join_sides.h"
 #include "cli/preflight.h"
 #include "cli/preview_command.h"
 #include "cli/run_summary.h"
@@ -31,17 +30,11 @@ void CheckNotStopped() {
   if (StopRequested()) throw CommandFailure(StopExitStatus(), "stopped before anything was copied");
 }
 
-join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& login,
-                             const std::optional<core::Login>& loginB, const std::string& staging,
+join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& login, const std::string& staging,
                              const std::vector<std::string>& tables) {
   join::JoinRequest request;
+  static_cast<join::JoinSpec&>(request) = options.spec;
   request.login = login;
-  request.loginB = loginB;
-  request.a = SideA(options);
-  request.b = SideB(options);
-  request.kind = options.join;
-  request.options = options.joinOptions();
-  request.values = options.keepTypes ? db::ValueMode::Typed : db::ValueMode::Text;
   request.stagingPath = staging;
   request.resultName = [name = options.result] { return name; };
   request.suffix = [suffix = options.suffix] { return suffix; };
@@ -56,12 +49,12 @@ join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& l
 RunNames NamesFor(const CommandOptions& options, const std::string& staging, const CheckedTables& checked) {
   RunNames names;
   names.tableA = options.tableA;
-  names.fieldA = options.fieldsA.front();
+  names.fieldA = options.spec.a.fields.front();
   names.tableB = options.tableB;
-  names.fieldB = options.fieldsB.front();
+  names.fieldB = options.spec.b.fields.front();
   names.result = options.result;
   names.staging = staging;
-  names.inServer = options.inServer;
+  names.inServer = options.spec.inServer;
   names.resultExists = std::find(checked.tables.begin(), checked.tables.end(), options.result) != checked.tables.end();
   names.keyColumnA = checked.keyColumnA;
   names.keyColumnB = checked.keyColumnB;
@@ -69,13 +62,12 @@ RunNames NamesFor(const CommandOptions& options, const std::string& staging, con
 }
 
 // Runs the join through the staging file, or in the server with --in-server.
-int RunJoin(const CommandOptions& options, const core::Login& login, const std::optional<core::Login>& loginB,
-            const std::string& staging, const CheckedTables& checked, std::chrono::steady_clock::time_point started) {
+int RunJoin(const CommandOptions& options, const core::Login& login, const std::string& staging, const CheckedTables& checked, std::chrono::steady_clock::time_point started) {
   ConsoleReport report(std::cerr, DisplayFor(options), NamesFor(options, staging, checked), StopRequested);
   NoEvents events;
-  const join::JoinRequest request = RequestFor(options, login, loginB, staging, checked.tables);
+  const join::JoinRequest request = RequestFor(options, login, staging, checked.tables);
   const join::JoinOutcome outcome =
-      options.inServer ? join::RunJoinInServer(request, report) : join::RunJoin(request, report, events);
+      options.spec.inServer ? join::RunJoinInServer(request, report) : join::RunJoin(request, report, events);
   report.finish();
   if (outcome.stopped()) {
     std::cerr << "varnolt-join: stopped " << report.howFar() << "; " << report.whatWasKept() << ".\n";
@@ -94,22 +86,23 @@ int RunJoin(const CommandOptions& options, const core::Login& login, const std::
 
 }  // namespace
 
-int RunJoinCommand(const CommandOptions& options, const std::string& defaultStaging) {
+int RunJoinCommand(const CommandOptions& given, const std::string& defaultStaging) {
   try {
+    CommandOptions options = given;
     const core::Login login = CommandLogin(options, std::cin);
-    const std::optional<core::Login> loginB = CommandLoginB(options, login, std::cin);
+    options.spec.loginB = CommandLoginB(options, login, std::cin);
     const auto started = std::chrono::steady_clock::now();
     CheckNotStopped();
-    const CheckedTables checked = CheckTablesAndFields(login, loginB, options);
+    const CheckedTables checked = CheckTablesAndFields(login, options);
     if (options.preview) {
       PrintJoinPreview(login, options, std::cout);
       return 0;
     }
     CheckResultMayBeWritten(checked.tables, options);
-    const std::string staging = options.inServer ? std::string() : options.stagingPath.value_or(defaultStaging);
-    if (!options.inServer) CheckStagingFile(staging);
+    const std::string staging = options.spec.inServer ? std::string() : options.stagingPath.value_or(defaultStaging);
+    if (!options.spec.inServer) CheckStagingFile(staging);
     CheckNotStopped();
-    return RunJoin(options, login, loginB, staging, checked, started);
+    return RunJoin(options, login, staging, checked, started);
   } catch (const CommandFailure& failure) {
     std::cerr << "varnolt-join: " << failure.what() << '\n';
     return failure.exitStatus();

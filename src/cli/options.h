@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/join_kind.h"
-#include "core/join_options.h"
+#include "join/join_spec.h"
 
 namespace varnolt::cli {
 
@@ -17,12 +16,13 @@ struct CommandOptions {
   // Absent: table B is read with the login of table A.
   std::optional<std::string> serviceIdB;
   std::optional<std::string> userB;
-  // TABLE or OWNER.TABLE, as written (oracle::ParseTableName reads them).
+  // TABLE or OWNER.TABLE, as written: the names the messages use.
   std::string tableA;
-  std::vector<std::string> fieldsA;
   std::string tableB;
-  std::vector<std::string> fieldsB;
-  core::JoinKind join = core::JoinKind::Full;
+  // The join: its sides as oracle::ParseTableName reads the tables, with their key
+  // fields, and every join option. Its second login is filled once the logins are read
+  // (CommandLoginB).
+  join::JoinSpec spec;
   std::string result;
   std::string suffix = "1";
   bool overwrite = false;
@@ -31,22 +31,7 @@ struct CommandOptions {
   std::optional<std::string> stagingPath;
   bool passwordStdin = false;
   bool quiet = false;
-  bool inServer = false;
   bool preview = false;
-  bool keepTypes = false;
-  // What the result holds besides the rows of the kind, and how keys compare.
-  std::string indicator;
-  bool mergeKeys = false;
-  std::vector<std::string> columnsA;
-  std::vector<std::string> columnsB;
-  bool ignoreCase = false;
-  bool trimKeys = false;
-  bool ignoreLeadingZeros = false;
-  bool nullsMatch = false;
-  core::Expectation expect = core::Expectation::Any;
-
-  // The join options these give.
-  core::JoinOptions joinOptions() const;
 };
 
 struct ParsedCommand {

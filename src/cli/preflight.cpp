@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cli/command_failure.h"
-#include "cli/join_sides.h"
 #include "core/refusal.h"
 #include "core/result_plan.h"
 #include "db/db_error.h"
@@ -75,8 +74,8 @@ std::vector<std::string> CheckSide(db::OdbcConnection& server, const core::Login
     if (!Contains(columns, name)) throw CommandFailure(kExitFailed, "the table " + written + " has no column " + name);
   try {
     oracle::RefuseColumnsTheRunCannotCarry(
-        server, side.owner, side.table, options.keepTypes ? db::ValueMode::Typed : db::ValueMode::Text,
-        options.inServer || options.preview ? oracle::ValuesMadeBy::Server : oracle::ValuesMadeBy::Driver);
+        server, side.owner, side.table, options.spec.values,
+        options.spec.inServer || options.preview ? oracle::ValuesMadeBy::Server : oracle::ValuesMadeBy::Driver);
   } catch (const core::Refusal& refused) {
     throw CommandFailure(kExitFailed, refused.what());
   } catch (const db::DbError& refused) {
@@ -96,37 +95,37 @@ void CheckResultNames(db::OdbcConnection& server, const CommandOptions& options,
 
 }  // namespace
 
-CheckedTables CheckTablesAndFields(const core::Login& login, const std::optional<core::Login>& loginB,
-                                   const CommandOptions& options) {
+CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOptions& options) {
+  const join::JoinSpec& spec = options.spec;
   db::OdbcConnection server;
   CheckedTables checked;
   checked.tables = OpenAndList(login, server);
   const std::vector<std::string> columnsA =
-      CheckSide(server, login, checked.tables, SideA(options), options.tableA, options.columnsA, options);
+      CheckSide(server, login, checked.tables, spec.a, options.tableA, spec.options.columnsA, options);
   std::vector<std::string> columnsB;
-  if (loginB) {
+  if (spec.loginB) {
     db::OdbcConnection serverB;
-    const std::vector<std::string> tablesB = OpenAndList(*loginB, serverB);
-    columnsB = CheckSide(serverB, *loginB, tablesB, SideB(options), options.tableB, options.columnsB, options);
-    if (options.keepTypes && oracle::DialectOf(server.serverInfo()) != oracle::DialectOf(serverB.serverInfo()))
+    const std::vector<std::string> tablesB = OpenAndList(*spec.loginB, serverB);
+    columnsB = CheckSide(serverB, *spec.loginB, tablesB, spec.b, options.tableB, spec.options.columnsB, options);
+    const bool oneKind = oracle::DialectOf(server.serverInfo()) == oracle::DialectOf(serverB.serverInfo());
+    if (join::RefusedCombinationOf(spec, join::SpecUse::Run, oneKind) == join::RefusedCombination::TypesAcrossServers)
       throw CommandFailure(kExitFailed, "--keep-types needs both tables on one kind of server: the types of " +
                                             options.tableB + " are not those of the server the result goes to");
   } else {
-    columnsB = CheckSide(server, login, checked.tables, SideB(options), options.tableB, options.columnsB, options);
+    columnsB = CheckSide(server, login, checked.tables, spec.b, options.tableB, spec.options.columnsB, options);
   }
   std::vector<core::PlannedColumn> plan;
   try {
-    plan = core::PlanResultColumns(options.join, options.joinOptions(), columnsA, columnsB, options.fieldsA,
-                                   options.fieldsB);
+    plan = core::PlanResultColumns(spec.kind, spec.options, columnsA, columnsB, spec.a.fields, spec.b.fields);
   } catch (const core::Refusal& refused) {
     throw CommandFailure(kExitFailed, refused.what());
   }
   // A rejected row is named by its first key field of each side.
   for (std::size_t i = 0; i < plan.size(); ++i) {
     const core::PlannedColumn& column = plan[i];
-    const bool keyA = (column.from == core::PlannedColumn::From::A && columnsA.at(column.index) == options.fieldsA.front()) ||
+    const bool keyA = (column.from == core::PlannedColumn::From::A && columnsA.at(column.index) == spec.a.fields.front()) ||
                       (column.from == core::PlannedColumn::From::MergedKey && column.index == 0);
-    const bool keyB = column.from == core::PlannedColumn::From::B && columnsB.at(column.index) == options.fieldsB.front();
+    const bool keyB = column.from == core::PlannedColumn::From::B && columnsB.at(column.index) == spec.b.fields.front();
     if (keyA && !checked.keyColumnA) checked.keyColumnA = i;
     if (keyB && !checked.keyColumnB) checked.keyColumnB = i;
   }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <optional>
 #include <vector>
 
 #include "cli/options.h"
@@ -16,15 +15,14 @@ namespace varnolt::cli {
 // answer, both tables must exist (a table of another schema among those the login may
 // read) and hold their join fields (names compared exactly, as the server spells them),
 // and a result's name and column names must be ones the server keeps as given. Table B
-// is looked up with loginB when there is one. Throws CommandFailure.
+// is looked up with the spec's second login when it has one. Throws CommandFailure.
 struct CheckedTables {
   std::vector<std::string> tables;  // the table names of login's schema
   // Where the first join field of each side stands among the result's columns; none
   // for a side whose key the result leaves out.
   std::optional<std::size_t> keyColumnA, keyColumnB;
 };
-CheckedTables CheckTablesAndFields(const core::Login& login, const std::optional<core::Login>& loginB,
-                                   const CommandOptions& options);
+CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOptions& options);
 
 // Refuses to go on when a table named `result` exists and --overwrite was not given.
 void CheckResultMayBeWritten(const std::vector<std::string>& tables, const CommandOptions& options);

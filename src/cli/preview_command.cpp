@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "cli/command_failure.h"
-#include "cli/join_sides.h"
-#include "core/refusal.h"
 #include "cli/stop_signal.h"
+#include "core/refusal.h"
 #include "core/thousands.h"
 #include "join/join_preview.h"
 #include "oracle/oracle_connection.h"
@@ -57,8 +56,8 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, s
   join::JoinPreview preview;
   try {
     db::OdbcConnection server = oracle::OpenOracle(login);
-    preview = join::PreviewJoin(server, SideA(options), SideB(options), options.join, options.joinOptions(),
-                                options.keepTypes ? db::ValueMode::Typed : db::ValueMode::Text, StopRequested);
+    preview = join::PreviewJoin(server, options.spec.a, options.spec.b, options.spec.kind, options.spec.options,
+                                options.spec.values, StopRequested);
   } catch (const core::Refusal& refused) {
     throw CommandFailure(kExitFailed, refused.what());
   } catch (const std::exception& failure) {
@@ -83,7 +82,8 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, s
                 {"Repeated keys in " + options.tableB, preview.repeatedKeysB},
                 {"Most rows of those in " + options.tableB, preview.mostRepeatedRowsB}},
                out, widths);
-  if (options.expect != core::Expectation::Any) out << ExpectationLine(options.expect, preview, options) << '\n';
+  if (options.spec.options.expect != core::Expectation::Any)
+    out << ExpectationLine(options.spec.options.expect, preview, options) << '\n';
 }
 
 }  // namespace varnolt::cli

@@ -46,6 +46,8 @@ struct JoinOptions {
   std::vector<std::string> columnsB{};
   Expectation expect = Expectation::Any;
 
+  bool operator==(const JoinOptions&) const = default;
+
   // Whether the result is today's join: every column as it is, keys compared by SQL's
   // equality.
   bool plain() const {

@@ -9,6 +9,8 @@ struct Login {
   std::string serviceId;
   std::string user;
   std::string password;
+
+  bool operator==(const Login&) const = default;
 };
 
 }  // namespace varnolt::core

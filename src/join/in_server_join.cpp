@@ -69,8 +69,10 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
 
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core::EventYield& events,
                             std::chrono::milliseconds yieldInterval) {
-  if (request.loginB)
-    throw std::invalid_argument("The server joins only tables it can read with one login; table B has a login of its own");
+  JoinSpec inServer = request;
+  inServer.inServer = true;
+  if (const std::optional<RefusedCombination> refused = RefusedCombinationOf(inServer, SpecUse::Run))
+    throw std::invalid_argument(RefusalReason(*refused));
   return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
     std::optional<JoinSessions> sessions;
     BoundJoin join;

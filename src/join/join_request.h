@@ -1,50 +1,18 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "core/login.h"
-#include "db/value_mode.h"
-#include "core/join_kind.h"
-#include "core/join_options.h"
+#include "join/join_spec.h"
 
 namespace varnolt::join {
 
-// The kind lives below the engine, so that the staging query spells it from the same enum.
-using core::JoinKind;
-using core::JoinKindName;
-using core::JoinKindNamed;
-using core::KeepsUnmatchedA;
-using core::KeepsUnmatchedB;
-
-// One side of a join: a server table and the fields it is joined by, spelled as the
-// catalogue gives them. The n-th field of one side pairs with the n-th of the other.
-struct JoinSide {
-  std::string table;
-  std::vector<std::string> fields;
-  // The schema that holds the table; empty for the login's own.
-  std::string owner = {};
-};
-
-// Everything one join run needs: plain values, and the questions the run puts to its
-// front end at the moment it needs the answer.
-struct JoinRequest {
+// Everything one join run needs: what the join is, the login that writes its result,
+// plain values, and the questions the run puts to its front end at the moment it needs
+// the answer.
+struct JoinRequest : JoinSpec {
   core::Login login;
-  JoinSide a;
-  JoinSide b;
-  JoinKind kind = JoinKind::Full;
-  // What the result holds besides the rows of the kind, and how keys compare.
-  core::JoinOptions options;
-  // Typed: each result column keeps the type of the column it comes from, its values
-  // travelling typed; text: every column is text (of 2,000 characters) and every value its
-  // text form. Keys of one kind compare as values of that kind, keys of two kinds by
-  // their text forms.
-  db::ValueMode values = db::ValueMode::Text;
-  // The login that reads table B when it is not login A's (another database or account).
-  // Only the staging path can join such a table; the result is written with login A.
-  std::optional<core::Login> loginB;
   // The staging file; an empty one is created when it is missing.
   std::string stagingPath;
   // The new table's name, asked once the join has run; the empty text ends the run

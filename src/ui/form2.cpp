@@ -52,20 +52,6 @@ std::vector<std::string> SchemasOf(const core::Login& login) {
 constexpr const char* kChooseKeysText = "Choose a table and as many fields in each list to see how the keys match.";
 constexpr const char* kOneDatabaseText = "Matches are counted when both tables are in one database.";
 constexpr const char* kCountFailedText = "Could not count the matches: ";
-// Choosing with the arrow keys passes many fields by; only the one the user stops at is
-// counted.
-constexpr std::chrono::milliseconds kRecountPause{300};
-
-// "Joined by: EMPNO = EMPNO, DEPTNO = ?" once a field is chosen on either side.
-QString PairsText(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  if (a.empty() && b.empty()) return {};
-  QStringList pairs;
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    pairs << QString::fromStdString(i < a.size() ? a[i] : "?") + " = " +
-                 QString::fromStdString(i < b.size() ? b[i] : "?");
-  }
-  return "Joined by: " + pairs.join(", ");
-}
 
 }  // namespace
 
@@ -160,19 +146,21 @@ void Form2::buildFurtherChoices() {
           [this] { app::RunUntrappedHandler([this] { SchemaChosen(List1, List2); }); });
   connect(panel_->schema2(), &QComboBox::activated, this,
           [this] { app::RunUntrappedHandler([this] { SchemaChosen(List3, List4); }); });
-  panel_->setSecondDatabase("", false);
+  panel_->setSecondDatabase("", true);
   OnClick(panel_->secondDatabaseButton(), [this] { ChooseSecondDatabase(); });
 
   counter_ = new MatchCounter(this);
   recount_ = new QTimer(this);
   recount_->setSingleShot(true);
-  recount_->setInterval(kRecountPause);
+  recount_->setInterval(join::JoinPageModel::kRecountPause);
   connect(recount_, &QTimer::timeout, this, [this] { counter_->count(question_); });
   connect(counter_, &MatchCounter::counting, this, [this] { panel_->matchLine()->setText(CountingText()); });
   connect(counter_, &MatchCounter::counted, this,
           [this](const join::JoinPreview& preview) { panel_->matchLine()->setText(MatchLine(preview)); });
-  connect(counter_, &MatchCounter::failed, this,
-          [this](const QString& text) { panel_->matchLine()->setText(kCountFailedText + text.trimmed()); });
+  connect(counter_, &MatchCounter::failed, this, [this](const QString& text) {
+    model_.countDropped();
+    panel_->matchLine()->setText(kCountFailedText + text.trimmed());
+  });
   panel_->matchLine()->setText(kChooseKeysText);
 }
 
@@ -217,8 +205,8 @@ void Form2::ChooseSecondDatabase() {
 
 void Form2::UseSecondDatabase(const std::optional<core::Login>& login) {
   loginB_ = login;
-  panel_->setSecondDatabase(
-      loginB_ ? QString::fromStdString(loginB_->user + " at " + loginB_->serviceId) : QString(), loginB_.has_value());
+  panel_->setSecondDatabase(loginB_ ? QString::fromStdString(loginB_->user + " at " + loginB_->serviceId) : QString(),
+                            join::JoinPageModel::InServerAvailable(choices()));
   const HourglassWhile busy(this);
   List3->clear();
   List4->clear();
@@ -270,43 +258,44 @@ void Form2::List1_Click() { FillFieldList(List1, List2); }
 void Form2::List3_Click() { FillFieldList(List3, List4); }
 
 void Form2::ChoicesChanged() {
-  const JoinChoices now = choices();
-  panel_->pairsLine()->setText(PairsText(now.keyFieldsA, now.keyFieldsB));
+  JoinPageAdapter page(widgets());
+  const join::PageSnapshot now = SnapshotOf(page);
+  panel_->pairsLine()->setText(QString::fromStdString(join::JoinPageModel::PairsLine(now.choices)));
   Recount(now);
 }
 
-// Counts how the keys match once both tables have their key fields, after a pause in the
-// user's choosing; a count of an earlier choice is cancelled and never shown.
-void Form2::Recount(const JoinChoices& now) {
+// Shows what the model decides: the count of a new question after a pause in the user's
+// choosing (a count of an earlier one is cancelled and never shown), or why there is
+// none.
+void Form2::Recount(const join::PageSnapshot& now) {
+  using Line = join::JoinPageModel::Line;
+  const join::JoinPageModel::Recount recount = model_.recount(now);
+  if (recount.line == Line::Unchanged) return;
   recount_->stop();
   counter_->cancel();
   QLabel* line = panel_->matchLine();
-  if (QtListBox(List1).selectedIndex() < 0 || QtListBox(List3).selectedIndex() < 0 || now.keyFieldsA.empty() ||
-      now.keyFieldsA.size() != now.keyFieldsB.size()) {
+  if (recount.line == Line::ChooseKeys) {
     line->setText(kChooseKeysText);
-    return;
-  }
-  if (now.loginB) {
+  } else if (recount.line == Line::OneDatabase) {
     line->setText(kOneDatabaseText);
-    return;
+  } else {
+    line->setText(CountingText());
+    question_ = recount.question;
+    recount_->start();
   }
-  line->setText(CountingText());
-  question_ = {form1().login(),
-               {List1->selectedItems().front()->text().toStdString(), now.keyFieldsA, now.ownerA},
-               {List3->selectedItems().front()->text().toStdString(), now.keyFieldsB, now.ownerB},
-               now.kind,
-               now.options,
-               now.values};
-  recount_->start();
+}
+
+JoinPageAdapter::Widgets Form2::widgets() {
+  return {this, List1, List2, List3, List4, Text1, ProgressBar1, &closing_, [this] { return choices(); }};
 }
 
 JoinChoices Form2::choices() const {
   JoinChoices choices = panel_->choices();
-  choices.ownerA = listOwner(List1);
-  choices.ownerB = listOwner(List3);
+  choices.a.owner = listOwner(List1);
+  choices.b.owner = listOwner(List3);
   choices.loginB = loginB_;
-  choices.keyFieldsA = keys2_->fields();
-  choices.keyFieldsB = keys4_->fields();
+  choices.a.fields = keys2_->fields();
+  choices.b.fields = keys4_->fields();
   return choices;
 }
 
@@ -314,7 +303,7 @@ void Form2::PushButton2_Click() {
   if (joining_) return;
   const QScopedValueRollback<bool> running(joining_, true);
   closing_ = false;
-  JoinPageAdapter page({this, List1, List2, List3, List4, Text1, ProgressBar1, &closing_, [this] { return choices(); }});
+  JoinPageAdapter page(widgets());
   const join::JoinOutcome outcome = StartJoining(page, app::dialogs(), app::eventYield(),
                                                  app::StagingFilePath(app::applicationFolder()).toStdString());
   panel_->writtenLine()->setText(QString::fromStdString(WrittenLine(outcome)));

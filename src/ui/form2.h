@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/login.h"
+#include "join/join_page_model.h"
 #include "ui/join_page.h"
+#include "ui/join_page_adapter.h"
 #include "ui/match_counter.h"
 
 class QGroupBox;
@@ -56,8 +58,10 @@ class Form2 : public QWidget {
   void SchemaChosen(QListWidget* tableList, QListWidget* fieldList);
   void ChooseSecondDatabase();
   void ChoicesChanged();
-  void Recount(const JoinChoices& now);
+  void Recount(const join::PageSnapshot& now);
   JoinChoices choices() const;
+  // The page's widgets as the join run and the snapshot read them.
+  JoinPageAdapter::Widgets widgets();
   // The login and schema whose tables the list shows.
   core::Login listLogin(const QListWidget* tableList) const;
   std::string listOwner(const QListWidget* tableList) const;
@@ -85,6 +89,7 @@ class Form2 : public QWidget {
   QTimer* recount_ = nullptr;
   // What the next count asks, once the user pauses.
   MatchQuestion question_;
+  join::JoinPageModel model_;
 
   // The login of table 2's database when it is not the page's.
   std::optional<core::Login> loginB_;

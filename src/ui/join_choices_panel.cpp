@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/settings.h"
+#include "join/option_table.h"
 #include "ui/labelled_combo_box.h"
 #include "ui/page_controls.h"
 #include "ui/twips.h"
@@ -34,25 +35,35 @@ constexpr std::array<std::pair<core::Expectation, const char*>, 4> kExpectations
     {core::Expectation::OneToOne, "Either table"},
 }};
 
-constexpr const char* kInServerTip =
-    "The server joins the tables into the new table itself: no row is copied to this computer.";
 constexpr const char* kInServerUnavailableTip =
     "Table 2 is in another database: only tables of one database can be joined in the server.";
 constexpr const char* kDefaultWhichSideName = "SOURCE";
 
-QString Setting(const char* key, const QString& fallback = {}) {
-  return app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, key, fallback);
+QString Words(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString Setting(std::string_view key, const QString& fallback = {}) {
+  return app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, Words(key), fallback);
 }
 
-void Store(const char* key, const QString& text) {
-  app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, key, text);
+void Store(std::string_view key, const QString& text) {
+  app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, Words(key), text);
 }
 
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption) {
+const join::JoinOption& OptionOf(const char* control) { return *join::FindJoinOptionOfControl(control); }
+
+// The check box of a join option, captioned as the option table has it.
+QCheckBox* MakeCheck(QWidget* parent, const char* name) {
+  const join::JoinOption& option = OptionOf(name);
   auto* check = MakeControl<QCheckBox>(parent, name);
-  check->setText(caption);
-  check->setAccessibleName(caption);
+  check->setText(Words(option.caption));
+  check->setAccessibleName(check->text());
+  if (!option.tip.empty()) check->setToolTip(Words(option.tip));
   return check;
+}
+
+// What the window remembered for the option, or its default.
+QString Remembered(const join::JoinOption& option) {
+  return Setting(option.settingsKey, Words(join::DefaultText(option)));
 }
 
 }  // namespace
@@ -73,7 +84,7 @@ void JoinChoicesPanel::build(QWidget* page, int top) {
   const int joinTop = top + 285;
   fraJoin = MakeFrame(page, "fraJoin", "Join");
   PlaceInTwips(fraJoin, 120, joinTop, 6120, 2220);
-  lblKind = MakeLabel(fraJoin, "lblKind", "Join kind:");
+  lblKind = MakeLabel(fraJoin, "lblKind", Words(OptionOf("cboKind").caption));
   PlaceInTwips(lblKind, 240, 330, 1320, 255);
   cboKind = MakeControl<LabelledComboBox>(fraJoin, "cboKind");
   for (const auto& [kind, words] : kKinds) cboKind->addItem(words, static_cast<int>(kind));
@@ -101,35 +112,30 @@ void JoinChoicesPanel::build(QWidget* page, int top) {
   const int keysTop = joinTop + 2220 + 45;
   fraKeys = MakeFrame(page, "fraKeys", "Keys and Result");
   PlaceInTwips(fraKeys, 120, keysTop, 6120, 2040);
-  chkIgnoreCase = MakeCheck(fraKeys, "chkIgnoreCase", "Ignore letter case");
+  chkIgnoreCase = MakeCheck(fraKeys, "chkIgnoreCase");
   PlaceInTwips(chkIgnoreCase, 240, 270, 2760, 255);
-  chkTrimKeys = MakeCheck(fraKeys, "chkTrimKeys", "Ignore blanks at the ends");
+  chkTrimKeys = MakeCheck(fraKeys, "chkTrimKeys");
   PlaceInTwips(chkTrimKeys, 240, 540, 2760, 255);
-  chkLeadingZeros = MakeCheck(fraKeys, "chkLeadingZeros", "Ignore leading zeros");
+  chkLeadingZeros = MakeCheck(fraKeys, "chkLeadingZeros");
   PlaceInTwips(chkLeadingZeros, 240, 810, 2760, 255);
-  chkNullsMatch = MakeCheck(fraKeys, "chkNullsMatch", "Null keys match each other");
-  chkNullsMatch->setToolTip("A key with no value matches a key with no value; on Oracle an empty text is no value.");
+  chkNullsMatch = MakeCheck(fraKeys, "chkNullsMatch");
   PlaceInTwips(chkNullsMatch, 3120, 270, 2775, 255);
-  chkMergeKeys = MakeCheck(fraKeys, "chkMergeKeys", "One merged key column");
-  chkMergeKeys->setToolTip("Each key pair is one column, holding table 1's value, or table 2's where only it has the row.");
+  chkMergeKeys = MakeCheck(fraKeys, "chkMergeKeys");
   PlaceInTwips(chkMergeKeys, 3120, 540, 2775, 255);
-  chkWhichSide = MakeCheck(fraKeys, "chkWhichSide", "Which-side column:");
-  chkWhichSide->setToolTip("A last column saying where each row came from: both, a_only or b_only.");
+  chkWhichSide = MakeCheck(fraKeys, "chkWhichSide");
   PlaceInTwips(chkWhichSide, 240, 1110, 2160, 255);
   txtWhichSide = MakeControl<QLineEdit>(fraKeys, "txtWhichSide");
   // The check box beside it is its label.
   txtWhichSide->setAccessibleName(chkWhichSide->text());
   PlaceInTwips(txtWhichSide, 2400, 1080, 1500, 315);
-  lblExpect = MakeLabel(fraKeys, "lblExpect", "Stop if a key repeats in:");
+  lblExpect = MakeLabel(fraKeys, "lblExpect", Words(OptionOf("cboExpect").caption));
   PlaceInTwips(lblExpect, 240, 1440, 2040, 255);
   cboExpect = MakeControl<LabelledComboBox>(fraKeys, "cboExpect");
   for (const auto& [expectation, words] : kExpectations) cboExpect->addItem(words, static_cast<int>(expectation));
   PlaceInTwips(cboExpect, 2400, 1410, 1500, 315);
-  chkKeepTypes = MakeCheck(fraKeys, "chkKeepTypes", "Keep column types");
-  chkKeepTypes->setToolTip("Each column keeps its type (numbers, dates…) instead of becoming text.");
+  chkKeepTypes = MakeCheck(fraKeys, "chkKeepTypes");
   PlaceInTwips(chkKeepTypes, 3120, 810, 2775, 255);
-  chkInServer = MakeCheck(fraKeys, "chkInServer", "Join in the server (nothing copied)");
-  chkInServer->setToolTip(kInServerTip);
+  chkInServer = MakeCheck(fraKeys, "chkInServer");
   PlaceInTwips(chkInServer, 240, 1740, 5655, 255);
 
   LabelControl(lblKind, cboKind);
@@ -141,34 +147,45 @@ void JoinChoicesPanel::build(QWidget* page, int top) {
   for (QComboBox* combo : {cboKind, cboExpect}) {
     connect(combo, &QComboBox::currentIndexChanged, this, [this] { changed(); });
   }
-  for (const auto& [check, key] : checkKeys()) connect(check, &QCheckBox::toggled, this, [this] { changed(); });
+  for (const auto& [check, option] : checks()) connect(check, &QCheckBox::toggled, this, [this] { changed(); });
   connect(chkWhichSide, &QCheckBox::toggled, txtWhichSide, &QWidget::setEnabled);
   connect(txtWhichSide, &QLineEdit::textEdited, this, [this] { changed(); });
 }
 
-std::vector<std::pair<QCheckBox*, const char*>> JoinChoicesPanel::checkKeys() const {
-  return {{chkIgnoreCase, "IgnoreCase"},     {chkTrimKeys, "TrimKeys"},   {chkLeadingZeros, "IgnoreLeadingZeros"},
-          {chkNullsMatch, "NullsMatch"},     {chkMergeKeys, "MergeKeys"}, {chkWhichSide, "WhichSideColumn"},
-          {chkKeepTypes, "KeepColumnTypes"}, {chkInServer, "JoinInServer"}};
+std::vector<std::pair<QCheckBox*, const join::JoinOption*>> JoinChoicesPanel::checks() const {
+  std::vector<std::pair<QCheckBox*, const join::JoinOption*>> checks;
+  for (const join::JoinOption& option : join::JoinOptionTable()) {
+    if (auto* check = fraKeys->findChild<QCheckBox*>(Words(option.control))) checks.emplace_back(check, &option);
+  }
+  return checks;
 }
 
+// Each choice as the option table reads its remembered text; a text it does not take
+// leaves the choice as it starts.
 void JoinChoicesPanel::restore() {
   restoring_ = true;
-  const auto kind = core::JoinKindNamed(Setting("JoinKind").toStdString());
-  cboKind->setCurrentIndex(std::max(0, cboKind->findData(static_cast<int>(kind.value_or(core::JoinKind::Full)))));
-  const core::Expectation expect = core::ExpectationNamed(Setting("StopIfKeysRepeat").toStdString());
-  cboExpect->setCurrentIndex(std::max(0, cboExpect->findData(static_cast<int>(expect))));
-  for (const auto& [check, key] : checkKeys()) check->setChecked(Setting(key, "0") == "1");
+  join::JoinSpec restored;
+  for (const char* control : {"cboKind", "cboExpect"}) {
+    const join::JoinOption& option = OptionOf(control);
+    option.set(restored, Remembered(option).toStdString());
+  }
+  cboKind->setCurrentIndex(std::max(0, cboKind->findData(static_cast<int>(restored.kind))));
+  cboExpect->setCurrentIndex(std::max(0, cboExpect->findData(static_cast<int>(restored.options.expect))));
+  // A check box is remembered as "1" or "0", whatever the option's own text.
+  for (const auto& [check, option] : checks()) check->setChecked(Remembered(*option) == "1");
   txtWhichSide->setText(Setting("WhichSideColumnName", kDefaultWhichSideName));
   txtWhichSide->setEnabled(chkWhichSide->isChecked());
   restoring_ = false;
 }
 
+// A check box is remembered as the user left it, even while unavailable.
 void JoinChoicesPanel::remember() const {
   const JoinChoices now = choices();
-  Store("JoinKind", QString::fromUtf8(core::JoinKindName(now.kind)));
-  Store("StopIfKeysRepeat", QString::fromUtf8(core::ExpectationName(now.options.expect)));
-  for (const auto& [check, key] : checkKeys()) Store(key, check->isChecked() ? "1" : "0");
+  for (const char* control : {"cboKind", "cboExpect"}) {
+    const join::JoinOption& option = OptionOf(control);
+    Store(option.settingsKey, QString::fromStdString(option.text(now)));
+  }
+  for (const auto& [check, option] : checks()) Store(option->settingsKey, check->isChecked() ? "1" : "0");
   Store("WhichSideColumnName", txtWhichSide->text());
 }
 
@@ -181,25 +198,25 @@ void JoinChoicesPanel::changed() {
 JoinChoices JoinChoicesPanel::choices() const {
   JoinChoices choices;
   choices.kind = static_cast<core::JoinKind>(cboKind->currentData().toInt());
-  core::JoinOptions& options = choices.options;
-  options.matching.ignoreCase = chkIgnoreCase->isChecked();
-  options.matching.trimKeys = chkTrimKeys->isChecked();
-  options.matching.ignoreLeadingZeros = chkLeadingZeros->isChecked();
-  options.matching.nullsMatch = chkNullsMatch->isChecked();
-  options.mergeKeys = chkMergeKeys->isChecked();
-  if (chkWhichSide->isChecked()) options.indicator = txtWhichSide->text().toStdString();
-  options.expect = static_cast<core::Expectation>(cboExpect->currentData().toInt());
-  choices.values = chkKeepTypes->isChecked() ? db::ValueMode::Typed : db::ValueMode::Text;
-  choices.inServer = chkInServer->isChecked() && chkInServer->isEnabled();
+  choices.options.expect = static_cast<core::Expectation>(cboExpect->currentData().toInt());
+  for (const auto& [check, option] : checks()) {
+    // The which-side column's check box says whether there is one; the field beside it
+    // names it.
+    if (check == chkWhichSide) {
+      if (check->isChecked()) option->set(choices, txtWhichSide->text().toStdString());
+    } else {
+      option->set(choices, check->isChecked() ? "1" : "0");
+    }
+  }
   return choices;
 }
 
-void JoinChoicesPanel::setSecondDatabase(const QString& description, bool on) {
+void JoinChoicesPanel::setSecondDatabase(const QString& description, bool inServerAvailable) {
   lblSecondDatabase->setText(description);
   // A long service name is cut off at the frame's edge; the tooltip has it whole.
   lblSecondDatabase->setToolTip(description);
-  chkInServer->setEnabled(!on);
-  chkInServer->setToolTip(on ? kInServerUnavailableTip : kInServerTip);
+  chkInServer->setEnabled(inServerAvailable);
+  chkInServer->setToolTip(inServerAvailable ? Words(OptionOf("chkInServer").tip) : kInServerUnavailableTip);
 }
 
 }  // namespace varnolt::ui

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "join/option_table.h"
 #include "ui/join_page.h"
 
 class QCheckBox;
@@ -30,15 +31,17 @@ class JoinChoicesPanel final : public QObject {
   // The page's height with the panel, in twips.
   int bottom() const { return bottom_; }
 
-  // Kind, how keys match, what the result holds, typed values and the in-server join.
+  // Kind, how keys match, what the result holds, typed values and the in-server join,
+  // each as its control has it.
   JoinChoices choices() const;
 
   // Runs after every change of a choice that changes the join's rows or counts.
   void onChange(std::function<void()> changed) { changed_ = std::move(changed); }
 
-  // With a second database, the server cannot join the tables: the in-server choice is
-  // off and unavailable, its tooltip saying why.
-  void setSecondDatabase(const QString& description, bool on);
+  // Shows the second database table 2 is read from (none: the empty text), and whether
+  // the server can join the tables: while it cannot, the in-server choice is
+  // unavailable, its tooltip saying why.
+  void setSecondDatabase(const QString& description, bool inServerAvailable);
 
   QComboBox* schema1() const { return cboSchema1; }
   QComboBox* schema2() const { return cboSchema2; }
@@ -49,8 +52,8 @@ class JoinChoicesPanel final : public QObject {
 
  private:
   void build(QWidget* page, int top);
-  // Each check box with the settings key it is remembered under.
-  std::vector<std::pair<QCheckBox*, const char*>> checkKeys() const;
+  // Each check box with the join option it sets.
+  std::vector<std::pair<QCheckBox*, const join::JoinOption*>> checks() const;
   void restore();
   void remember() const;
   void changed();

@@ -4,36 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "core/join_kind.h"
-#include "core/join_options.h"
 #include "core/login.h"
-#include "db/value_mode.h"
+#include "join/join_spec.h"
 #include "ui/list_box.h"
 #include "ui/page_pointer.h"
 
 namespace varnolt::ui {
 
-// What the page chooses besides the tables and fields of its four lists; the defaults
-// are the join of one field in each table, every column as text, through the staging file.
-struct JoinChoices {
-  core::JoinKind kind = core::JoinKind::Full;
-  core::JoinOptions options;
-  db::ValueMode values = db::ValueMode::Text;
-  bool inServer = false;
-  // The schema that list1 (list3) shows; empty for the login's own.
-  std::string ownerA;
-  std::string ownerB;
-  // The login list3 shows the tables of, when it is not the page's.
-  std::optional<core::Login> loginB;
-  // Every key field of each side, the one selected in list2 (list4) first; empty gives
-  // that one alone.
-  std::vector<std::string> keyFieldsA;
-  std::vector<std::string> keyFieldsB;
+// What the page chooses, as a join spec: each side's schema (the one list1 or list3
+// shows; empty for the login's own) and every key field, the one selected in list2
+// (list4) first (none gives that one alone); the login list3 shows the tables of when it
+// is not the page's; and the further choices. The tables are those selected in list1
+// and list3 as the request is made.
+using JoinChoices = join::JoinSpec;
 
-  // Whether list1 (list3) shows the tables the result is written among.
-  bool list1HoldsOwnTables() const { return ownerA.empty(); }
-  bool list3HoldsOwnTables() const { return ownerB.empty() && !loginB; }
-};
+// Whether list1 (list3) shows the tables the result is written among.
+inline bool List1HoldsOwnTables(const JoinChoices& choices) { return choices.a.owner.empty(); }
+inline bool List3HoldsOwnTables(const JoinChoices& choices) { return choices.b.owner.empty() && !choices.loginB; }
 
 // The join page as "Start Joining" reaches it: its four lists, the duplicate-name
 // suffix, the progress bar, the page's pointer and the login. The Qt page implements

@@ -6,25 +6,12 @@
 #include <string>
 #include <variant>
 
-#include "core/join_options.h"
-#include "core/login.h"
-#include "db/value_mode.h"
+#include "join/join_page_model.h"
 #include "join/join_preview.h"
-#include "join/join_request.h"
 
 namespace varnolt::ui {
 
-// What the join page asks to have counted: two tables of the login's server, joined by
-// the kind and options chosen so far.
-struct MatchQuestion {
-  core::Login login;
-  join::JoinSide a;
-  join::JoinSide b;
-  join::JoinKind kind = join::JoinKind::Full;
-  core::JoinOptions options = {};
-  // Keys compare as a run of this value mode compares them.
-  db::ValueMode values = db::ValueMode::Text;
-};
+using join::MatchQuestion;
 
 // Counts a join in the background while the window goes on: each question is counted by
 // the server (the preview's query, join::PreviewJoin) over a connection of its own, on a

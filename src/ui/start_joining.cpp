@@ -13,23 +13,16 @@ namespace varnolt::ui {
 namespace {
 
 constexpr const char* kProcedure = "Form2.PushButton2_Click";
-// The page's own steps before the run: each of the four lists has a selected entry, or
-// the message that one lacks it.
+// The page's own steps before the run: the page as it is now, with a selected entry in
+// each of the four lists, or the message that one lacks it.
 constexpr int kValidateLine = 120;
 constexpr int kSelectionMissingLine = 376;
 constexpr const char* kUnequalKeysMessage = "Please choose as many fields to join by in each table.";
 
-// Whether each of the four lists has a selected entry.
-bool EverySelected(JoinPage& page) {
-  for (ListBox* list : {&page.list1(), &page.list2(), &page.list3(), &page.list4()}) {
-    if (list->selectedIndex() < 0) return false;
-  }
-  return true;
-}
-
-std::string SelectedText(const ListBox& list) {
+std::optional<std::string> SelectedText(const ListBox& list) {
   const int index = list.selectedIndex();
-  return index < 0 ? std::string() : list.text(index);
+  if (index < 0) return std::nullopt;
+  return list.text(index);
 }
 
 }  // namespace
@@ -38,13 +31,13 @@ void PageReport::busy(bool on) { page_.setPointer(on ? Pointer::Hourglass : Poin
 void PageReport::progress(double percent) { page_.setProgress(percent); }
 
 void PageReport::tableCreated(const std::string& name) {
-  if (choices_.list1HoldsOwnTables()) page_.list1().addItem(name);
-  if (choices_.list3HoldsOwnTables()) page_.list3().addItem(name);
+  if (List1HoldsOwnTables(choices_)) page_.list1().addItem(name);
+  if (List3HoldsOwnTables(choices_)) page_.list3().addItem(name);
 }
 
 void PageReport::tableDropped(const std::string& name) {
-  if (choices_.list1HoldsOwnTables()) RemoveListEntries(page_.list1(), name);
-  if (choices_.list3HoldsOwnTables()) RemoveListEntries(page_.list3(), name);
+  if (List1HoldsOwnTables(choices_)) RemoveListEntries(page_.list1(), name);
+  if (List3HoldsOwnTables(choices_)) RemoveListEntries(page_.list3(), name);
 }
 
 void PageReport::stepFailed(const join::StepFailure& failure) {
@@ -67,24 +60,26 @@ void PageReport::stageEnded(join::JoinStage stage) {
 
 bool PageReport::stopRequested() { return page_.closing(); }
 
-join::JoinRequest PageRequest(JoinPage& page, core::Dialogs& dialogs, const std::string& stagingPath) {
+join::PageSnapshot SnapshotOf(JoinPage& page) {
+  return {page.login(),
+          SelectedText(page.list1()),
+          SelectedText(page.list2()),
+          SelectedText(page.list3()),
+          SelectedText(page.list4()),
+          page.choices()};
+}
+
+join::JoinRequest PageRequest(const join::PageSnapshot& snapshot, JoinPage& page, core::Dialogs& dialogs,
+                              const std::string& stagingPath) {
   join::JoinRequest request;
   // The texts selected when the run starts: the run keeps to them, whatever the user
   // clicks while it yields.
-  const JoinChoices choices = page.choices();
-  request.a = {SelectedText(page.list1()), {SelectedText(page.list2())}, choices.ownerA};
-  request.b = {SelectedText(page.list3()), {SelectedText(page.list4())}, choices.ownerB};
-  if (!choices.keyFieldsA.empty()) request.a.fields = choices.keyFieldsA;
-  if (!choices.keyFieldsB.empty()) request.b.fields = choices.keyFieldsB;
-  request.kind = choices.kind;
-  request.options = choices.options;
-  request.values = choices.values;
-  request.loginB = choices.loginB;
-  request.login = page.login();
+  static_cast<join::JoinSpec&>(request) = join::JoinPageModel::RequestSpec(snapshot);
+  request.login = snapshot.login;
   request.stagingPath = stagingPath;
   request.resultName = [&dialogs] { return AskResultTableName(dialogs); };
   request.suffix = [&page] { return page.suffixText(); };
-  if (choices.list1HoldsOwnTables()) {
+  if (List1HoldsOwnTables(request)) {
     request.resultExists = [&page](const std::string& name) { return ListContains(page.list1(), name); };
   } else {
     request.resultExists = [login = request.login](const std::string& name) {
@@ -119,20 +114,21 @@ join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::Eve
                                const std::string& stagingPath, std::function<void(join::JoinStage)> stageEnded,
                                std::chrono::milliseconds yieldInterval) {
   core::ProcedureTrap trap(dialogs, kProcedure);
-  bool selected = false;
-  trap.run(kValidateLine, [&] { selected = EverySelected(page); });
-  if (!selected) {
+  std::optional<join::PageSnapshot> snapshot;
+  trap.run(kValidateLine, [&] { snapshot = SnapshotOf(page); });
+  const join::PageStart start =
+      snapshot ? join::JoinPageModel::CheckStart(*snapshot) : join::PageStart::SelectionMissing;
+  if (start == join::PageStart::SelectionMissing) {
     trap.run(kSelectionMissingLine, [&] { dialogs.showMessage("Please select a table and field from each database."); });
     return {};
   }
-  const JoinChoices choices = page.choices();
-  if (choices.keyFieldsA.size() != choices.keyFieldsB.size()) {
+  if (start == join::PageStart::UnequalKeys) {
     dialogs.showMessage(kUnequalKeysMessage);
     return {};
   }
-  const join::JoinRequest request = PageRequest(page, dialogs, stagingPath);
-  PageReport report(page, dialogs, std::move(stageEnded));
-  if (choices.inServer && !request.loginB) return join::RunJoinInServer(request, report, events, yieldInterval);
+  const join::JoinRequest request = PageRequest(*snapshot, page, dialogs, stagingPath);
+  PageReport report(page, dialogs, snapshot->choices, std::move(stageEnded));
+  if (request.inServer) return join::RunJoinInServer(request, report, events, yieldInterval);
   return join::RunJoin(request, report, events, yieldInterval);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/dialogs.h"
 #include "core/yield.h"
+#include "join/join_page_model.h"
 #include "join/join_report.h"
 #include "join/join_run.h"
 #include "ui/join_page.h"
@@ -27,8 +28,11 @@ join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::Eve
 // table lists, and the error report of "Start Joining".
 class PageReport final : public join::JoinReport {
  public:
-  PageReport(JoinPage& page, core::Dialogs& dialogs, std::function<void(join::JoinStage)> stageEnded = {})
-      : page_(page), dialogs_(dialogs), stageEnded_(std::move(stageEnded)), choices_(page.choices()) {}
+  // choices: the page's as the run began.
+  PageReport(JoinPage& page, core::Dialogs& dialogs, JoinChoices choices,
+             std::function<void(join::JoinStage)> stageEnded = {})
+      : page_(page), dialogs_(dialogs), stageEnded_(std::move(stageEnded)), choices_(std::move(choices)) {}
+  PageReport(JoinPage& page, core::Dialogs& dialogs) : PageReport(page, dialogs, page.choices()) {}
 
   void busy(bool on) override;
   void progress(double percent) override;
@@ -47,11 +51,15 @@ class PageReport final : public join::JoinReport {
   JoinChoices choices_;
 };
 
-// The request the page makes: the entries selected in its lists (empty where none is) and
-// its further key fields, its login and choices, and its questions put as the page's
-// boxes. Whether a table exists is asked of list1 alone, ignoring case, while it shows the
-// login's own tables; of the server while it shows another schema's.
-join::JoinRequest PageRequest(JoinPage& page, core::Dialogs& dialogs, const std::string& stagingPath);
+// The page as it is now: its lists' selected entries, its login and its choices.
+join::PageSnapshot SnapshotOf(JoinPage& page);
+
+// The request the page makes from the snapshot (join::JoinPageModel::RequestSpec), with
+// its questions put as the page's boxes. Whether a table exists is asked of list1 alone,
+// ignoring case, while it shows the login's own tables; of the server while it shows
+// another schema's.
+join::JoinRequest PageRequest(const join::PageSnapshot& snapshot, JoinPage& page, core::Dialogs& dialogs,
+                              const std::string& stagingPath);
 
 // What the page says a run wrote, in a line of its own: the table and its rows written and
 // rejected, that nothing was written, or nothing when no name was given.

@@ -92,7 +92,8 @@ class ResultWriterTest : public ::testing::Test {
     join::JoinOutcome outcome;
     outcome.resultName = name_;
     try {
-      CopyResultToOracle(ui::PageRequest(page_, dialogs_, stagingPath()), report, yield_, trap, outcome);
+      CopyResultToOracle(ui::PageRequest(ui::SnapshotOf(page_), page_, dialogs_, stagingPath()), report, yield_, trap,
+                         outcome);
     } catch (const join::RunEnded&) {
       // Reported by the trap.
     }

@@ -1,0 +1,286 @@
+#include "join/option_table.h"
+
+#include <algorithm>
+#include <array>
+
+namespace varnolt::join {
+namespace {
+
+// The spec's flags, each named by where it stands in the spec.
+struct MergeKeys {
+  static auto& of(auto& spec) { return spec.options.mergeKeys; }
+};
+struct IgnoreCase {
+  static auto& of(auto& spec) { return spec.options.matching.ignoreCase; }
+};
+struct TrimKeys {
+  static auto& of(auto& spec) { return spec.options.matching.trimKeys; }
+};
+struct IgnoreLeadingZeros {
+  static auto& of(auto& spec) { return spec.options.matching.ignoreLeadingZeros; }
+};
+struct NullsMatch {
+  static auto& of(auto& spec) { return spec.options.matching.nullsMatch; }
+};
+struct InServer {
+  static auto& of(auto& spec) { return spec.inServer; }
+};
+
+// A flag is "1" when on and "0" when off, as the window has always remembered it.
+std::string OnOrOff(std::string_view text, bool& on) {
+  if (text != "1" && text != "0") return "takes 1 or 0";
+  on = text == "1";
+  return {};
+}
+
+std::string FlagWord(bool on) { return on ? "1" : "0"; }
+
+template <class Field>
+std::string SetFlag(JoinSpec& spec, std::string_view text) {
+  return OnOrOff(text, Field::of(spec));
+}
+
+template <class Field>
+std::string FlagText(const JoinSpec& spec) {
+  return FlagWord(Field::of(spec));
+}
+
+std::string SetKeepTypes(JoinSpec& spec, std::string_view text) {
+  bool on = false;
+  std::string wrong = OnOrOff(text, on);
+  if (wrong.empty()) spec.values = on ? db::ValueMode::Typed : db::ValueMode::Text;
+  return wrong;
+}
+
+std::string KeepTypesText(const JoinSpec& spec) { return FlagWord(spec.values == db::ValueMode::Typed); }
+
+std::string SetKind(JoinSpec& spec, std::string_view text) {
+  const std::optional<JoinKind> kind = JoinKindNamed(text);
+  if (!kind) return "--join takes full, left, right, inner, a-only or b-only";
+  spec.kind = *kind;
+  return {};
+}
+
+std::string KindText(const JoinSpec& spec) { return std::string(JoinKindName(spec.kind)); }
+
+std::string SetIndicator(JoinSpec& spec, std::string_view text) {
+  spec.options.indicator = text;
+  return {};
+}
+
+std::string IndicatorText(const JoinSpec& spec) { return spec.options.indicator; }
+
+std::string AddColumnA(JoinSpec& spec, std::string_view text) {
+  spec.options.columnsA.emplace_back(text);
+  return {};
+}
+
+std::string AddColumnB(JoinSpec& spec, std::string_view text) {
+  spec.options.columnsB.emplace_back(text);
+  return {};
+}
+
+// The window remembers "no check" as the empty text.
+std::string SetExpectation(JoinSpec& spec, std::string_view text) {
+  const core::Expectation expectation = core::ExpectationNamed(text);
+  if (expectation == core::Expectation::Any && !text.empty())
+    return "--expect takes one-to-one, one-to-many or many-to-one";
+  spec.options.expect = expectation;
+  return {};
+}
+
+std::string ExpectationText(const JoinSpec& spec) { return std::string(core::ExpectationName(spec.options.expect)); }
+
+const std::array<JoinOption, 12> kOptions{{
+    {.flag = "--join",
+     .valueName = "KIND",
+     .repeatable = false,
+     .help = R"(  --join KIND             full (default): the rows of both tables; left: every row of
+                          table A; right: every row of table B; inner: matched rows
+                          only; a-only: the rows of table A that match no row of table
+                          B, with table A's columns only; b-only: the other way round
+)",
+     .settingsKey = "JoinKind",
+     .control = "cboKind",
+     .caption = "Join kind:",
+     .tip = "",
+     .set = SetKind,
+     .text = KindText},
+    {.flag = "--indicator",
+     .valueName = "NAME",
+     .repeatable = false,
+     .help = R"(  --indicator NAME        a last column NAME saying where each row comes from: both,
+                          a_only or b_only (a taken name gets the suffix)
+)",
+     .settingsKey = "WhichSideColumn",
+     .control = "chkWhichSide",
+     .caption = "Which-side column:",
+     .tip = "A last column saying where each row came from: both, a_only or b_only.",
+     .set = SetIndicator,
+     .text = IndicatorText},
+    {.flag = "--merge-keys",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --merge-keys            each key pair as one column, named as table A's field: A's
+                          value where table A has the row, B's where only B has it;
+                          table B's key columns are left out
+)",
+     .settingsKey = "MergeKeys",
+     .control = "chkMergeKeys",
+     .caption = "One merged key column",
+     .tip = "Each key pair is one column, holding table 1's value, or table 2's where only it has the row.",
+     .set = SetFlag<MergeKeys>,
+     .text = FlagText<MergeKeys>},
+    {.flag = "--column-a",
+     .valueName = "NAME",
+     .repeatable = true,
+     .help = R"(  --column-a NAME, --column-b NAME
+                          only these columns of that table, after its key fields, in
+                          the order given (give it once per column); without it, every
+                          column. A name the table lacks is refused before anything is
+                          copied
+)",
+     .settingsKey = "",
+     .control = "",
+     .caption = "",
+     .tip = "",
+     .set = AddColumnA,
+     .text = nullptr},
+    {.flag = "--column-b",
+     .valueName = "NAME",
+     .repeatable = true,
+     .help = "",
+     .settingsKey = "",
+     .control = "",
+     .caption = "",
+     .tip = "",
+     .set = AddColumnB,
+     .text = nullptr},
+    {.flag = "--ignore-case",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --ignore-case           keys match whatever the case of their letters (any letter the
+                          server's UPPER knows: Müller matches MÜLLER)
+)",
+     .settingsKey = "IgnoreCase",
+     .control = "chkIgnoreCase",
+     .caption = "Ignore letter case",
+     .tip = "",
+     .set = SetFlag<IgnoreCase>,
+     .text = FlagText<IgnoreCase>},
+    {.flag = "--trim-keys",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --trim-keys             keys match whatever spaces and tabs stand at their ends
+)",
+     .settingsKey = "TrimKeys",
+     .control = "chkTrimKeys",
+     .caption = "Ignore blanks at the ends",
+     .tip = "",
+     .set = SetFlag<TrimKeys>,
+     .text = FlagText<TrimKeys>},
+    {.flag = "--ignore-leading-zeros",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --ignore-leading-zeros  keys match whatever zeros they start with: 007 matches 7, and
+                          a key of zeros only matches 0
+                          These three change only how keys compare: every value is
+                          written as it was.
+)",
+     .settingsKey = "IgnoreLeadingZeros",
+     .control = "chkLeadingZeros",
+     .caption = "Ignore leading zeros",
+     .tip = "",
+     .set = SetFlag<IgnoreLeadingZeros>,
+     .text = FlagText<IgnoreLeadingZeros>},
+    {.flag = "--nulls-match",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --nulls-match           a key field that is null matches a null one (by default a
+                          null matches nothing). On Oracle an empty text is null too
+)",
+     .settingsKey = "NullsMatch",
+     .control = "chkNullsMatch",
+     .caption = "Null keys match each other",
+     .tip = "A key with no value matches a key with no value; on Oracle an empty text is no value.",
+     .set = SetFlag<NullsMatch>,
+     .text = FlagText<NullsMatch>},
+    {.flag = "--in-server",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --in-server             have the server join the tables itself: nothing is copied to
+                          the staging file and no row travels to this machine. Values
+                          are written in the same texts as without it (see Text
+                          forms). A value longer than the result's 2000-character
+                          columns makes the whole join fail and write nothing, where
+                          the normal path reports each such row and writes the others.
+)",
+     .settingsKey = "JoinInServer",
+     .control = "chkInServer",
+     .caption = "Join in the server (nothing copied)",
+     .tip = "The server joins the tables into the new table itself: no row is copied to this computer.",
+     .set = SetFlag<InServer>,
+     .text = FlagText<InServer>},
+    {.flag = "--keep-types",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --keep-types            give each column of the result the type of the column it
+                          comes from (NUMBER(p,s), FLOAT, BINARY_DOUBLE, DATE,
+                          TIMESTAMP(n), VARCHAR2, CHAR, NVARCHAR2, RAW, with their
+                          lengths), its values carried as they are: numbers stay
+                          numbers, dates stay dates, nothing is rounded or cut. Keys of
+                          one kind compare as values of that kind (an empty text
+                          matches an empty text where the server keeps it apart from
+                          null); a number key joined with a text key compares their
+                          text forms. A table with a column of another type (CLOB,
+                          BLOB, LONG, INTERVAL, a timestamp with a time zone, an object
+                          type) is refused before anything is copied, naming the
+                          column. Without it every column is text (see Text forms).
+                          Not with --preview
+)",
+     .settingsKey = "KeepColumnTypes",
+     .control = "chkKeepTypes",
+     .caption = "Keep column types",
+     .tip = "Each column keeps its type (numbers, dates…) instead of becoming text.",
+     .set = SetKeepTypes,
+     .text = KeepTypesText},
+    {.flag = "--expect",
+     .valueName = "RELATION",
+     .repeatable = false,
+     .help = R"(  --expect RELATION       one-to-one, one-to-many or many-to-one: before anything is
+                          copied or written, check that key values do not repeat in
+                          either table (one-to-one), in table A (one-to-many) or in
+                          table B (many-to-one), compared as the join compares them (a
+                          key with an empty field repeats only with --nulls-match). A
+                          repeat ends the run with exit status 1 and writes nothing;
+                          the message names the table, the key value with the most
+                          rows and how many it has. With --preview: whether it holds
+)",
+     .settingsKey = "StopIfKeysRepeat",
+     .control = "cboExpect",
+     .caption = "Stop if a key repeats in:",
+     .tip = "",
+     .set = SetExpectation,
+     .text = ExpectationText},
+}};
+
+}  // namespace
+
+std::span<const JoinOption> JoinOptionTable() { return kOptions; }
+
+const JoinOption* FindJoinOption(std::string_view flag) {
+  const auto found =
+      std::find_if(kOptions.begin(), kOptions.end(), [&](const JoinOption& o) { return o.flag == flag; });
+  return found == kOptions.end() ? nullptr : &*found;
+}
+
+const JoinOption* FindJoinOptionOfControl(std::string_view control) {
+  if (control.empty()) return nullptr;
+  const auto found =
+      std::find_if(kOptions.begin(), kOptions.end(), [&](const JoinOption& o) { return o.control == control; });
+  return found == kOptions.end() ? nullptr : &*found;
+}
+
+std::string DefaultText(const JoinOption& option) { return option.text ? option.text(JoinSpec{}) : std::string(); }
+
+}  // namespace varnolt::join

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "join/join_spec.h"
+
+namespace varnolt::join {
+
+// One option of a join, as both front ends offer it: varnolt-join's flag and its --help
+// entry, the window's control and the key it is remembered under, and how it sets the
+// spec. What the option means lives in the spec's field it sets.
+struct JoinOption {
+  std::string_view flag;
+  // The value the flag takes, as --help names it; empty for a flag that takes none.
+  std::string_view valueName;
+  // Whether the flag may be given more than once, each value adding to the others.
+  bool repeatable;
+  // Its entry in --help, as printed; empty when the entry of the option before tells it.
+  std::string_view help;
+  // The key the window remembers it under; empty when the window has no control for it.
+  std::string_view settingsKey;
+  // The window's control for it (its object name), its caption (or its label's) and tip.
+  std::string_view control;
+  std::string_view caption;
+  std::string_view tip;
+  // Sets the option from its text: "1" or "0" for a flag, else the value as written.
+  // Returns what is wrong with the text, or the empty text when it was taken.
+  std::string (*set)(JoinSpec& spec, std::string_view text);
+  // The option's text in the spec, as set takes it, for the window to remember; null
+  // for an option it does not remember.
+  std::string (*text)(const JoinSpec& spec);
+};
+
+// Every join option, in the order --help tells them.
+std::span<const JoinOption> JoinOptionTable();
+
+// The option of that flag, or of that window control; null when there is none.
+const JoinOption* FindJoinOption(std::string_view flag);
+const JoinOption* FindJoinOptionOfControl(std::string_view control);
+
+// The option's text in a spec that nobody has changed: what the window shows before it
+// remembers anything.
+std::string DefaultText(const JoinOption& option);
+
+}  // namespace varnolt::join

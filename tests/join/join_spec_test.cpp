@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "join/join_spec.h"
+
+namespace varnolt::join {
+namespace {
+
+// A spec, what it is used for, whether table B's server is of table A's kind, and what
+// is refused.
+struct Combination {
+  const char* name;
+  bool inServer;
+  bool typed;
+  bool secondLogin;
+  SpecUse use;
+  bool oneKindOfServer;
+  std::optional<RefusedCombination> refused;
+};
+
+class RefusedCombinationTest : public ::testing::TestWithParam<Combination> {};
+
+TEST_P(RefusedCombinationTest, IsTheFirstThatCannotBeDone) {
+  const Combination& c = GetParam();
+  JoinSpec spec;
+  spec.inServer = c.inServer;
+  spec.values = c.typed ? db::ValueMode::Typed : db::ValueMode::Text;
+  if (c.secondLogin) spec.loginB = core::Login{"ARCHIVE", "history", "x"};
+  EXPECT_EQ(RefusedCombinationOf(spec, c.use, c.oneKindOfServer), c.refused);
+}
+
+constexpr auto Run = SpecUse::Run;
+constexpr auto Count = SpecUse::Count;
+using R = RefusedCombination;
+
+INSTANTIATE_TEST_SUITE_P(
+    Specs, RefusedCombinationTest,
+    ::testing::Values(
+        Combination{"PlainRun", false, false, false, Run, true, std::nullopt},
+        Combination{"TypedInServerRun", true, true, false, Run, true, std::nullopt},
+        Combination{"SecondLoginThroughStaging", false, false, true, Run, false, std::nullopt},
+        Combination{"TypedSecondLoginOnOneKindOfServer", false, true, true, Run, true, std::nullopt},
+        Combination{"TypedSecondLoginOnAnotherKindOfServer", false, true, true, Run, false, R::TypesAcrossServers},
+        Combination{"SecondLoginInServer", true, false, true, Run, true, R::SecondLoginInServer},
+        Combination{"TypedSecondLoginInServerElsewhere", true, true, true, Run, false, R::SecondLoginInServer},
+        Combination{"PlainCount", false, false, false, Count, true, std::nullopt},
+        Combination{"CountInServer", true, false, false, Count, true, R::InServerCount},
+        Combination{"TypedCount", false, true, false, Count, true, R::TypesCount},
+        Combination{"InServerBeforeTypesOfACount", true, true, true, Count, true, R::InServerCount},
+        Combination{"CountWithASecondLogin", false, false, true, Count, true, R::SecondLoginCount},
+        Combination{"TypesBeforeTheSecondLoginOfACount", false, true, true, Count, true, R::TypesCount}),
+    [](const ::testing::TestParamInfo<Combination>& info) { return std::string(info.param.name); });
+
+TEST(RefusalReason, SaysWhyTheServerCannotJoinTablesOfTwoLogins) {
+  EXPECT_EQ(RefusalReason(RefusedCombination::SecondLoginInServer),
+            "The server joins only tables it can read with one login; table B has a login of its own");
+}
+
+}  // namespace
+}  // namespace varnolt::join

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "join/option_table.h"
+
+namespace varnolt::join {
+namespace {
+
+// What each option is to the window: its control and the key a settings file written
+// before holds it under, with the text the window shows before it remembers anything.
+struct Remembered {
+  const char* flag;
+  const char* control;
+  const char* settingsKey;
+  const char* defaultText;
+};
+
+class RememberedOptionTest : public ::testing::TestWithParam<Remembered> {};
+
+TEST_P(RememberedOptionTest, KeepsItsControlKeyAndDefault) {
+  const Remembered& r = GetParam();
+  const JoinOption* option = FindJoinOption(r.flag);
+  ASSERT_NE(option, nullptr);
+  EXPECT_EQ(option->control, r.control);
+  EXPECT_EQ(option->settingsKey, r.settingsKey);
+  EXPECT_EQ(DefaultText(*option), r.defaultText);
+  EXPECT_EQ(FindJoinOptionOfControl(r.control), option);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, RememberedOptionTest,
+    ::testing::Values(Remembered{"--join", "cboKind", "JoinKind", "full"},
+                      Remembered{"--indicator", "chkWhichSide", "WhichSideColumn", ""},
+                      Remembered{"--merge-keys", "chkMergeKeys", "MergeKeys", "0"},
+                      Remembered{"--ignore-case", "chkIgnoreCase", "IgnoreCase", "0"},
+                      Remembered{"--trim-keys", "chkTrimKeys", "TrimKeys", "0"},
+                      Remembered{"--ignore-leading-zeros", "chkLeadingZeros", "IgnoreLeadingZeros", "0"},
+                      Remembered{"--nulls-match", "chkNullsMatch", "NullsMatch", "0"},
+                      Remembered{"--in-server", "chkInServer", "JoinInServer", "0"},
+                      Remembered{"--keep-types", "chkKeepTypes", "KeepColumnTypes", "0"},
+                      Remembered{"--expect", "cboExpect", "StopIfKeysRepeat", ""}),
+    [](const ::testing::TestParamInfo<Remembered>& info) { return std::string(info.param.control); });
+
+// An option's text as the window stores it, and one a settings file or command line may
+// hold that it does not take.
+struct Text {
+  const char* flag;
+  const char* text;
+  bool taken;
+};
+
+class OptionTextTest : public ::testing::TestWithParam<Text> {};
+
+// A text taken reads back the same from the spec; one refused leaves the spec as it was.
+TEST_P(OptionTextTest, ReadsBackWhatItTookAndLeavesTheSpecWhenItRefuses) {
+  const Text& t = GetParam();
+  const JoinOption& option = *FindJoinOption(t.flag);
+  JoinSpec spec;
+  const std::string wrong = option.set(spec, t.text);
+  EXPECT_EQ(wrong.empty(), t.taken) << wrong;
+  EXPECT_EQ(option.text(spec), t.taken ? std::string(t.text) : DefaultText(option));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OptionTextTest,
+                         ::testing::Values(Text{"--join", "a-only", true}, Text{"--join", "FULL", false},
+                                           Text{"--join", "", false}, Text{"--expect", "many-to-one", true},
+                                           Text{"--expect", "", true}, Text{"--expect", "one", false},
+                                           Text{"--indicator", "WHERE_FROM", true}, Text{"--keep-types", "1", true},
+                                           Text{"--keep-types", "yes", false}, Text{"--nulls-match", "1", true},
+                                           Text{"--in-server", "true", false}),
+                         [](const ::testing::TestParamInfo<Text>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
+
+// A flag and the part of the spec it sets.
+struct Flag {
+  const char* flag;
+  bool (*isSet)(const JoinSpec& spec);
+};
+
+class FlagTest : public ::testing::TestWithParam<Flag> {};
+
+// Each flag sets its own part of the spec, and no other flag reads as set.
+TEST_P(FlagTest, SetsItsOwnPartOfTheSpecAlone) {
+  const Flag& f = GetParam();
+  const JoinOption& option = *FindJoinOption(f.flag);
+  JoinSpec spec;
+  ASSERT_FALSE(f.isSet(spec));
+  ASSERT_EQ(option.set(spec, "1"), "");
+  EXPECT_TRUE(f.isSet(spec));
+  for (const JoinOption& other : JoinOptionTable()) {
+    if (&other == &option || !other.valueName.empty()) continue;
+    EXPECT_EQ(other.text(spec), "0") << other.flag;
+  }
+  ASSERT_EQ(option.set(spec, "0"), "");
+  EXPECT_FALSE(f.isSet(spec));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FlagTest,
+    ::testing::Values(Flag{"--merge-keys", [](const JoinSpec& s) { return s.options.mergeKeys; }},
+                      Flag{"--ignore-case", [](const JoinSpec& s) { return s.options.matching.ignoreCase; }},
+                      Flag{"--trim-keys", [](const JoinSpec& s) { return s.options.matching.trimKeys; }},
+                      Flag{"--ignore-leading-zeros",
+                           [](const JoinSpec& s) { return s.options.matching.ignoreLeadingZeros; }},
+                      Flag{"--nulls-match", [](const JoinSpec& s) { return s.options.matching.nullsMatch; }},
+                      Flag{"--in-server", [](const JoinSpec& s) { return s.inServer; }},
+                      Flag{"--keep-types", [](const JoinSpec& s) { return s.values == db::ValueMode::Typed; }}),
+    [](const ::testing::TestParamInfo<Flag>& info) {
+      std::string name;
+      for (const char c : std::string(info.param.flag)) {
+        if (c != '-') name += c;
+      }
+      return name;
+    });
+
+TEST(JoinOptionTable, ColumnsAddUpInTheOrderGiven) {
+  JoinSpec spec;
+  for (const char* name : {"ID", "NAME"}) FindJoinOption("--column-a")->set(spec, name);
+  FindJoinOption("--column-b")->set(spec, "LOC");
+  EXPECT_EQ(spec.options.columnsA, (std::vector<std::string>{"ID", "NAME"}));
+  EXPECT_EQ(spec.options.columnsB, std::vector<std::string>{"LOC"});
+  EXPECT_TRUE(FindJoinOption("--column-a")->repeatable);
+  EXPECT_EQ(FindJoinOption("--column-a")->settingsKey, "");
+}
+
+}  // namespace
+}  // namespace varnolt::join
