@@ -255,6 +255,19 @@ std::string TextFormsText() {
 )";
 }
 
+std::string KeysMatchText() {
+  return R"(When keys match (the same on both paths, for --preview and for --expect):
+  - keys of one kind compare as values with --keep-types (1 matches 1.0, dates as
+    dates); otherwise, and for a pair of two kinds, as their texts
+  - two CHAR keys match as the server's = matches them: the blanks that pad them to
+    their width do not count
+  - an empty key is no value, as on Oracle; so is a key that --trim-keys or
+    --ignore-leading-zeros leave empty
+  - a key that is no value matches nothing; with --nulls-match it matches another that
+    is no value, and every other key compares as it would without it
+)";
+}
+
 std::string UsageText() {
   return R"(Usage:
   varnolt-join --sid SID --user USER --table-a TABLE --field-a FIELD
@@ -279,7 +292,7 @@ removed) and writes the result into the schema as the new table NAME, as the win
 )" + OptionsText() + R"(  -h, --help              this text
   -V, --version           the program's name and version
 
-)" + TextFormsText() + R"(
+)" + TextFormsText() + "\n" + KeysMatchText() + R"(
 Examples:
   varnolt-join --table-a ORDERS --field-a ORDER_NO --field-a LINE_NO
                --table-b SHIPPED --field-b ORDER_NO --field-b LINE --result ORDER_SHIPPED

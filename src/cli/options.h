@@ -54,6 +54,9 @@ std::string UsageText();
 // quotes.
 std::string TextFormsText();
 
+// The section of the usage text on when two keys match, which the README quotes.
+std::string KeysMatchText();
+
 // "varnolt-join 1.0", for --version.
 std::string VersionText();
 

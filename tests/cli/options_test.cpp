@@ -216,13 +216,16 @@ TEST(CommandLine, PreviewNeedsNoResult) {
   EXPECT_TRUE(parsed.options.preview);
 }
 
-// The forms values are written in are told in one text: --help's, which the README quotes.
+// The forms values are written in, and when keys match, are each told in one text:
+// --help's, which the README quotes.
 TEST(CommandLine, HelpAndReadmeTellTheSameTextForms) {
   EXPECT_NE(UsageText().find(TextFormsText()), std::string::npos);
   std::ifstream file(std::string(VARNOLT_SOURCE_DIR) + "/README.md");
   std::ostringstream readme;
   readme << file.rdbuf();
   EXPECT_NE(readme.str().find("```\n" + TextFormsText() + "```\n"), std::string::npos);
+  EXPECT_NE(UsageText().find(KeysMatchText()), std::string::npos);
+  EXPECT_NE(readme.str().find("```\n" + KeysMatchText() + "```\n"), std::string::npos);
 }
 
 TEST(PasswordLine, IsTheFirstLineWithoutItsLineEnd) {
