@@ -28,9 +28,9 @@
 #include "join/in_server_join.h"
 #include "join/join_preview.h"
 #include "join/join_run.h"
-#include "join/server_join_sql.h"
 #include "oracle/catalogue.h"
 #include "oracle/identifier.h"
+#include "oracle/server_leaves.h"
 #include "support/standin.h"
 
 namespace {
@@ -118,7 +118,8 @@ long missingRows(varnolt::db::OdbcConnection& server, const std::string& serverJ
     columns.clear();
     for (const std::string& column : varnolt::oracle::TableColumnNames(server, serverJoin)) {
       if (!columns.empty()) columns += ", ";
-      columns += varnolt::join::ServerTextForm(varnolt::oracle::Dialect::StandIn, "s", column);
+      columns += varnolt::oracle::ServerLeaves(varnolt::oracle::Dialect::StandIn, varnolt::db::ValueMode::Text)
+                     ->text("s", {.name = column});
     }
   }
   auto rows = server.query("SELECT count(*) FROM (SELECT " + columns + " FROM " + QuoteOracleName(serverJoin) +

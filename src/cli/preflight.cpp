@@ -10,10 +10,10 @@
 #include "join/result_columns.h"
 #include "join/result_names.h"
 #include "oracle/catalogue.h"
-#include "oracle/column_types.h"
 #include "oracle/dialect.h"
 #include "oracle/oracle_connection.h"
 #include "oracle/schema_table.h"
+#include "oracle/table_columns.h"
 #include "oracle/typed_columns.h"
 #include "staging/staging_lock.h"
 

@@ -8,6 +8,7 @@
 
 #include "cli/command_failure.h"
 #include "cli/stop_signal.h"
+#include "core/refusal.h"
 #include "core/thousands.h"
 #include "join/join_preview.h"
 #include "oracle/oracle_connection.h"
@@ -56,7 +57,9 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, s
   try {
     db::OdbcConnection server = oracle::OpenOracle(login);
     preview = join::PreviewJoin(server, options.spec.a, options.spec.b, options.spec.kind, options.spec.options,
-                                StopRequested);
+                                options.spec.values, StopRequested);
+  } catch (const core::Refusal& refused) {
+    throw CommandFailure(kExitFailed, refused.what());
   } catch (const std::exception& failure) {
     // A stop cancels the server's count, which then fails.
     if (!StopRequested()) throw CommandFailure(kExitFailed, std::string("the preview failed: ") + failure.what());

@@ -8,6 +8,7 @@ std::string StepWords(join::JoinStep step, const RunNames& names) {
   const std::string staging = "the staging file " + names.staging;
   switch (step) {
     case JoinStep::WorkBegins: return "starting the run";
+    case JoinStep::ReadTables: return "reading the columns of " + names.tableA + " and " + names.tableB;
     case JoinStep::CheckKeys: return "checking the key values of " + names.tableA + " and " + names.tableB;
     case JoinStep::CopyFirst: return "copying " + names.tableA + " into " + staging;
     case JoinStep::CopySecond: return "copying " + names.tableB + " into " + staging;

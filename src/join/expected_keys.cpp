@@ -1,12 +1,9 @@
 #include "join/expected_keys.h"
 
-#include <optional>
-
 #include "core/refusal.h"
 #include "db/cancel_when.h"
-#include "join/server_join_tables.h"
-#include "oracle/dialect.h"
-#include "oracle/oracle_connection.h"
+#include "oracle/server_leaves.h"
+#include "plan/join_statements.h"
 
 namespace varnolt::join {
 namespace {
@@ -30,44 +27,46 @@ std::string KeyRepeatsRefusal(bool sideA, const JoinSide& side, const KeyRepeats
          " rows, and the expected " + std::string(core::ExpectationName(expectation)) + " join allows none there";
 }
 
-void CheckExpectedKeys(const JoinRequest& request, const std::function<bool()>& stopSignalled) {
-  const core::Expectation expectation = request.options.expect;
-  if (!core::UniqueKeysInA(expectation) && !core::UniqueKeysInB(expectation)) return;
-  const db::OdbcConnection::Options longStatements{.loginTimeoutSeconds = std::nullopt,
-                                                   .queryTimeoutSeconds = oracle::kLongStatementSeconds};
-  db::OdbcConnection serverA = oracle::OpenOracle(request.login, longStatements);
-  std::optional<db::OdbcConnection> ownServerB;
-  if (request.loginB) ownServerB.emplace(oracle::OpenOracle(*request.loginB, longStatements));
-  db::OdbcConnection& serverB = ownServerB ? *ownServerB : serverA;
-  ServerJoinTables join =
-      ReadServerJoinTables(serverA, serverB, request.a, request.b, request.kind, request.options, request.values);
+KeyRepeats FindKeyRepeats(db::OdbcConnection& server, const BoundJoin& join, bool sideA) {
+  // Each side's statement speaks the language of the server that holds its table.
+  const auto leaves = oracle::ServerLeaves(sideA ? join.dialectA : join.dialectB, join.plan.values);
+  const std::size_t keys = join.plan.keys.size();
+  auto rows = server.query(plan::KeyRepeats(join.plan, *leaves, sideA));
+  KeyRepeats repeats;
+  if (!rows->next()) return repeats;
+  for (std::size_t i = 0; i < keys; ++i) repeats.mostRepeated.push_back(rows->value(static_cast<int>(i)));
+  repeats.mostRows = std::stoll(std::string(rows->text(static_cast<int>(keys))));
+  return repeats;
+}
+
+void CheckExpectedKeys(const BoundJoin& join, core::Expectation expectation, JoinSessions& sessions,
+                       const std::function<bool()>& stopSignalled) {
   for (const bool sideA : {true, false}) {
     if (!(sideA ? core::UniqueKeysInA(expectation) : core::UniqueKeysInB(expectation))) continue;
-    db::OdbcConnection& server = sideA ? serverA : serverB;
-    // Each side's statement speaks the language of the server that holds its table.
-    join.dialect = oracle::DialectOf(server.serverInfo());
+    db::OdbcConnection& server = sideA ? sessions.a() : sessions.b();
     KeyRepeats repeats;
     {
       const db::CancelWhen cancelOnStop(server, stopSignalled);
       repeats = FindKeyRepeats(server, join, sideA);
     }
-    if (repeats.mostRows > 0)
-      throw core::Refusal(KeyRepeatsRefusal(sideA, sideA ? request.a : request.b, repeats, expectation));
+    if (repeats.mostRows > 0) {
+      const plan::PlanSide& side = sideA ? join.plan.a : join.plan.b;
+      JoinSide named{.table = side.table, .fields = {}, .owner = side.owner};
+      for (std::size_t pair = 0; pair < side.keys.size(); ++pair) named.fields.push_back(side.key(pair).name);
+      throw core::Refusal(KeyRepeatsRefusal(sideA, named, repeats, expectation));
+    }
   }
 }
 
-void RunKeyCheck(const JoinRequest& request, JoinReport& report, RunTrap& trap) {
+void RunKeyCheck(const JoinRequest& request, const BoundJoin& join, JoinSessions& sessions, JoinReport& report,
+                 RunTrap& trap) {
   if (request.options.expect == core::Expectation::Any) return;
   report.stageStarted(JoinStage::KeyCheck);
   trap.run(JoinStep::CheckKeys, [&] {
     try {
-      CheckExpectedKeys(request, [&report] { return report.stopSignalled(); });
-    } catch (const core::Refusal& refused) {
-      StepFailure failure;
-      failure.step = JoinStep::CheckKeys;
-      failure.text = refused.what();
-      failure.refusal = true;
-      throw StepFailed(failure);
+      CheckExpectedKeys(join, request.options.expect, sessions, [&report] { return report.stopSignalled(); });
+    } catch (const core::Refusal&) {
+      throw;
     } catch (...) {
       // A stop cancels the server's count, which then fails.
       if (report.stopRequested()) throw core::WorkStopped();

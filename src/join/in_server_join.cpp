@@ -1,8 +1,9 @@
 #include "join/in_server_join.h"
 
-#include <algorithm>
 #include <future>
-#include <stdexcept>
+#include <optional>
+
+#include "core/refusal.h"
 
 #include "db/cancel_when.h"
 #include "join/expected_keys.h"
@@ -11,8 +12,9 @@
 #include "join/join_steps.h"
 #include "join/result_placement.h"
 #include "join/run_trap.h"
-#include "join/server_join_sql.h"
-#include "join/server_join_tables.h"
+#include "join/join_sessions.h"
+#include "oracle/server_leaves.h"
+#include "plan/join_statements.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
 
@@ -20,29 +22,28 @@ namespace varnolt::join {
 
 using core::NoEvents;
 
-InServerJoinStatements BuildInServerJoin(const std::string& target, const ServerJoinTables& join,
-                                         const std::function<std::string()>& suffix,
-                                         const std::vector<db::TypedColumn>& types) {
-  const std::vector<core::PlannedColumn> plan = ServerResultPlan(join);
+InServerJoinStatements BuildInServerJoin(const std::string& target, const BoundJoin& join,
+                                         const std::function<std::string()>& suffix) {
   InServerJoinStatements statements;
-  statements.columns = ResultColumnNames(core::PlannedNames(plan), suffix);
-  if (join.values == db::ValueMode::Text) {
-    statements.create = OracleCreateStatement(join.dialect, target, statements.columns);
+  statements.columns = ResultColumnNames(core::PlannedNames(join.plan.columns), suffix);
+  if (join.plan.values == db::ValueMode::Text) {
+    statements.create = OracleCreateStatement(join.dialectA, target, statements.columns);
   } else {
-    const auto middle = types.begin() + static_cast<std::ptrdiff_t>(std::min(join.columnsA.size(), types.size()));
-    statements.create = TypedCreateStatement(
-        target, statements.columns, PlannedTypes(plan, {types.begin(), middle}, {middle, types.end()}, join.a.fields));
+    statements.create = TypedCreateStatement(target, statements.columns, ResultTypes(join));
   }
-  statements.fill = "INSERT INTO " + oracle::QuoteOracleName(target) + " " + ServerDistinctJoin(join);
+  const auto leaves = oracle::ServerLeaves(join.dialectA, join.plan.values);
+  statements.fill = "INSERT INTO " + oracle::QuoteOracleName(target) + " " + plan::DistinctJoin(join.plan, *leaves);
   return statements;
 }
 
 InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a,
                                         const JoinSide& b, const std::function<std::string()>& suffix, JoinKind kind,
                                         db::ValueMode values, const core::JoinOptions& options) {
-  std::vector<db::TypedColumn> types;
-  return BuildInServerJoin(target, ReadServerJoinTables(server, server, a, b, kind, options, values, &types), suffix,
-                           types);
+  return BuildInServerJoin(
+      target,
+      BindJoin(server, server, {.a = a, .b = b, .kind = kind, .options = options, .values = values},
+               oracle::ValuesMadeBy::Server),
+      suffix);
 }
 
 namespace {
@@ -69,12 +70,19 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
 
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core::EventYield& events,
                             std::chrono::milliseconds yieldInterval) {
-  JoinSpec inServer = request;
-  inServer.inServer = true;
-  if (const std::optional<RefusedCombination> refused = RefusedCombinationOf(inServer, SpecUse::Run))
-    throw std::invalid_argument(RefusalReason(*refused));
   return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
-    RunKeyCheck(request, report, trap);
+    std::optional<JoinSessions> sessions;
+    BoundJoin join;
+    trap.run(JoinStep::ReadTables, [&] {
+      JoinSpec inServer = request;
+      inServer.inServer = true;
+      if (const std::optional<RefusedCombination> refused = RefusedCombinationOf(inServer, SpecUse::Run))
+        throw core::Refusal(RefusalReason(*refused));
+      sessions.emplace(request.login, std::nullopt);
+      join = BindJoin(sessions->a(), sessions->a(), ShapeOf(request), oracle::ValuesMadeBy::Server);
+    });
+    RunKeyCheck(request, join, *sessions, report, trap);
+    sessions.reset();
     trap.run(JoinStep::AskName, [&] { outcome.resultName = request.resultName(); });
     if (outcome.resultName.empty()) return;
     report.stageStarted(JoinStage::ServerTable);
@@ -83,8 +91,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
     PlaceResult(request, report, trap, outcome, longStatements, [&](db::OdbcConnection& server, WorkTable& work) {
       InServerJoinStatements statements;
       trap.run(JoinStep::MakeWorkTable, [&] {
-        statements = ReadInServerJoin(server, work.name(), request.a, request.b, request.suffix, request.kind,
-                                      request.values, request.options);
+        statements = BuildInServerJoin(work.name(), join, request.suffix);
         work.createWith(statements.columns, [&](const std::string&) { server.execute(statements.create); });
       });
       WorkTableFill filled;

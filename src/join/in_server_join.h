@@ -10,7 +10,7 @@
 #include "join/join_report.h"
 #include "join/join_request.h"
 #include "join/join_run.h"
-#include "join/server_join_sql.h"
+#include "join/bound_join.h"
 #include "join/work_table.h"
 #include "oracle/dialect.h"
 
@@ -42,14 +42,12 @@ struct InServerJoinStatements {
   std::string fill;
 };
 
-// Builds the statements from the join's tables and columns; suffix is asked afresh for
-// every duplicate column name. A typed join's columns keep types (A's columns' then B's).
-InServerJoinStatements BuildInServerJoin(const std::string& target, const ServerJoinTables& join,
-                                         const std::function<std::string()>& suffix,
-                                         const std::vector<db::TypedColumn>& types = {});
+// Builds the statements from the bound join; suffix is asked afresh for every duplicate
+// column name. A typed join's columns keep their types.
+InServerJoinStatements BuildInServerJoin(const std::string& target, const BoundJoin& join,
+                                         const std::function<std::string()>& suffix);
 
-// Reads both tables' columns (typed, their types, refusing a type it cannot keep) and
-// builds the statements that make the table target and fill it with the join.
+// Binds the join of a and b, both read with server, and builds its statements.
 InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::string& target, const JoinSide& a,
                                         const JoinSide& b, const std::function<std::string()>& suffix, JoinKind kind,
                                         db::ValueMode values = db::ValueMode::Text,
@@ -59,8 +57,8 @@ InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::s
 // (RunKeyCheck), asks for the result's name, has the server join the tables into a work
 // table and puts it in place as the staging path does (PlaceResult). Nothing passes
 // through the staging file or the program. The first failing step is reported and ends
-// the run. Both tables must be read with login A: a request with loginB throws
-// std::invalid_argument before anything is done. While the server fills the table, the
+// the run. Both tables must be read with login A: a request with loginB is refused before
+// anything is done. While the server fills the table, the
 // front end's events run once per yieldInterval, and a stop it asks for then cancels the
 // server's statement.
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core::EventYield& events,

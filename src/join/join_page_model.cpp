@@ -44,10 +44,9 @@ JoinPageModel::Recount JoinPageModel::recount(const PageSnapshot& page) {
     asked_.reset();
     return {Line::ChooseKeys, {}};
   }
-  // A count writes nothing: only the tables, their keys and how they match are asked.
+  // A count writes nothing: where the result would be made has no say in it.
   JoinSpec counted = choices;
   counted.inServer = false;
-  counted.values = db::ValueMode::Text;
   if (RefusedCombinationOf(counted, SpecUse::Count) == RefusedCombination::SecondLoginCount) {
     asked_.reset();
     return {Line::OneDatabase, {}};
@@ -56,7 +55,8 @@ JoinPageModel::Recount JoinPageModel::recount(const PageSnapshot& page) {
                          {*page.table1, choices.a.fields, choices.a.owner},
                          {*page.table3, choices.b.fields, choices.b.owner},
                          choices.kind,
-                         choices.options};
+                         choices.options,
+                         choices.values};
   if (asked_ == question) return {Line::Unchanged, {}};
   asked_ = question;
   return {Line::Count, std::move(question)};

@@ -31,6 +31,8 @@ struct MatchQuestion {
   JoinSide b;
   JoinKind kind = JoinKind::Full;
   core::JoinOptions options = {};
+  // Keys compare as a run of this value mode compares them.
+  db::ValueMode values = db::ValueMode::Text;
 
   bool operator==(const MatchQuestion&) const = default;
 };

@@ -1,82 +1,53 @@
 #include "join/join_preview.h"
 
+#include <map>
+
+#include "core/text_case.h"
 #include "db/cancel_when.h"
 #include "db/db_error.h"
-#include "join/key_groups.h"
-#include "join/server_join_sql.h"
-#include "join/server_join_tables.h"
-#include "oracle/key_comparison.h"
+#include "oracle/server_leaves.h"
+#include "plan/join_statements.h"
 
 namespace varnolt::join {
-namespace {
 
-std::int64_t Count(db::Recordset& row, int column) {
-  if (row.isNull(column)) return 0;
-  return std::stoll(std::string(row.text(column)));
-}
-
-}  // namespace
-
-std::string BuildJoinPreviewQuery(const ServerJoinTables& join) {
-  // Built first: it refuses keys that do not pair up.
-  const std::string distinct = "SELECT COUNT(*) AS n FROM (" + ServerDistinctJoin(join) + ") j";
-  const JoinKind kind = join.kind;
-  const std::size_t keys = join.a.fields.size();
-  const bool nullsMatch = join.options.matching.nullsMatch;
-  std::string pairs;
-  for (std::size_t i = 1; i <= keys; ++i) {
-    const std::string kv = ".kv" + std::to_string(i);
-    pairs += (i > 1 ? " AND " : "") + oracle::KeysEqual(join.dialect, "ka" + kv, "kb" + kv, nullsMatch, true);
-  }
-  // The groups whose rows the join keeps: matched ones unless it is an anti join, the
-  // others by the kind.
-  std::string kept = "1 = 1";
-  if (!KeepsUnmatchedA(kind)) kept = "kb.n IS NOT NULL";
-  if (!KeepsUnmatchedB(kind)) kept = KeepsUnmatchedA(kind) ? "ka.n IS NOT NULL" : "ka.n * kb.n IS NOT NULL";
-  if (!KeepsMatched(kind)) kept = KeepsUnmatchedA(kind) ? "kb.n IS NULL" : "ka.n IS NULL";
-  // The rows of the join one group makes; unless nulls match, each row of a key with a
-  // null part is a key value of its own.
-  std::string groupRows = "COALESCE(ka.n, 1) * COALESCE(kb.n, 1)";
-  if (!nullsMatch)
-    groupRows = "CASE WHEN " + KeyHasNullPart("ka", keys) + " AND " + KeyHasNullPart("kb", keys) + " THEN 1 ELSE " +
-                groupRows + " END";
-  const auto repeated = [&](const std::string& groups) {
-    const std::string repeats = groups + ".n > 1 AND " + IsOneKeyValue(join, groups);
-    return " SUM(CASE WHEN " + repeats + " THEN 1 END) AS repeated_" + groups.substr(1) + ", MAX(CASE WHEN " +
-           repeats + " THEN " + groups + ".n END) AS most_" + groups.substr(1) + ",";
+JoinPreview CountJoin(db::OdbcConnection& server, const BoundJoin& join, const std::function<bool()>& stopSignalled) {
+  const auto leaves = oracle::ServerLeaves(join.dialectA, join.plan.values);
+  const std::string sql = plan::PreviewCounts(join.plan, *leaves);
+  // On big tables the server counts for a long time; a stop must not wait for it.
+  const db::CancelWhen cancelOnStop(server, stopSignalled);
+  auto row = server.query(sql);
+  if (!row->next()) throw db::DbError("The server returned no counts for the join preview");
+  std::map<std::string, std::int64_t> counts;
+  // Sums over no rows are NULL: nothing counted. Oracle names the columns upper case.
+  for (int i = 0; i < row->columnCount(); ++i)
+    counts[core::ToLower(row->columnName(i))] = row->isNull(i) ? 0 : std::stoll(std::string(row->text(i)));
+  const auto count = [&](const char* name) {
+    const auto found = counts.find(name);
+    if (found == counts.end()) throw db::DbError(std::string("The join preview has no count ") + name);
+    return found->second;
   };
-  // The counts by key need only the keys; the duplicates (above) need every column.
-  const std::string byKey =
-      "SELECT SUM(ka.n) AS rows_a, SUM(kb.n) AS rows_b,"
-      " SUM(CASE WHEN " + KeyHasNullPart("ka", keys) + " THEN ka.n END) AS null_a,"
-      " SUM(CASE WHEN " + KeyHasNullPart("kb", keys) + " THEN kb.n END) AS null_b,"
-      " SUM(ka.n * kb.n) AS matched,"
-      " SUM(CASE WHEN kb.n IS NOT NULL THEN ka.n END) AS matched_a,"
-      " SUM(CASE WHEN ka.n IS NOT NULL THEN kb.n END) AS matched_b," +
-      (KeepsUnmatchedA(kind) ? " SUM(CASE WHEN kb.n IS NULL THEN ka.n END)" : " 0") + " AS only_a," +
-      (KeepsUnmatchedB(kind) ? " SUM(CASE WHEN ka.n IS NULL THEN kb.n END)" : " 0") + " AS only_b," +
-      repeated("ka") + repeated("kb") +
-      " MAX(CASE WHEN " + kept + " THEN " + groupRows + " END) AS largest"
-      " FROM ka FULL OUTER JOIN kb ON " + pairs;
-  // The key groups first: a statement shown cut short, as a server lists its sessions'
-  // statements, still names the tables it counts.
-  return "WITH ka AS (" + KeyGroupsQuery(join, true) + "), kb AS (" + KeyGroupsQuery(join, false) +
-         ") SELECT k.rows_a, k.rows_b, k.null_a, k.null_b, k.matched, k.only_a, k.only_b, d.n, k.largest,"
-         " k.repeated_a, k.most_a, k.repeated_b, k.most_b, k.matched_a, k.matched_b FROM (" +
-         byKey + ") k CROSS JOIN (" + distinct + ") d";
+  return {.rowsA = count("rows_a"),
+          .rowsB = count("rows_b"),
+          .nullKeysA = count("null_a"),
+          .nullKeysB = count("null_b"),
+          .matchedRows = count("matched"),
+          .onlyA = count("only_a"),
+          .onlyB = count("only_b"),
+          .resultRows = count("result_rows"),
+          .largestKeyRows = count("largest"),
+          .repeatedKeysA = count("repeated_a"),
+          .mostRepeatedRowsA = count("most_a"),
+          .repeatedKeysB = count("repeated_b"),
+          .mostRepeatedRowsB = count("most_b"),
+          .matchedA = count("matched_a"),
+          .matchedB = count("matched_b")};
 }
 
 JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b, JoinKind kind,
-                        const core::JoinOptions& options, std::function<bool()> stopSignalled) {
-  // On big tables the server counts for a long time; a stop must not wait for it.
-  const db::CancelWhen cancelOnStop(server, std::move(stopSignalled));
-  auto row = server.query(
-      BuildJoinPreviewQuery(ReadServerJoinTables(server, server, a, b, kind, options, db::ValueMode::Text)));
-  if (!row->next()) throw db::DbError("The server returned no counts for the join preview");
-  // Sums over no rows are NULL: nothing counted.
-  return {Count(*row, 0), Count(*row, 1),  Count(*row, 2),  Count(*row, 3),  Count(*row, 4),
-          Count(*row, 5), Count(*row, 6),  Count(*row, 7),  Count(*row, 8),  Count(*row, 9),
-          Count(*row, 10), Count(*row, 11), Count(*row, 12), Count(*row, 13), Count(*row, 14)};
+                        const core::JoinOptions& options, db::ValueMode values, std::function<bool()> stopSignalled) {
+  const BoundJoin join = BindJoin(server, server, {.a = a, .b = b, .kind = kind, .options = options, .values = values},
+                                  oracle::ValuesMadeBy::Server);
+  return CountJoin(server, join, stopSignalled);
 }
 
 }  // namespace varnolt::join

@@ -9,7 +9,8 @@
 #include "core/join_kind.h"
 #include "core/join_options.h"
 #include "join/join_request.h"
-#include "join/server_join_sql.h"
+#include "db/value_mode.h"
+#include "join/bound_join.h"
 
 namespace varnolt::join {
 
@@ -51,15 +52,16 @@ struct JoinPreview {
   bool operator==(const JoinPreview&) const = default;
 };
 
-// The one query that counts all of the preview.
-// Throws std::invalid_argument unless the sides have as many keys as each other, at least one.
-std::string BuildJoinPreviewQuery(const ServerJoinTables& join);
-
-// Counts the join of a and b on the server; writes nothing. stopSignalled is asked from
-// a watcher thread while the server counts: once it is true the count is cancelled, and
-// the server's DbError comes out.
+// Counts the join of a and b on the server, keys compared as a run of that value mode
+// compares them; writes nothing. stopSignalled is asked from a watcher thread while the
+// server counts: once it is true the count is cancelled, and the server's DbError comes
+// out. Throws core::Refusal for a request the tables cannot serve (bound_join.h).
 JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b,
                         JoinKind kind = JoinKind::Full, const core::JoinOptions& options = {},
+                        db::ValueMode values = db::ValueMode::Text,
                         std::function<bool()> stopSignalled = [] { return false; });
+
+// The counts of a bound join, by the server that holds both tables.
+JoinPreview CountJoin(db::OdbcConnection& server, const BoundJoin& join, const std::function<bool()>& stopSignalled);
 
 }  // namespace varnolt::join

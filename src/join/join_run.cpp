@@ -4,19 +4,20 @@
 #include <vector>
 
 #include "db/sqlite_connection.h"
+#include "join/bound_join.h"
 #include "join/expected_keys.h"
+#include "join/join_sessions.h"
 #include "join/result_columns.h"
 #include "join/join_steps.h"
 #include "join/run_trap.h"
 #include "join/result_writer.h"
 #include "core/result_plan.h"
-#include "oracle/column_types.h"
-#include "oracle/oracle_connection.h"
-#include "oracle/typed_columns.h"
+#include "plan/join_statements.h"
 #include "staging/outer_join_query.h"
 #include "staging/recorded_types.h"
 #include "staging/staged_columns.h"
 #include "staging/staging_database.h"
+#include "staging/staging_leaves.h"
 #include "staging/staging_lock.h"
 #include "staging/table_copy.h"
 
@@ -36,7 +37,7 @@ class JoinSteps {
   // Each phase feeds the next: the first failed step ends the run, so that nothing is
   // joined from a half copy or written from a half-stored result.
   void run() {
-    RunKeyCheck(request_, report_, trap_);
+    bindTables();
     copyBothTables();
     retypeJoinFields();
     openStaging();
@@ -49,18 +50,22 @@ class JoinSteps {
   }
 
  private:
+  // The tables read and the request checked before anything is copied; the sessions that
+  // read them also count the keys of an expected join, then end.
+  void bindTables() {
+    std::optional<JoinSessions> sessions;
+    trap_.run(JoinStep::ReadTables, [&] {
+      sessions.emplace(request_.login, request_.loginB);
+      bound_ = BindJoin(sessions->a(), sessions->b(), ShapeOf(request_), oracle::ValuesMadeBy::Driver);
+    });
+    RunKeyCheck(request_, bound_, *sessions, report_, trap_);
+  }
+
   void copyBothTables() {
     stage(JoinStage::FirstCopy, [&] {
       trap_.run(JoinStep::CopyFirst, [&] {
         lock_.emplace(request_.stagingPath);
         staging::MakeStagingFilePrivate(request_.stagingPath);
-        // A column of table B whose type cannot be kept is named before table A is
-        // copied; table A's copy reads its types before its first row.
-        if (request_.values == db::ValueMode::Typed) {
-          db::OdbcConnection serverB = oracle::OpenOracle(request_.loginB.value_or(request_.login));
-          oracle::RefuseColumnsTheRunCannotCarry(serverB, request_.b.owner, request_.b.table, request_.values,
-                                                 oracle::ValuesMadeBy::Driver);
-        }
         stagedA_ = oracle::CopyTableToStaging(request_.login, {request_.a.owner, request_.a.table}, kFirstTable,
                                               request_.stagingPath, yield_, request_.values);
       });
@@ -100,52 +105,41 @@ class JoinSteps {
   void prepareJoin() {
     stage(JoinStage::JoinQuery, [&] {
       trap_.run(JoinStep::BuildQuery, [&] {
-        staging::StagedJoin join{.tableA = kFirstTable,
-                                 .tableB = kSecondTable,
-                                 .columnsA = {},
-                                 .columnsB = {},
-                                 .fieldsA = keysA_,
-                                 .fieldsB = keysB_,
-                                 .kind = request_.kind,
-                                 .matching = request_.options.matching,
-                                 .sameKindPairs = {},
-                                 .textPairs = {}};
-        std::vector<db::TypedColumn> typesA, typesB;
-        if (request_.values == db::ValueMode::Typed) {
-          typesA = staging::RecordedColumnTypes(staging_, kFirstTable);
-          typesB = staging::RecordedColumnTypes(staging_, kSecondTable);
-          join.sameKindPairs = db::SameKindPairs(typesA, join.fieldsA, typesB, join.fieldsB);
-          join.textPairs = db::TextKeyPairs(typesA, join.fieldsA, typesB, join.fieldsB);
-        }
-        if (request_.options.plain() && core::KeepsMatched(request_.kind)) {
-          query_ = staging::BuildOuterJoinQuery(kFirstTable, join.fieldsA, kSecondTable, join.fieldsB, request_.kind,
-                                                join.sameKindPairs);
-          plannedNames_ = staging::ServerNames(stagedA_, stagedB_);
-          joinTypes_ = typesA;
-          joinTypes_.insert(joinTypes_.end(), typesB.begin(), typesB.end());
-          return;
-        }
         const auto names = [](const std::vector<staging::StagedColumn>& staged, bool server) {
           std::vector<std::string> list;
           for (const staging::StagedColumn& column : staged) list.push_back(server ? column.serverName : column.stagingName);
           return list;
         };
-        join.columnsA = names(stagedA_, false);
-        join.columnsB = names(stagedB_, false);
-        // Chosen columns are named as the server names them; the plan's positions serve both.
-        const std::vector<core::PlannedColumn> plan =
-            core::PlanResultColumns(request_.kind, request_.options, names(stagedA_, true), names(stagedB_, true),
-                                    request_.a.fields, request_.b.fields);
-        query_ = staging::BuildShapedJoinQuery(join, plan);
-        plannedNames_ = core::PlannedNames(plan);
-        if (request_.values == db::ValueMode::Typed) joinTypes_ = PlannedTypes(plan, typesA, typesB, join.fieldsA);
-        // Loose keys are found through an index on their loose text, as plain keys on theirs:
-        // on the table the join looks partners up in, B's but for the rows of B alone.
-        if (request_.options.matching.loose()) {
-          const bool inA = request_.kind == JoinKind::BOnly;
-          for (std::size_t i = 0; i < join.fieldsA.size(); ++i)
+        const plan::JoinPlan plan = plan::Renamed(bound_.plan, kFirstTable, names(stagedA_, false), kSecondTable,
+                                                  names(stagedB_, false));
+        const bool typed = request_.values == db::ValueMode::Typed;
+        std::vector<db::TypedColumn> typesA, typesB;
+        if (typed) {
+          typesA = staging::RecordedColumnTypes(staging_, kFirstTable);
+          typesB = staging::RecordedColumnTypes(staging_, kSecondTable);
+        }
+        if (request_.options.plain() && core::KeepsMatched(request_.kind) && !plan::AnyPaddedKey(plan)) {
+          std::vector<bool> sameKindPairs;
+          if (typed)
+            for (const plan::KeyCondition& key : plan.keys) sameKindPairs.push_back(key.raw);
+          query_ = staging::BuildOuterJoinQuery(kFirstTable, keysA_, kSecondTable, keysB_, request_.kind, sameKindPairs);
+          plannedNames_ = staging::ServerNames(stagedA_, stagedB_);
+          joinTypes_ = typesA;
+          joinTypes_.insert(joinTypes_.end(), typesB.begin(), typesB.end());
+          return;
+        }
+        const staging::StagingLeaves leaves(request_.values);
+        query_ = plan::DistinctJoin(plan, leaves);
+        plannedNames_ = core::PlannedNames(plan.columns);
+        if (typed) joinTypes_ = PlannedTypes(plan.columns, typesA, typesB, keysA_);
+        // Keys compared as something other than the column itself are found through an
+        // index on that expression, as plain keys through theirs: on the table the join
+        // looks partners up in, B's but for the rows of B alone.
+        const bool inA = request_.kind == JoinKind::BOnly;
+        for (std::size_t i = 0; i < plan.keys.size(); ++i) {
+          if (plan.keys[i].loose.loose() || plan.keys[i].padded)
             staging::IndexStagingExpression(staging_, inA ? kFirstTable : kSecondTable,
-                                            staging::StagedKey(join, inA, i, staging::KeyColumn::Bare));
+                                            plan::SideKey(plan, leaves, inA, i, ""));
         }
       });
       trap_.run(JoinStep::PrepareJoin, [&] { staging_.prepare(query_); });
@@ -181,6 +175,7 @@ class JoinSteps {
   core::ThrottledYield& yield_;
   JoinOutcome& outcome_;
   RunTrap& trap_;
+  BoundJoin bound_;
   std::optional<staging::StagingLock> lock_;  // held to the end of the run
   db::SqliteConnection staging_;
   std::string query_;

@@ -6,6 +6,7 @@ int WindowLine(JoinStep step) {
   switch (step) {
     case JoinStep::WorkBegins: return 122;
     // Read from the server before the first copy, on the line that starts reading the tables.
+    case JoinStep::ReadTables: return 124;
     case JoinStep::CheckKeys: return 124;
     case JoinStep::CopyFirst: return 124;
     case JoinStep::CopySecond: return 126;

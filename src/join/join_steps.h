@@ -8,6 +8,7 @@ namespace varnolt::join {
 // ends the run.
 enum class JoinStep {
   WorkBegins,          // long work begins
+  ReadTables,          // the tables' columns and types read, and the join checked against them
   CheckKeys,           // key values found not to repeat where the expected join allows none
   CopyFirst,           // the staging file locked (made when missing), the first table copied into it
   CopySecond,          // the second table copied into staging

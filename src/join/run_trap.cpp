@@ -1,5 +1,6 @@
 #include "join/run_trap.h"
 
+#include "core/refusal.h"
 #include "db/db_error.h"
 
 namespace varnolt::join {
@@ -10,6 +11,13 @@ StepFailure RunTrap::FailureOf(JoinStep step, std::exception_ptr thrown, oracle:
   } catch (const StepFailed& failed) {
     StepFailure failure = failed.failure();
     failure.step = step;
+    return failure;
+  } catch (const core::Refusal& refused) {
+    // A reason the user can act on, whole: the step did not go wrong.
+    StepFailure failure;
+    failure.step = step;
+    failure.text = refused.what();
+    failure.refusal = true;
     return failure;
   } catch (const db::DbError& error) {
     return {step, error.what(), error.sqlState(), error.nativeError(), oracle::KindOf(error, dialect), {}};

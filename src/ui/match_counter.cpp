@@ -59,7 +59,7 @@ class MatchCounter::Count : public std::enable_shared_from_this<Count> {
     if (stopped_) return;
     try {
       db::OdbcConnection server = oracle::OpenOracle(question.login);
-      hand(join::PreviewJoin(server, question.a, question.b, question.kind, question.options,
+      hand(join::PreviewJoin(server, question.a, question.b, question.kind, question.options, question.values,
                              [this] { return stopped_.load(); }));
     } catch (const std::exception& failure) {
       hand(std::string(failure.what()));

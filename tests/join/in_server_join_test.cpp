@@ -10,6 +10,7 @@
 #include "join/in_server_join_into.h"
 #include "join/join_tables.h"
 #include "oracle/identifier.h"
+#include "support/bound_tables.h"
 #include "support/scripted_dialogs.h"
 
 // The join computed by the server itself must give the very table the staging path
@@ -29,7 +30,7 @@ TEST(BuildInServerJoin, QuotesEveryNameAndNamesTheColumnsAsTheStagingPathDoes) {
     const char* label;
     std::string target;
     JoinSide a, b;
-    ServerColumns columnsA, columnsB;
+    Names columnsA, columnsB;
     Names columns;
     std::string create, fill;
   };
@@ -76,7 +77,8 @@ TEST(BuildInServerJoin, QuotesEveryNameAndNamesTheColumnsAsTheStagingPathDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const auto statements = BuildInServerJoin(
-        c.target, {.a = c.a, .b = c.b, .columnsA = c.columnsA, .columnsB = c.columnsB}, [] { return "1"; });
+        c.target, test::BoundText({.a = c.a, .b = c.b}, test::NamedColumns(c.columnsA), test::NamedColumns(c.columnsB)),
+        [] { return "1"; });
     EXPECT_EQ(statements.columns, c.columns);
     EXPECT_EQ(statements.create, c.create);
     EXPECT_EQ(statements.fill, c.fill);
@@ -87,7 +89,10 @@ TEST(BuildInServerJoin, AsksTheSuffixAfreshForEachDuplicate) {
   int asked = 0;
   const auto suffix = [&asked] { return "_" + std::to_string(++asked); };
   const auto statements = BuildInServerJoin(
-      "R", {.a = {"A", {"ID"}}, .b = {"B", {"id"}}, .columnsA = {"ID", "V"}, .columnsB = {"id", "v", "W"}}, suffix);
+      "R",
+      test::BoundText({.a = {"A", {"ID"}}, .b = {"B", {"id"}}}, test::NamedColumns({"ID", "V"}),
+                      test::NamedColumns({"id", "v", "W"})),
+      suffix);
   EXPECT_EQ(statements.columns, (Names{"ID", "V", "id_1", "v_2", "W"}));
   EXPECT_EQ(asked, 2);
   EXPECT_NE(statements.create.find(R"("id_1" VARCHAR(2000),"v_2" VARCHAR(2000))"), std::string::npos)

@@ -13,6 +13,7 @@
 #include "join/server_batch.h"
 #include "oracle/catalogue.h"
 #include "staging/staging_database.h"
+#include "support/bound_tables.h"
 #include "support/scripted_dialogs.h"
 #include "support/statement_shape.h"
 
@@ -46,7 +47,9 @@ TEST(ResultStatements, QuoteEveryNameAndGiveThePlainShapeForPlainNames) {
 // length counts bytes unless told otherwise.
 TEST(ResultStatements, TextColumnsHold2000CharactersOnEitherServer) {
   const auto inServer = [](oracle::Dialect dialect) {
-    return BuildInServerJoin("R", {.dialect = dialect, .a = {"A", {"K"}}, .b = {"B", {"K"}}, .columnsA = {"K"}, .columnsB = {"K"}},
+    return BuildInServerJoin("R",
+                             test::BoundText({.a = {"A", {"K"}}, .b = {"B", {"K"}}}, test::NamedColumns({"K"}),
+                                             test::NamedColumns({"K"}), dialect),
                              [] { return "1"; })
         .create;
   };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "oracle/column_types.h"
+#include "oracle/table_columns.h"
 #include "support/server_tables.h"
 #include "support/standin.h"
 

@@ -1,0 +1,98 @@
+#include "oracle/table_columns.h"
+
+#include "core/refusal.h"
+#include "oracle/catalogue_statements.h"
+#include "oracle/column_types.h"
+#include "oracle/dialect.h"
+#include "oracle/schema_table.h"
+#include "oracle/standin_dialect.h"
+#include "oracle/typed_columns.h"
+
+namespace varnolt::oracle {
+namespace {
+
+std::optional<long long> NumberOrNone(const db::Recordset& row, int column) {
+  if (row.isNull(column)) return std::nullopt;
+  return std::stoll(std::string(row.text(column)));
+}
+
+std::string TextOrEmpty(const db::Recordset& row, int column) {
+  return row.isNull(column) ? std::string() : std::string(row.text(column));
+}
+
+TableColumn OracleTableColumn(const db::Recordset& row) {
+  const OracleColumn column{.name = std::string(row.text(0)),
+                            .dataType = TextOrEmpty(row, 1),
+                            .typeOwner = TextOrEmpty(row, 2),
+                            .dataLength = NumberOrNone(row, 3).value_or(0),
+                            .precision = NumberOrNone(row, 4),
+                            .scale = NumberOrNone(row, 5),
+                            .charLength = NumberOrNone(row, 6).value_or(0),
+                            .charUsed = TextOrEmpty(row, 7)};
+  return {.name = column.name,
+          .type = column.dataType,
+          .typeText = column.typeOwner.empty() ? column.dataType : column.typeOwner + "." + column.dataType,
+          .padded = column.dataType == "CHAR" || column.dataType == "NCHAR",
+          .typed = CarriedOracleColumn(column),
+          .serverText = ServerCarriesAsText(column.dataType, column.typeOwner)};
+}
+
+TableColumn StandInTableColumn(const db::Recordset& row) {
+  const std::string name(row.text(0));
+  const std::string type(row.text(1));
+  const std::string base(row.text(2));
+  return {.name = name,
+          .type = type,
+          .typeText = type,
+          .padded = base == "bpchar",
+          .typed = CarriedStandInColumn(name, type, base),
+          .serverText = true};
+}
+
+}  // namespace
+
+std::vector<TableColumn> ReadTableColumns(db::OdbcConnection& server, const std::string& owner,
+                                          const std::string& table) {
+  const Dialect dialect = DialectOf(server.serverInfo());
+  const BoundStatement types = ColumnTypesQuery(dialect, {owner, table});
+  auto rows = server.query(types.text, types.parameters);
+  std::vector<TableColumn> columns;
+  while (rows->next()) columns.push_back(dialect == Dialect::Oracle ? OracleTableColumn(*rows) : StandInTableColumn(*rows));
+  if (columns.empty()) {
+    for (std::string& name : QueryColumnNames(server, owner, table))
+      columns.push_back({.name = std::move(name), .type = {}, .typeText = {}, .padded = false, .typed = {}, .serverText = true});
+  }
+  return columns;
+}
+
+void RefuseColumnsTheRunCannotCarry(const std::vector<TableColumn>& columns, const std::string& table,
+                                    db::ValueMode mode, ValuesMadeBy madeBy) {
+  if (mode == db::ValueMode::Typed) {
+    if (columns.empty() || columns.front().type.empty())
+      throw core::Refusal("The table " + table + " has no columns the catalogue knows of");
+    for (const TableColumn& column : columns)
+      if (!column.typed)
+        throw core::Refusal("The column " + column.name + " of " + table + " is of type " + column.typeText +
+                            ", which a result cannot keep typed; join these tables without --keep-types.");
+  } else if (madeBy == ValuesMadeBy::Server) {
+    for (const TableColumn& column : columns)
+      if (!column.serverText)
+        throw core::Refusal("The column " + column.name + " of " + table + " is of type " + column.typeText +
+                            ", which the server cannot join as text; join these tables without --in-server.");
+  }
+}
+
+void RefuseColumnsTheRunCannotCarry(db::OdbcConnection& server, const std::string& owner, const std::string& table,
+                                    db::ValueMode mode, ValuesMadeBy madeBy) {
+  if (mode == db::ValueMode::Text && madeBy == ValuesMadeBy::Driver) return;
+  RefuseColumnsTheRunCannotCarry(ReadTableColumns(server, owner, table), table, mode, madeBy);
+}
+
+std::vector<db::TypedColumn> TypedColumnsOf(const std::vector<TableColumn>& columns) {
+  std::vector<db::TypedColumn> typed;
+  for (const TableColumn& column : columns)
+    if (column.typed) typed.push_back(*column.typed);
+  return typed;
+}
+
+}  // namespace varnolt::oracle

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/join_kind.h"
+#include "core/join_options.h"
+#include "core/result_plan.h"
+#include "db/value_mode.h"
+
+namespace varnolt::plan {
+
+// What one join means, decided once its tables are bound and read by no statement
+// builder again: which rows it keeps, how each key pair compares, and the result's
+// columns. The walker (join_statements.h) shapes every statement from it; a dialect
+// (sql_leaves.h) spells only the leaves.
+
+// A column as the statements name it, with the type its server spells it with (which
+// chooses its text form there; empty where none is known or needed).
+struct PlanColumn {
+  std::string name;
+  std::string type = {};
+  // Text padded with blanks to its width (CHAR): its trailing blanks are no part of it.
+  bool padded = false;
+
+  bool operator==(const PlanColumn&) const = default;
+};
+
+// One table of the join: where it is, its columns in table order, and its key fields by
+// their position among the columns.
+struct PlanSide {
+  std::string owner;  // empty for the login's own schema, and in staging
+  std::string table;
+  std::vector<PlanColumn> columns;
+  std::vector<std::size_t> keys;
+
+  const PlanColumn& key(std::size_t pair) const { return columns.at(keys.at(pair)); }
+  bool operator==(const PlanSide&) const = default;
+};
+
+// How one key pair compares. Keys are the same kind of value in a typed run compare as
+// they are (raw); any other pair compares the keys' texts, which alone the loose rules
+// change. Two keys padded with blanks compare without their padding, as the server's
+// equality compares two CHAR values.
+struct KeyCondition {
+  bool raw = false;
+  bool text = true;
+  bool padded = false;
+  // The loose rules of this pair: none unless it compares as text.
+  core::KeyMatching loose;
+  bool nullsMatch = false;
+
+  bool operator==(const KeyCondition&) const = default;
+};
+
+struct JoinPlan {
+  core::JoinKind kind = core::JoinKind::Full;
+  PlanSide a, b;
+  std::vector<KeyCondition> keys;
+  // The result's columns in order, by where their values come from.
+  std::vector<core::PlannedColumn> columns;
+  db::ValueMode values = db::ValueMode::Text;
+
+  bool operator==(const JoinPlan&) const = default;
+};
+
+// The conditions of the key pairs of two sides as a run compares them. In a text run
+// every pair compares as text; in a typed run, sameKind and textual say, for each pair,
+// whether both keys hold one kind of value and whether that kind (or either, when they
+// differ) is text.
+std::vector<KeyCondition> KeyConditions(const PlanSide& a, const PlanSide& b, const core::KeyMatching& matching,
+                                        db::ValueMode values, const std::vector<bool>& sameKind,
+                                        const std::vector<bool>& textual);
+
+// The same plan over other tables with other column names (a staging copy of each
+// side), position for position.
+JoinPlan Renamed(JoinPlan plan, const std::string& tableA, const std::vector<std::string>& columnsA,
+                 const std::string& tableB, const std::vector<std::string>& columnsB);
+
+// Whether any key pair compares loosely, or without its padding.
+bool AnyLooseKey(const JoinPlan& plan);
+bool AnyPaddedKey(const JoinPlan& plan);
+
+}  // namespace varnolt::plan

@@ -1,0 +1,241 @@
+#include "plan/join_statements.h"
+
+#include <stdexcept>
+
+#include "core/key_pairs.h"
+#include "core/text_case.h"
+
+namespace varnolt::plan {
+namespace {
+
+const PlanSide& Side(const JoinPlan& plan, bool sideA) { return sideA ? plan.a : plan.b; }
+std::string AliasOf(bool sideA) { return sideA ? "a" : "b"; }
+
+// The name of the mark a side's rows carry where the join must tell whether it has one:
+// one that neither table has.
+std::string RowMarkName(const JoinPlan& plan) {
+  const auto taken = [&](const std::string& name) {
+    for (const PlanSide* side : {&plan.a, &plan.b})
+      for (const PlanColumn& column : side->columns)
+        if (core::ToLower(column.name) == core::ToLower(name)) return true;
+    return false;
+  };
+  std::string mark = "VARNOLT_ROW";
+  for (int n = 1; taken(mark); ++n) mark = "VARNOLT_ROW" + std::to_string(n);
+  return mark;
+}
+
+// Only a which-side column of a join that keeps pairs asks whether a row has each side.
+bool MarksRows(const JoinPlan& plan) {
+  for (const core::PlannedColumn& column : plan.columns)
+    if (column.from == core::PlannedColumn::From::Indicator) return core::KeepsMatched(plan.kind);
+  return false;
+}
+
+std::string Source(const JoinPlan& plan, const SqlLeaves& leaves, bool sideA) {
+  const PlanSide& side = Side(plan, sideA);
+  // No AS before a table alias: Oracle refuses it.
+  if (!MarksRows(plan)) return leaves.table(side) + " " + AliasOf(sideA);
+  return leaves.markedTable(side, AliasOf(sideA), RowMarkName(plan));
+}
+
+// One result column: as it is stored, and as its text, with the type that chooses the
+// text of its stored value.
+struct Item {
+  std::string raw;
+  std::string text;
+  PlanColumn column;
+};
+
+Item ItemOf(const JoinPlan& plan, const SqlLeaves& leaves, const core::PlannedColumn& planned) {
+  const auto of = [&](bool sideA, const PlanColumn& column) {
+    return Item{leaves.column(AliasOf(sideA), column.name), leaves.text(AliasOf(sideA), column), column};
+  };
+  switch (planned.from) {
+    case core::PlannedColumn::From::A: return of(true, plan.a.columns.at(planned.index));
+    case core::PlannedColumn::From::B: return of(false, plan.b.columns.at(planned.index));
+    case core::PlannedColumn::From::MergedKey: {
+      const Item a = of(true, plan.a.key(planned.index));
+      const Item b = of(false, plan.b.key(planned.index));
+      const std::string text = "COALESCE(" + a.text + ", " + b.text + ")";
+      // Keys of two types have no common stored value: their texts merge.
+      if (plan.values == db::ValueMode::Text && a.column.type != b.column.type) return {text, text, {}};
+      return {"COALESCE(" + a.raw + ", " + b.raw + ")", text, a.column};
+    }
+    case core::PlannedColumn::From::Indicator: {
+      std::string side = plan.kind == core::JoinKind::AOnly ? "'a_only'" : "'b_only'";
+      if (core::KeepsMatched(plan.kind)) {
+        const std::string mark = RowMarkName(plan);
+        side = "CASE WHEN " + leaves.rowMark(plan.a, "a", mark) + " IS NULL THEN 'b_only' WHEN " +
+               leaves.rowMark(plan.b, "b", mark) + " IS NULL THEN 'a_only' ELSE 'both' END";
+      }
+      return {side, side, {}};
+    }
+  }
+  throw std::logic_error("A result column of no known source");
+}
+
+std::string Joined(const JoinPlan& plan, const SqlLeaves& leaves) {
+  if (core::KeepsMatched(plan.kind)) {
+    return Source(plan, leaves, true) + " " + std::string(core::JoinWords(plan.kind)) + " " +
+           Source(plan, leaves, false) + " ON " + KeysMatch(plan, leaves);
+  }
+  const bool onlyA = plan.kind == core::JoinKind::AOnly;
+  return Source(plan, leaves, onlyA) + " WHERE NOT EXISTS (SELECT 1 FROM " + Source(plan, leaves, !onlyA) +
+         " WHERE " + KeysMatch(plan, leaves) + ")";
+}
+
+std::string KeyNumber(std::size_t pair) { return "kv" + std::to_string(pair + 1); }
+
+// (g.kv1 IS NULL OR …): the group under that alias has a key with a null part, or an
+// outer join has no group there.
+std::string KeyHasNullPart(std::string_view groups, std::size_t keys) {
+  std::string test = "(";
+  for (std::size_t i = 0; i < keys; ++i) test += (i > 0 ? " OR " : "") + std::string(groups) + "." + KeyNumber(i) + " IS NULL";
+  return test + ")";
+}
+
+// Whether a group is that of one key value, which may find partners and so may repeat:
+// unless nulls match, each row whose key has a null part stands alone.
+std::string IsOneKeyValue(const JoinPlan& plan, std::string_view groups) {
+  if (!plan.keys.empty() && plan.keys.front().nullsMatch) return "1 = 1";
+  return "NOT " + KeyHasNullPart(groups, plan.keys.size());
+}
+
+}  // namespace
+
+std::string KeyOf(const JoinPlan& plan, const SqlLeaves& leaves, std::size_t pair, std::string_view alias,
+                  const PlanColumn& column) {
+  const KeyCondition& condition = plan.keys.at(pair);
+  std::string key = condition.raw ? leaves.column(alias, column.name) : leaves.text(alias, column);
+  if (condition.padded) key = leaves.unpadded(key, condition.raw);
+  if (condition.loose.loose()) key = leaves.looseKey(key, condition.loose);
+  return key;
+}
+
+std::string SideKey(const JoinPlan& plan, const SqlLeaves& leaves, bool sideA, std::size_t pair,
+                    std::string_view alias) {
+  return KeyOf(plan, leaves, pair, alias, Side(plan, sideA).key(pair));
+}
+
+std::string KeysMatch(const JoinPlan& plan, const SqlLeaves& leaves) {
+  core::CheckKeyPairs(plan.a.keys.size(), plan.b.keys.size());
+  std::string condition;
+  for (std::size_t i = 0; i < plan.keys.size(); ++i) {
+    const KeyCondition& key = plan.keys[i];
+    condition += (i > 0 ? " AND " : "") + leaves.keysEqual(SideKey(plan, leaves, true, i, "a"),
+                                                           SideKey(plan, leaves, false, i, "b"), key.nullsMatch,
+                                                           key.text);
+  }
+  return condition;
+}
+
+std::string DistinctJoin(const JoinPlan& plan, const SqlLeaves& leaves) {
+  const std::string from = Joined(plan, leaves);
+  std::vector<Item> items;
+  for (const core::PlannedColumn& planned : plan.columns) items.push_back(ItemOf(plan, leaves, planned));
+  // Plain aliases keep the columns of a derived table apart whatever the names.
+  const auto selectEach = [&](const auto& select) {
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) list += (i > 0 ? ", " : "") + select(items[i], "c" + std::to_string(i + 1));
+    return list;
+  };
+  if (!leaves.makesText())
+    return "SELECT DISTINCT " + selectEach([](const Item& item, const std::string& name) { return item.raw + " AS " + name; }) +
+           " FROM " + from;
+  if (!leaves.distinctOverColumns())
+    return "SELECT DISTINCT " + selectEach([](const Item& item, const std::string& name) { return item.text + " AS " + name; }) +
+           " FROM " + from;
+  return "SELECT " +
+         selectEach([&](const Item& item, const std::string& name) {
+           return leaves.text("d", PlanColumn{name, item.column.type, item.column.padded}) + " AS " + name;
+         }) +
+         " FROM (SELECT DISTINCT " +
+         selectEach([&](const Item& item, const std::string& name) { return item.raw + " AS " + leaves.quote(name); }) +
+         " FROM " + from + ") d";
+}
+
+std::string KeyGroups(const JoinPlan& plan, const SqlLeaves& leaves, bool sideA) {
+  const PlanSide& side = Side(plan, sideA);
+  const std::string alias = AliasOf(sideA);
+  const bool overColumns = leaves.distinctOverColumns();
+  // Oracle groups only by the expressions themselves, never their aliases.
+  std::string keys, keyGroups, columnsGrouped, columnGroups;
+  for (std::size_t i = 0; i < side.keys.size(); ++i) {
+    const PlanColumn& column = side.key(i);
+    const std::string kv = KeyNumber(i);
+    const std::string key = overColumns ? KeyOf(plan, leaves, i, "g", PlanColumn{kv, column.type, column.padded})
+                                        : KeyOf(plan, leaves, i, alias, column);
+    const std::string comma = i > 0 ? ", " : "";
+    keys += key + " AS " + kv + ", ";
+    keyGroups += comma + key;
+    columnsGrouped += leaves.column(alias, column.name) + " AS " + leaves.quote(kv) + ", ";
+    columnGroups += comma + leaves.column(alias, column.name);
+  }
+  const std::string counted = "COUNT(*) AS n FROM " + leaves.table(side) + " " + alias + " GROUP BY ";
+  if (!overColumns) return "SELECT " + keys + counted + keyGroups;
+  const std::string grouped = "(SELECT " + columnsGrouped + counted + columnGroups + ") g";
+  // Loose keys and keys without padding merge the groups of several column values.
+  bool merges = false;
+  for (const KeyCondition& key : plan.keys) merges = merges || key.loose.loose() || key.padded;
+  if (merges) return "SELECT " + keys + "SUM(g.n) AS n FROM " + grouped + " GROUP BY " + keyGroups;
+  return "SELECT " + keys + "g.n FROM " + grouped;
+}
+
+std::string KeyRepeats(const JoinPlan& plan, const SqlLeaves& leaves, bool sideA) {
+  std::string keys;
+  for (std::size_t i = 0; i < Side(plan, sideA).keys.size(); ++i) keys += "r." + KeyNumber(i) + ", ";
+  return "SELECT " + keys + "r.n FROM (" + KeyGroups(plan, leaves, sideA) + ") r WHERE r.n > 1 AND " +
+         IsOneKeyValue(plan, "r") + " ORDER BY r.n DESC";
+}
+
+std::string PreviewCounts(const JoinPlan& plan, const SqlLeaves& leaves) {
+  // Built first: it refuses keys that do not pair up.
+  const std::string distinct = "SELECT COUNT(*) AS n FROM (" + DistinctJoin(plan, leaves) + ") j";
+  const core::JoinKind kind = plan.kind;
+  const std::size_t keys = plan.keys.size();
+  const bool nullsMatch = !plan.keys.empty() && plan.keys.front().nullsMatch;
+  std::string pairs;
+  for (std::size_t i = 0; i < keys; ++i) {
+    const std::string kv = "." + KeyNumber(i);
+    pairs += (i > 0 ? " AND " : "") + leaves.keysEqual("ka" + kv, "kb" + kv, nullsMatch, plan.keys[i].text);
+  }
+  // The groups whose rows the join keeps: matched ones unless it is an anti join, the
+  // others by the kind.
+  std::string kept = "1 = 1";
+  if (!core::KeepsUnmatchedA(kind)) kept = "kb.n IS NOT NULL";
+  if (!core::KeepsUnmatchedB(kind)) kept = core::KeepsUnmatchedA(kind) ? "ka.n IS NOT NULL" : "ka.n * kb.n IS NOT NULL";
+  if (!core::KeepsMatched(kind)) kept = core::KeepsUnmatchedA(kind) ? "kb.n IS NULL" : "ka.n IS NULL";
+  // The rows of the join one group makes; unless nulls match, each row of a key with a
+  // null part is a key value of its own.
+  std::string groupRows = "COALESCE(ka.n, 1) * COALESCE(kb.n, 1)";
+  if (!nullsMatch)
+    groupRows = "CASE WHEN " + KeyHasNullPart("ka", keys) + " AND " + KeyHasNullPart("kb", keys) + " THEN 1 ELSE " +
+                groupRows + " END";
+  const auto repeated = [&](const std::string& groups) {
+    const std::string repeats = groups + ".n > 1 AND " + IsOneKeyValue(plan, groups);
+    return " SUM(CASE WHEN " + repeats + " THEN 1 END) AS repeated_" + groups.substr(1) + ", MAX(CASE WHEN " +
+           repeats + " THEN " + groups + ".n END) AS most_" + groups.substr(1) + ",";
+  };
+  // The counts by key need only the keys; the duplicates (above) need every column.
+  const std::string byKey =
+      "SELECT SUM(ka.n) AS rows_a, SUM(kb.n) AS rows_b,"
+      " SUM(CASE WHEN " + KeyHasNullPart("ka", keys) + " THEN ka.n END) AS null_a,"
+      " SUM(CASE WHEN " + KeyHasNullPart("kb", keys) + " THEN kb.n END) AS null_b,"
+      " SUM(ka.n * kb.n) AS matched,"
+      " SUM(CASE WHEN kb.n IS NOT NULL THEN ka.n END) AS matched_a,"
+      " SUM(CASE WHEN ka.n IS NOT NULL THEN kb.n END) AS matched_b," +
+      (core::KeepsUnmatchedA(kind) ? " SUM(CASE WHEN kb.n IS NULL THEN ka.n END)" : " 0") + " AS only_a," +
+      (core::KeepsUnmatchedB(kind) ? " SUM(CASE WHEN ka.n IS NULL THEN kb.n END)" : " 0") + " AS only_b," +
+      repeated("ka") + repeated("kb") +
+      " MAX(CASE WHEN " + kept + " THEN " + groupRows + " END) AS largest"
+      " FROM ka FULL OUTER JOIN kb ON " + pairs;
+  // The key groups first: a statement shown cut short, as a server lists its sessions'
+  // statements, still names the tables it counts.
+  return "WITH ka AS (" + KeyGroups(plan, leaves, true) + "), kb AS (" + KeyGroups(plan, leaves, false) +
+         ") SELECT k.rows_a, k.rows_b, k.null_a, k.null_b, k.matched, k.only_a, k.only_b, d.n AS result_rows,"
+         " k.largest, k.repeated_a, k.most_a, k.repeated_b, k.most_b, k.matched_a, k.matched_b FROM (" +
+         byKey + ") k CROSS JOIN (" + distinct + ") d";
+}
+
+}  // namespace varnolt::plan

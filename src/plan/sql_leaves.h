@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/join_options.h"
+#include "plan/join_plan.h"
+
+namespace varnolt::plan {
+
+// The words one dialect gives the statements that the walker shapes (join_statements.h):
+// how it names tables and columns, makes a value's text, a key's loose text and a
+// null-safe equality, and tells whether a joined row has a side. Everything else of a
+// statement is the walker's, the same for every dialect.
+class SqlLeaves {
+ public:
+  virtual ~SqlLeaves() = default;
+
+  // The side's table as FROM names it.
+  virtual std::string table(const PlanSide& side) const = 0;
+  // A name as the dialect quotes it.
+  virtual std::string quote(std::string_view name) const = 0;
+  // alias.name; the name alone when the alias is empty (as an index names a column).
+  std::string column(std::string_view alias, std::string_view name) const {
+    return alias.empty() ? quote(name) : std::string(alias) + "." + quote(name);
+  }
+  // The value of alias.column as text, as the run carries text.
+  virtual std::string text(std::string_view alias, const PlanColumn& column) const = 0;
+  // A key without the blanks that pad it; raw says whether it is the column as it is.
+  virtual std::string unpadded(const std::string& key, bool raw) const = 0;
+  // The loose text of a key's text, a key that the rules leave empty being no value.
+  virtual std::string looseKey(const std::string& text, const core::KeyMatching& loose) const = 0;
+  // x = y, or its null-safe form; asText says whether both are texts.
+  virtual std::string keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool asText) const = 0;
+
+  // Whether the statements make each value's text (a text run on the server) rather than
+  // take the values as they are stored.
+  virtual bool makesText() const = 0;
+  // Whether duplicates are removed and groups formed over the columns themselves, in an
+  // inline view, with their texts made outside it.
+  virtual bool distinctOverColumns() const = 0;
+
+  // The side as FROM names it where the join must tell whether a joined row has one of
+  // its rows, and the expression that is null where it has none; mark is a name that no
+  // column of either table has.
+  virtual std::string markedTable(const PlanSide& side, std::string_view alias, std::string_view mark) const = 0;
+  virtual std::string rowMark(const PlanSide& side, std::string_view alias, std::string_view mark) const = 0;
+};
+
+}  // namespace varnolt::plan

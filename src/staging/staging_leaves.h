@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "db/value_mode.h"
+#include "plan/sql_leaves.h"
+
+namespace varnolt::staging {
+
+// A name as the staging database's statements write it: a plain one bare, any other (a
+// blank, a quote, a reserved word) in backticks.
+std::string StagingName(const std::string& name);
+
+// The leaves of the statements the staging database runs over its copies of the tables,
+// which hold every value as the run carries it: text, or typed.
+class StagingLeaves final : public plan::SqlLeaves {
+ public:
+  explicit StagingLeaves(db::ValueMode values) : values_(values) {}
+
+  std::string table(const plan::PlanSide& side) const override;
+  std::string quote(std::string_view name) const override;
+  // A typed value's text form, for a key pair of two kinds; a text copy holds it already.
+  std::string text(std::string_view alias, const plan::PlanColumn& column) const override;
+  // The copies keep CHAR values padded, as the server gives them.
+  std::string unpadded(const std::string& key, bool raw) const override;
+  // kLooseKeyFunction, a key it leaves empty being null.
+  std::string looseKey(const std::string& text, const core::KeyMatching& loose) const override;
+  std::string keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool asText) const override;
+  bool makesText() const override { return false; }
+  bool distinctOverColumns() const override { return false; }
+  // Rows are told apart by their row id, under a name that no column of the table takes.
+  std::string markedTable(const plan::PlanSide& side, std::string_view alias, std::string_view mark) const override;
+  std::string rowMark(const plan::PlanSide& side, std::string_view alias, std::string_view mark) const override;
+
+ private:
+  db::ValueMode values_;
+};
+
+}  // namespace varnolt::staging
