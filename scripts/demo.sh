@@ -15,7 +15,9 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
 fi
 
 install_packages
-build_project build
+# Only the two programs: the tests and the benchmark take most of a whole build's time.
+configure_project build
+cmake --build build -j"$(nproc)" --target varnolt varnolt-join
 
 trap standin_stop EXIT
 trap 'exit 130' INT

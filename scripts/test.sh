@@ -28,9 +28,11 @@ source scripts/lib/build.sh
 source scripts/lib/standin.sh
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+# Every build here fails on a compiler warning: the code builds without any.
+WARNINGS_FAIL=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 # Light optimisation and line tables only: the sanitizers need neither more to find a
 # fault nor more to say where, and the build takes a good deal less time.
-SANITIZED_BUILD=(build-asan -DVARNOLT_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+SANITIZED_BUILD=(build-asan "$WARNINGS_FAIL" -DVARNOLT_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 FAILED_PASSES=()
 declare -A BUILD_PID BUILD_LOG BUILD_STATUS
 
@@ -82,7 +84,7 @@ stop_builds() {
 # Builds into build/ and runs its unit tests with no session bus, so that no secret store
 # can be reached, and the per-user folders pointed away from the real ones.
 unit_pass() {
-  build_project build
+  build_project build "$WARNINGS_FAIL"
   local home status=0
   home=$(mktemp -d /tmp/varnolt-unit.XXXXXX)
   mkdir -m 700 "$home/run"
@@ -191,7 +193,7 @@ sanitized_pass() {
 }
 
 build_fuzz_targets() {
-  CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
+  CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ "$WARNINGS_FAIL"
   cmake --build build-fuzz -j"$(nproc)"
 }
 
@@ -237,7 +239,7 @@ run_pass() {
 install_packages
 run_pass "unit tests" unit_pass
 start_build sanitized build_project "${SANITIZED_BUILD[@]}"
-run_pass "server tests" suite_pass '^server$' build
+run_pass "server tests" suite_pass '^server$' build "$WARNINGS_FAIL"
 run_pass "oracle check" oracle_check_pass
 run_pass "packaging" packaging_pass
 await_build sanitized

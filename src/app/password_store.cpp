@@ -26,7 +26,7 @@ bool SecretServiceOnBus() {
   if (!bus.isConnected()) return false;
   const QDBusConnectionInterface* names = bus.interface();
   const QStringList startable = names->activatableServiceNames().value();
-  for (const QString& name : {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"}) {
+  for (const QString name : {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"}) {
     if (names->isServiceRegistered(name).value() || startable.contains(name)) return true;
   }
   return false;

@@ -102,11 +102,14 @@ void ConsoleReport::stepFailed(const join::StepFailure& failure) {
   // line follows it.
   clearLine();
   current_.reset();
-  // A refusal's text says all there is: no step went wrong.
-  const std::string what = failure.refusal ? OneLine(failure.text)
-                                           : StepWords(failure.step, names_) + " failed: " + OneLine(FailureText(failure));
-  message("varnolt-join: " + what + "; " + whatWasKept() + " (line " + std::to_string(join::WindowLine(failure.step)) +
-          ")");
+  // A refusal's text says all there is: no step went wrong, and no line of the window's
+  // report locates it.
+  if (failure.refusal) {
+    message("varnolt-join: " + OneLine(failure.text) + "; " + whatWasKept());
+    return;
+  }
+  message("varnolt-join: " + StepWords(failure.step, names_) + " failed: " + OneLine(FailureText(failure)) + "; " +
+          whatWasKept() + " (line " + std::to_string(join::WindowLine(failure.step)) + ")");
 }
 
 void ConsoleReport::rowRejected(const std::string& text) { message("varnolt-join: " + text); }

@@ -31,18 +31,19 @@ bool UniqueKeysInA(Expectation expectation);
 bool UniqueKeysInB(Expectation expectation);
 
 // What a join writes besides the rows its kind keeps; the defaults give every column of
-// both tables and nothing else.
+// both tables and nothing else. Every member has a default, so that a designated
+// initializer may name only some.
 struct JoinOptions {
-  KeyMatching matching;
+  KeyMatching matching{};
   // The name of a last column holding "both", "a_only" or "b_only"; none when empty.
-  std::string indicator;
+  std::string indicator{};
   // Each key pair written as one column, named as table A's field: A's value where A
   // has the row, else B's. B's key columns are left out.
   bool mergeKeys = false;
   // Only these columns of a side, after its key columns, in this order; every column
   // when empty.
-  std::vector<std::string> columnsA;
-  std::vector<std::string> columnsB;
+  std::vector<std::string> columnsA{};
+  std::vector<std::string> columnsB{};
   Expectation expect = Expectation::Any;
 
   bool operator==(const JoinOptions&) const = default;

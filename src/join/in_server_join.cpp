@@ -2,8 +2,7 @@
 
 #include <future>
 #include <optional>
-
-#include "core/refusal.h"
+#include <stdexcept>
 
 #include "db/cancel_when.h"
 #include "join/expected_keys.h"
@@ -70,14 +69,14 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
 
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core::EventYield& events,
                             std::chrono::milliseconds yieldInterval) {
+  JoinSpec inServer = request;
+  inServer.inServer = true;
+  if (const std::optional<RefusedCombination> refused = RefusedCombinationOf(inServer, SpecUse::Run))
+    throw std::invalid_argument(RefusalReason(*refused));
   return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
     std::optional<JoinSessions> sessions;
     BoundJoin join;
     trap.run(JoinStep::ReadTables, [&] {
-      JoinSpec inServer = request;
-      inServer.inServer = true;
-      if (const std::optional<RefusedCombination> refused = RefusedCombinationOf(inServer, SpecUse::Run))
-        throw core::Refusal(RefusalReason(*refused));
       sessions.emplace(request.login, std::nullopt);
       join = BindJoin(sessions->a(), sessions->a(), ShapeOf(request), oracle::ValuesMadeBy::Server);
     });

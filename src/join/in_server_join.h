@@ -57,8 +57,8 @@ InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::s
 // (RunKeyCheck), asks for the result's name, has the server join the tables into a work
 // table and puts it in place as the staging path does (PlaceResult). Nothing passes
 // through the staging file or the program. The first failing step is reported and ends
-// the run. Both tables must be read with login A: a request with loginB is refused before
-// anything is done. While the server fills the table, the
+// the run. Both tables must be read with login A: a request with loginB throws
+// std::invalid_argument before anything is done. While the server fills the table, the
 // front end's events run once per yieldInterval, and a stop it asks for then cancels the
 // server's statement.
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core::EventYield& events,

@@ -7,6 +7,8 @@
 #include "join/bound_join.h"
 #include "join/expected_keys.h"
 #include "join/join_sessions.h"
+#include "oracle/dialect.h"
+#include "oracle/table_columns.h"
 #include "join/result_columns.h"
 #include "join/join_steps.h"
 #include "join/run_trap.h"
@@ -51,12 +53,20 @@ class JoinSteps {
 
  private:
   // The tables read and the request checked before anything is copied; the sessions that
-  // read them also count the keys of an expected join, then end.
+  // read them also count the keys of an expected join, then end. A table that cannot be
+  // read fails as its copy would.
   void bindTables() {
     std::optional<JoinSessions> sessions;
-    trap_.run(JoinStep::ReadTables, [&] {
+    std::vector<oracle::TableColumn> columnsA, columnsB;
+    trap_.run(JoinStep::CopyFirst, [&] {
       sessions.emplace(request_.login, request_.loginB);
-      bound_ = BindJoin(sessions->a(), sessions->b(), ShapeOf(request_), oracle::ValuesMadeBy::Driver);
+      columnsA = oracle::ReadTableColumns(sessions->a(), request_.a.owner, request_.a.table);
+    });
+    trap_.run(JoinStep::CopySecond,
+              [&] { columnsB = oracle::ReadTableColumns(sessions->b(), request_.b.owner, request_.b.table); });
+    trap_.run(JoinStep::ReadTables, [&] {
+      bound_ = BindTables(ShapeOf(request_), columnsA, columnsB, oracle::DialectOf(sessions->a().serverInfo()),
+                          oracle::DialectOf(sessions->b().serverInfo()), oracle::ValuesMadeBy::Driver);
     });
     RunKeyCheck(request_, bound_, *sessions, report_, trap_);
   }

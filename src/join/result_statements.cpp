@@ -3,16 +3,11 @@
 #include <stdexcept>
 
 #include "db/parameter_marks.h"
+#include "oracle/dialect.h"
 #include "oracle/identifier.h"
 
 namespace varnolt::join {
 namespace {
-
-// Text of up to 2,000 characters. Oracle counts a plain length in bytes (its default
-// length semantics), so that 1,000 letters of two bytes would already fill it.
-std::string TextColumnType(oracle::Dialect dialect) {
-  return dialect == oracle::Dialect::Oracle ? "VARCHAR2(2000 CHAR)" : "VARCHAR(2000)";
-}
 
 template <class TypeOf>
 std::string ServerCreateStatement(const std::string& name, const std::vector<std::string>& columns, TypeOf typeOf) {
@@ -28,7 +23,7 @@ std::string ServerCreateStatement(const std::string& name, const std::vector<std
 
 std::string OracleCreateStatement(oracle::Dialect dialect, const std::string& name,
                                   const std::vector<std::string>& columns) {
-  const std::string type = TextColumnType(dialect);
+  const std::string type = oracle::ResultTextType(dialect);
   return ServerCreateStatement(name, columns, [&](std::size_t) { return type; });
 }
 

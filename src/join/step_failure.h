@@ -13,15 +13,16 @@ namespace varnolt::join {
 using FailureKind = oracle::ServerErrorKind;
 
 // A step that failed, as both front ends word it: which step, the provider's own text
-// and codes, and what kind of failure it was.
+// and codes, and what kind of failure it was. Every member has a default, so that a
+// designated initializer may name only some.
 struct StepFailure {
   JoinStep step = JoinStep::WorkBegins;
-  std::string text;       // the provider's message, or the program's own
-  std::string sqlState;   // the ODBC SQLSTATE; empty when none
-  long nativeError = 0;   // the server's own error number; 0 when none
+  std::string text{};      // the provider's message, or the program's own
+  std::string sqlState{};  // the ODBC SQLSTATE; empty when none
+  long nativeError = 0;    // the server's own error number; 0 when none
   FailureKind kind = FailureKind::Other;
   // For a write that failed as a whole: the table that was therefore not written.
-  std::string unwrittenTable;
+  std::string unwrittenTable{};
   // The run refused to go on before anything was written, for a reason its text gives
   // whole (core::Refusal: the tables break the expected join); the step did not go wrong.
   bool refusal = false;

@@ -38,6 +38,10 @@ std::string RenameOwnTable(const std::string& from, const std::string& to) {
 
 bool DistinctOverColumns(Dialect dialect) { return dialect == Dialect::Oracle; }
 
+std::string ResultTextType(Dialect dialect) {
+  return dialect == Dialect::Oracle ? "VARCHAR2(2000 CHAR)" : "VARCHAR(2000)";
+}
+
 bool IsRecycleBinName(Dialect dialect, const std::string& table) {
   return dialect == Dialect::Oracle && table.starts_with("BIN$");
 }

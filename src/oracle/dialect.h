@@ -34,6 +34,11 @@ std::string RenameOwnTable(const std::string& from, const std::string& to);
 // promise that (numeric 1.5 and 1.50, the empty text and null), so it groups the texts.
 bool DistinctOverColumns(Dialect dialect);
 
+// The type of a text result column: text of up to 2,000 characters. Oracle counts a
+// plain length in bytes (its default length semantics), so that 1,000 letters of two
+// bytes would already fill it.
+std::string ResultTextType(Dialect dialect);
+
 // Whether a catalogue name is that of a table in Oracle's recycle bin ("BIN$…").
 bool IsRecycleBinName(Dialect dialect, const std::string& table);
 

@@ -19,16 +19,17 @@ std::vector<db::TypedColumn> TypedColumns(db::OdbcConnection& server, const std:
 
 // One column as Oracle's ALL_TAB_COLUMNS describes it. Numbers, dates, timestamps
 // without a zone, text and RAW are carried; LOBs, LONG, intervals, zoned timestamps,
-// ROWIDs and object types (those with a type owner) are not: nullopt.
+// ROWIDs and object types (those with a type owner) are not: nullopt. Every member has
+// a default, so that a designated initializer may name only some.
 struct OracleColumn {
-  std::string name;
-  std::string dataType;
-  std::string typeOwner;
+  std::string name{};
+  std::string dataType{};
+  std::string typeOwner{};
   long long dataLength = 0;
-  std::optional<long long> precision;
-  std::optional<long long> scale;
+  std::optional<long long> precision{};
+  std::optional<long long> scale{};
   long long charLength = 0;
-  std::string charUsed;  // "C" when the length counts characters, "B" when bytes
+  std::string charUsed{};  // "C" when the length counts characters, "B" when bytes
 };
 std::optional<db::TypedColumn> CarriedOracleColumn(const OracleColumn& column);
 

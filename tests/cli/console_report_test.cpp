@@ -162,7 +162,8 @@ TEST(ConsoleReport, SaysARefusalByItsReasonAlone) {
     EXPECT_EQ(out.str(), "varnolt-join: " +
                              (refusal ? reason
                                       : "checking the key values of EMP and DEPT failed: server closed the connection") +
-                             "; nothing was written to the server, R is unchanged (line 124)\n");
+                             "; nothing was written to the server, R is unchanged" +
+                             (refusal ? "" : " (line 124)") + "\n");
   }
 }
 

@@ -513,7 +513,7 @@ TEST_F(VarnoltJoinTest, ExpectRefusesRepeatedKeysBeforeAnythingIsWritten) {
                            const std::string& expected) {
     return "varnolt-join: table " + side + " (" + table + ") repeats key values: DEPTNO " + key + " has " +
            std::to_string(rows) + " rows, and the expected " + expected + " join allows none there; nothing was " +
-           "written to the server, " + result_ + " is unchanged (line 124)\n";
+           "written to the server, " + result_ + " is unchanged\n";
   };
   // The arguments of a run that replaces result_, on the staging path or in the server.
   const auto expecting = [&](const char* expected, bool inServer) {

@@ -6,6 +6,7 @@
 
 #include "join/in_server_join.h"
 #include "join/join_run.h"
+#include "join/join_preview.h"
 #include "join/join_tables.h"
 #include "join/recording_report.h"
 #include "oracle/identifier.h"
@@ -49,7 +50,8 @@ std::string Key(const std::string& alias, const std::string& field, const core::
   if (m.trimKeys) key = "btrim(" + key + ", E' \\t')";
   if (m.ignoreLeadingZeros) key = "(CASE WHEN " + key + " ~ '^0+$' THEN '0' ELSE regexp_replace(" + key + ", '^0+', '') END)";
   if (m.ignoreCase) key = "upper(" + key + ")";
-  return key;
+  // A key the loose rules leave empty is no value, as on Oracle.
+  return m.loose() ? "NULLIF(" + key + ", '')" : key;
 }
 
 std::string On(const std::vector<std::string>& fields, const core::KeyMatching& m) {
@@ -192,6 +194,49 @@ TEST_F(JoinOptionsTest, LooseKeysAreWrittenAsTheyWere) {
   for (const bool inServer : {false, true}) {
     SCOPED_TRACE(inServer ? "in the server" : "through staging");
     EXPECT_EQ(test::ServerTableRows(server_, run(request, inServer)), pairs);
+  }
+}
+
+// What "keys match" means holds on both paths and in the live count alike: two CHAR keys
+// match as the server's = matches them, trailing blanks ignored; a key of blanks alone is
+// no value once its blanks are trimmed; typed number keys compare as numbers.
+TEST_F(JoinOptionsTest, KeysMatchAlikeOnEveryPath) {
+  const std::string charA = UniqueName("CHAR_A"), charB = UniqueName("CHAR_B");
+  create(charA, R"("K" char(5), "T" text, "N" numeric)", {{"AB", "  ", "1"}, {"CD", "x", "2"}});
+  create(charB, R"("K" char(10), "T" text, "N" numeric)", {{"AB", "\t", "1.0"}, {"EF", "x", "3"}});
+  const struct {
+    const char* label;
+    std::string field;
+    core::KeyMatching matching;
+    db::ValueMode values;
+    Rows expected;  // the inner join's rows, by their key columns
+  } cases[] = {
+      {"CHAR(5) meets CHAR(10)", "K", {}, db::ValueMode::Text, {{"AB", "AB"}}},
+      {"CHAR(5) meets CHAR(10), typed", "K", {}, db::ValueMode::Typed, {{"AB", "AB"}}},
+      {"blank keys trimmed are no value", "T", {.trimKeys = true}, db::ValueMode::Text, {{"x", "x"}}},
+      {"blank keys trimmed are no value, which matches another when nulls match", "T",
+       {.trimKeys = true, .nullsMatch = true}, db::ValueMode::Text, {{"  ", "\t"}, {"x", "x"}}},
+      {"numbers compare as numbers when typed", "N", {}, db::ValueMode::Typed, {{"1", "1.0"}}},
+      {"numbers compare as texts in a text run", "N", {}, db::ValueMode::Text, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    JoinRequest request;
+    request.a = {charA, {c.field}};
+    request.b = {charB, {c.field}};
+    request.kind = JoinKind::Inner;
+    request.options.matching = c.matching;
+    request.options.columnsA = {c.field};
+    request.options.columnsB = {c.field};
+    request.values = c.values;
+    for (const bool inServer : {false, true}) {
+      SCOPED_TRACE(inServer ? "in the server" : "through staging");
+      // CHAR values come back padded or not by path; which rows matched is what counts.
+      EXPECT_EQ(test::ServerTableRows(server_, run(request, inServer)).size(), c.expected.size());
+    }
+    const JoinPreview counted =
+        PreviewJoin(server_, request.a, request.b, request.kind, request.options, request.values);
+    EXPECT_EQ(counted.matchedRows, static_cast<std::int64_t>(c.expected.size()));
   }
 }
 

@@ -116,14 +116,23 @@ TEST_F(NothingLostTest, ACopyWhoseSessionEndsHalfWayEndsTheRun) {
 
 // The work table disappears while the rows go in: one report of the failed write, no
 // row reported as rejected, and the user's table untouched.
+//
+// The table goes once the server holds some of its rows, not once the progress moves:
+// batches are confirmed in order, so the progress may stand still while the other
+// session writes nearly every batch. While the server holds no row, the run has handed
+// over at most four of the hundred batches (one being written and one waiting for each
+// session), and it yields again within two more: most are still to go when the table goes.
 TEST_F(NothingLostTest, AWriteWhoseWorkTableDisappearsFailsOnce) {
   RecordingReport report;
-  bool dropped = false;
+  bool writing = false, dropped = false;
+  report.onStage = [&](JoinStage stage) { writing = stage == JoinStage::ServerTable; };
   HookedEvents events;
   events.hook = [&] {
-    if (dropped || report.progressValues.empty() || report.progressValues.back() <= 0) return;
+    if (dropped || !writing) return;
     const std::vector<std::string> work = LeftoverTables(server_);
+    if (work.empty()) return;
     ASSERT_EQ(work.size(), 1u);
+    if (!server_.query("SELECT 1 FROM " + oracle::QuoteOracleName(work[0]))->next()) return;
     // Its run's lock goes with the session that holds it.
     endSessions("pid IN (SELECT l.pid FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE c.relname = '" +
                 work[0] + "' AND l.mode = 'RowShareLock')");

@@ -22,7 +22,7 @@ TEST(ResultNames, OracleNamesAreMeasuredInBytesAgainstTheServersLimit) {
        "The table name " + std::string(31, 'R') + " is 31 bytes long; the server keeps names of at most 30 bytes."},
       {"23 letters, 8 of them of two bytes", kShortNames, std::string(15, 'R') + e + e + e + e + e + e + e + e, {"C"},
        "is 31 bytes long"},
-      {"a suffixed column past 30 bytes", kShortNames, "R", {"C", std::string(30, 'K') + "1"},
+      {"a suffixed column past 30 bytes", kShortNames, "R", {"C", std::string(30, 'K').append("1")},
        "The result's column name " + std::string(30, 'K') + "1 is 31 bytes long"},
       {"128 bytes on a server of long names", kLongNames, std::string(128, 'R'), {std::string(128, 'C')}, ""},
       {"129 bytes", kLongNames, "R", {std::string(129, 'C')}, "at most 128 bytes"},
