@@ -62,7 +62,8 @@ RunNames NamesFor(const CommandOptions& options, const std::string& staging, con
 }
 
 // Runs the join through the staging file, or in the server with --in-server.
-int RunJoin(const CommandOptions& options, const core::Login& login, const std::string& staging, const CheckedTables& checked, std::chrono::steady_clock::time_point started) {
+int RunJoin(const CommandOptions& options, const core::Login& login, const std::string& staging,
+            const CheckedTables& checked, std::chrono::steady_clock::time_point started) {
   ConsoleReport report(std::cerr, DisplayFor(options), NamesFor(options, staging, checked), StopRequested);
   NoEvents events;
   const join::JoinRequest request = RequestFor(options, login, staging, checked.tables);

@@ -132,10 +132,12 @@ ParsedCommand UsageError(std::string error) { return Parsed(ParsedCommand::Kind:
 
 // The options a mode cannot use, with the reason given for them.
 std::string ConflictOf(const std::set<std::string>& given, const CommandOptions& options) {
-  if (options.preview) {
-    for (const char* name : {"--result", "--overwrite", "--suffix", "--staging"})
-      if (given.count(name)) return std::string(name) + " has no use with --preview, which writes nothing";
-  }
+  const auto writesNothing = [&](const char* name) {
+    return options.preview && given.count(name) ? std::string(name) + " has no use with --preview, which writes nothing"
+                                                : std::string();
+  };
+  for (const char* name : {"--result", "--overwrite", "--suffix", "--staging"})
+    if (std::string conflict = writesNothing(name); !conflict.empty()) return conflict;
   // The second login's password is read later; that one is given is enough here.
   join::JoinSpec asked = options.spec;
   if (options.serviceIdB || options.userB) asked.loginB.emplace();
@@ -146,8 +148,7 @@ std::string ConflictOf(const std::set<std::string>& given, const CommandOptions&
       ": the server reads both tables with one login there; a second login needs the staging file";
   if (refused == join::RefusedCombination::InServerCount)
     return "--in-server has no use with --preview, which writes nothing";
-  if (refused == join::RefusedCombination::TypesCount)
-    return "--keep-types has no use with --preview, which writes nothing";
+  if (std::string conflict = writesNothing("--keep-types"); !conflict.empty()) return conflict;
   if (options.spec.inServer && given.count("--staging"))
     return "--staging has no use with --in-server, which stages nothing";
   if (refused == join::RefusedCombination::SecondLoginInServer)

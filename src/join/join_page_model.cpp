@@ -44,8 +44,7 @@ JoinPageModel::Recount JoinPageModel::recount(const PageSnapshot& page) {
     asked_.reset();
     return {Line::ChooseKeys, {}};
   }
-  // A count writes nothing: only the tables, their keys and how they match are asked,
-  // keys compared as the run would compare them.
+  // A count writes nothing: where the result would be made has no say in it.
   JoinSpec counted = choices;
   counted.inServer = false;
   if (RefusedCombinationOf(counted, SpecUse::Count) == RefusedCombination::SecondLoginCount) {

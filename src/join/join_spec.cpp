@@ -6,7 +6,6 @@ std::optional<RefusedCombination> RefusedCombinationOf(const JoinSpec& spec, Spe
   const bool count = use == SpecUse::Count;
   const bool typed = spec.values == db::ValueMode::Typed;
   if (count && spec.inServer) return RefusedCombination::InServerCount;
-  if (count && typed) return RefusedCombination::TypesCount;
   if (spec.loginB && spec.inServer) return RefusedCombination::SecondLoginInServer;
   if (spec.loginB && count) return RefusedCombination::SecondLoginCount;
   if (spec.loginB && typed && !oneKindOfServer) return RefusedCombination::TypesAcrossServers;
@@ -15,14 +14,13 @@ std::optional<RefusedCombination> RefusedCombinationOf(const JoinSpec& spec, Spe
 
 std::string RefusalReason(RefusedCombination refused) {
   switch (refused) {
-    case RefusedCombination::InServerCount: return "A count writes nothing, in the server or elsewhere";
-    case RefusedCombination::TypesCount: return "A count writes nothing, typed or not";
+    case RefusedCombination::InServerCount: return "a count writes nothing, in the server or elsewhere";
     case RefusedCombination::SecondLoginInServer:
-      return "The server joins only tables it can read with one login; table B has a login of its own";
+      return "the server joins only tables it can read with one login; table B has a login of its own";
     case RefusedCombination::SecondLoginCount:
-      return "The server counts only tables it can read with one login; table B has a login of its own";
+      return "the server counts only tables it can read with one login; table B has a login of its own";
     case RefusedCombination::TypesAcrossServers:
-      return "Typed results need both tables on one kind of server; table B is on another";
+      return "typed results need both tables on one kind of server; table B is on another";
   }
   return {};
 }

@@ -59,7 +59,6 @@ enum class SpecUse { Run, Count };
 // The combinations of a spec that cannot be done, in the order they are looked for.
 enum class RefusedCombination {
   InServerCount,        // a count writes nothing, in the server or elsewhere
-  TypesCount,           // a count writes nothing, typed or not
   SecondLoginInServer,  // the server reads both tables with one login
   SecondLoginCount,     // the server counts only tables it reads with one login
   TypesAcrossServers,   // typed results need both tables on one kind of server
@@ -70,7 +69,7 @@ enum class RefusedCombination {
 // front end knows.
 std::optional<RefusedCombination> RefusedCombinationOf(const JoinSpec& spec, SpecUse use, bool oneKindOfServer = true);
 
-// The reason, as the engine gives it.
+// The reason, as the engine gives it in a refusal.
 std::string RefusalReason(RefusedCombination refused);
 
 }  // namespace varnolt::join

@@ -138,9 +138,13 @@ TEST(JoinPageModel, CountsAgainOnlyWhenTheQuestionChanges) {
   ASSERT_EQ(first.line, Line::Count);
   EXPECT_EQ(first.question, (MatchQuestion{kLogin, {"EMP", {"DEPTNO"}}, {"DEPT", {"DEPTNO"}}}));
 
-  page.choices.values = db::ValueMode::Typed;
   page.choices.inServer = true;
   EXPECT_EQ(model.recount(page).line, Line::Unchanged);
+
+  page.choices.values = db::ValueMode::Typed;
+  const JoinPageModel::Recount typed = model.recount(page);
+  ASSERT_EQ(typed.line, Line::Count);
+  EXPECT_EQ(typed.question.values, db::ValueMode::Typed);
 
   page.choices.kind = JoinKind::Inner;
   const JoinPageModel::Recount inner = model.recount(page);

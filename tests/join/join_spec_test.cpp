@@ -44,15 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
         Combination{"TypedSecondLoginInServerElsewhere", true, true, true, Run, false, R::SecondLoginInServer},
         Combination{"PlainCount", false, false, false, Count, true, std::nullopt},
         Combination{"CountInServer", true, false, false, Count, true, R::InServerCount},
-        Combination{"TypedCount", false, true, false, Count, true, R::TypesCount},
-        Combination{"InServerBeforeTypesOfACount", true, true, true, Count, true, R::InServerCount},
+        Combination{"TypedCount", false, true, false, Count, true, std::nullopt},
+        Combination{"InServerBeforeTheSecondLoginOfACount", true, true, true, Count, true, R::InServerCount},
         Combination{"CountWithASecondLogin", false, false, true, Count, true, R::SecondLoginCount},
-        Combination{"TypesBeforeTheSecondLoginOfACount", false, true, true, Count, true, R::TypesCount}),
+        Combination{"TypedCountWithASecondLogin", false, true, true, Count, false, R::SecondLoginCount}),
     [](const ::testing::TestParamInfo<Combination>& info) { return std::string(info.param.name); });
 
 TEST(RefusalReason, SaysWhyTheServerCannotJoinTablesOfTwoLogins) {
   EXPECT_EQ(RefusalReason(RefusedCombination::SecondLoginInServer),
-            "The server joins only tables it can read with one login; table B has a login of its own");
+            "the server joins only tables it can read with one login; table B has a login of its own");
 }
 
 }  // namespace
