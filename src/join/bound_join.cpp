@@ -32,42 +32,37 @@ plan::PlanSide SideOf(const JoinSide& side, const std::vector<oracle::TableColum
 
 }  // namespace
 
-JoinShape ShapeOf(const JoinRequest& request) {
-  return {.a = request.a, .b = request.b, .kind = request.kind, .options = request.options, .values = request.values};
-}
-
-BoundJoin BindJoin(db::OdbcConnection& serverA, db::OdbcConnection& serverB, const JoinShape& shape,
+BoundJoin BindJoin(db::OdbcConnection& serverA, db::OdbcConnection& serverB, const JoinSpec& spec,
                    oracle::ValuesMadeBy madeBy) {
   const oracle::Dialect dialectA = oracle::DialectOf(serverA.serverInfo());
   const oracle::Dialect dialectB = &serverB == &serverA ? dialectA : oracle::DialectOf(serverB.serverInfo());
-  return BindTables(shape, oracle::ReadTableColumns(serverA, shape.a.owner, shape.a.table),
-                    oracle::ReadTableColumns(serverB, shape.b.owner, shape.b.table), dialectA, dialectB, madeBy);
+  return BindTables(spec, oracle::ReadTableColumns(serverA, spec.a.owner, spec.a.table),
+                    oracle::ReadTableColumns(serverB, spec.b.owner, spec.b.table), dialectA, dialectB, madeBy);
 }
 
-BoundJoin BindTables(const JoinShape& shape, const std::vector<oracle::TableColumn>& columnsA,
+BoundJoin BindTables(const JoinSpec& spec, const std::vector<oracle::TableColumn>& columnsA,
                      const std::vector<oracle::TableColumn>& columnsB, oracle::Dialect dialectA,
                      oracle::Dialect dialectB, oracle::ValuesMadeBy madeBy) {
-  if (shape.values == db::ValueMode::Typed && dialectA != dialectB)
-    throw core::Refusal("typed values need both tables on one kind of server: the types of " + TableText(shape.b) +
-                        " are not those of the server the result goes to");
+  if (const auto refused = RefusedCombinationOf(spec, SpecUse::Run, dialectA == dialectB))
+    throw core::Refusal(RefusalReason(*refused));
   BoundJoin join{.plan = {}, .dialectA = dialectA, .dialectB = dialectB, .typesA = {}, .typesB = {}};
   plan::JoinPlan& plan = join.plan;
-  plan.kind = shape.kind;
-  plan.values = shape.values;
-  plan.a = SideOf(shape.a, columnsA);
-  plan.b = SideOf(shape.b, columnsB);
-  oracle::RefuseColumnsTheRunCannotCarry(columnsA, shape.a.table, shape.values, madeBy);
-  oracle::RefuseColumnsTheRunCannotCarry(columnsB, shape.b.table, shape.values, madeBy);
+  plan.kind = spec.kind;
+  plan.values = spec.values;
+  plan.a = SideOf(spec.a, columnsA);
+  plan.b = SideOf(spec.b, columnsB);
+  oracle::RefuseColumnsTheRunCannotCarry(columnsA, spec.a.table, spec.values, madeBy);
+  oracle::RefuseColumnsTheRunCannotCarry(columnsB, spec.b.table, spec.values, madeBy);
   std::vector<bool> sameKind, textual;
-  if (shape.values == db::ValueMode::Typed) {
+  if (spec.values == db::ValueMode::Typed) {
     join.typesA = oracle::TypedColumnsOf(columnsA);
     join.typesB = oracle::TypedColumnsOf(columnsB);
-    sameKind = db::SameKindPairs(join.typesA, shape.a.fields, join.typesB, shape.b.fields);
-    textual = db::TextKeyPairs(join.typesA, shape.a.fields, join.typesB, shape.b.fields);
+    sameKind = db::SameKindPairs(join.typesA, spec.a.fields, join.typesB, spec.b.fields);
+    textual = db::TextKeyPairs(join.typesA, spec.a.fields, join.typesB, spec.b.fields);
   }
-  plan.keys = plan::KeyConditions(plan.a, plan.b, shape.options.matching, shape.values, sameKind, textual);
-  plan.columns = core::PlanResultColumns(shape.kind, shape.options, NamesOf(columnsA), NamesOf(columnsB),
-                                         shape.a.fields, shape.b.fields);
+  plan.keys = plan::KeyConditions(plan.a, plan.b, spec.options.matching, spec.values, sameKind, textual);
+  plan.columns = core::PlanResultColumns(spec.kind, spec.options, NamesOf(columnsA), NamesOf(columnsB),
+                                         spec.a.fields, spec.b.fields);
   return join;
 }
 

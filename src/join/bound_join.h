@@ -7,7 +7,7 @@
 #include "db/odbc_connection.h"
 #include "db/value_kind.h"
 #include "db/value_mode.h"
-#include "join/join_request.h"
+#include "join/join_spec.h"
 #include "oracle/dialect.h"
 #include "oracle/table_columns.h"
 #include "plan/join_plan.h"
@@ -28,28 +28,17 @@ struct BoundJoin {
   std::vector<db::TypedColumn> typesA, typesB;
 };
 
-// What a join asks of its tables, as both front ends and every path give it.
-struct JoinShape {
-  JoinSide a, b;
-  JoinKind kind = JoinKind::Full;
-  core::JoinOptions options = {};
-  db::ValueMode values = db::ValueMode::Text;
-};
-
 // Reads table A with serverA and B with serverB (the same connection when one login
 // reads both) and binds the join. Throws core::Refusal, its text the whole reason, for a
 // key field or chosen column the table lacks, a column the run cannot carry (as text
-// made by `madeBy`, or typed), or typed values of tables on two kinds of server.
-BoundJoin BindJoin(db::OdbcConnection& serverA, db::OdbcConnection& serverB, const JoinShape& shape,
+// made by `madeBy`, or typed), or a combination the spec refuses (RefusedCombinationOf).
+BoundJoin BindJoin(db::OdbcConnection& serverA, db::OdbcConnection& serverB, const JoinSpec& spec,
                    oracle::ValuesMadeBy madeBy);
 
 // Binds the join to tables whose columns are known, as BindJoin does once it has read them.
-BoundJoin BindTables(const JoinShape& shape, const std::vector<oracle::TableColumn>& columnsA,
+BoundJoin BindTables(const JoinSpec& spec, const std::vector<oracle::TableColumn>& columnsA,
                      const std::vector<oracle::TableColumn>& columnsB, oracle::Dialect dialectA,
                      oracle::Dialect dialectB, oracle::ValuesMadeBy madeBy);
-
-// The shape of a request.
-JoinShape ShapeOf(const JoinRequest& request);
 
 // The result's column types of a typed run, in the plan's order.
 std::vector<db::TypedColumn> ResultTypes(const BoundJoin& join);

@@ -78,7 +78,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
     BoundJoin join;
     trap.run(JoinStep::ReadTables, [&] {
       sessions.emplace(request.login, std::nullopt);
-      join = BindJoin(sessions->a(), sessions->a(), ShapeOf(request), oracle::ValuesMadeBy::Server);
+      join = BindJoin(sessions->a(), sessions->a(), request, oracle::ValuesMadeBy::Server);
     });
     RunKeyCheck(request, join, *sessions, report, trap);
     sessions.reset();

@@ -65,7 +65,7 @@ class JoinSteps {
     trap_.run(JoinStep::CopySecond,
               [&] { columnsB = oracle::ReadTableColumns(sessions->b(), request_.b.owner, request_.b.table); });
     trap_.run(JoinStep::ReadTables, [&] {
-      bound_ = BindTables(ShapeOf(request_), columnsA, columnsB, oracle::DialectOf(sessions->a().serverInfo()),
+      bound_ = BindTables(request_, columnsA, columnsB, oracle::DialectOf(sessions->a().serverInfo()),
                           oracle::DialectOf(sessions->b().serverInfo()), oracle::ValuesMadeBy::Driver);
     });
     RunKeyCheck(request_, bound_, *sessions, report_, trap_);

@@ -33,11 +33,11 @@ struct JoinSide {
 // line from its options, the window from its page. The defaults are the full join of
 // two tables of one login, every column as text, through the staging file.
 struct JoinSpec {
-  JoinSide a;
-  JoinSide b;
+  JoinSide a = {};
+  JoinSide b = {};
   JoinKind kind = JoinKind::Full;
   // What the result holds besides the rows of the kind, and how keys compare.
-  core::JoinOptions options;
+  core::JoinOptions options = {};
   // Typed: each result column keeps the type of the column it comes from, its values
   // travelling typed; text: every column is text (of 2,000 characters) and every value its
   // text form. Keys of one kind compare as values of that kind, keys of two kinds by
@@ -47,7 +47,7 @@ struct JoinSpec {
   bool inServer = false;
   // The login that reads table B when it is not login A's (another database or account).
   // Only the staging path can join such a table; the result is written with login A.
-  std::optional<core::Login> loginB;
+  std::optional<core::Login> loginB = {};
 
   bool operator==(const JoinSpec&) const = default;
 };

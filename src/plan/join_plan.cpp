@@ -31,13 +31,15 @@ std::vector<KeyCondition> KeyConditions(const PlanSide& a, const PlanSide& b, co
 
 JoinPlan Renamed(JoinPlan plan, const std::string& tableA, const std::vector<std::string>& columnsA,
                  const std::string& tableB, const std::vector<std::string>& columnsB) {
-  for (auto [side, table, names] : {std::tuple{&plan.a, &tableA, &columnsA}, std::tuple{&plan.b, &tableB, &columnsB}}) {
-    if (names->size() != side->columns.size())
+  const auto rename = [](PlanSide& side, const std::string& table, const std::vector<std::string>& names) {
+    if (names.size() != side.columns.size())
       throw std::logic_error("A renamed table must have as many columns as the bound one");
-    side->owner.clear();
-    side->table = *table;
-    for (std::size_t i = 0; i < names->size(); ++i) side->columns[i].name = (*names)[i];
-  }
+    side.owner.clear();
+    side.table = table;
+    for (std::size_t i = 0; i < names.size(); ++i) side.columns[i].name = names[i];
+  };
+  rename(plan.a, tableA, columnsA);
+  rename(plan.b, tableB, columnsB);
   return plan;
 }
 
