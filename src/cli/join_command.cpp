@@ -31,7 +31,8 @@ void CheckNotStopped() {
 }
 
 join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& login, const std::string& staging,
-                             const std::vector<std::string>& tables) {
+                             const CheckedTables& checked) {
+  const std::vector<std::string>& tables = checked.tables;
   join::JoinRequest request;
   static_cast<join::JoinSpec&>(request) = options.spec;
   request.login = login;
@@ -43,6 +44,7 @@ join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& l
     return std::find(tables.begin(), tables.end(), name) != tables.end();
   };
   request.mayReplace = [overwrite = options.overwrite](const std::string&) { return overwrite; };
+  request.bound = checked.bound;
   return request;
 }
 
@@ -66,7 +68,7 @@ int RunJoin(const CommandOptions& options, const core::Login& login, const std::
             const CheckedTables& checked, std::chrono::steady_clock::time_point started) {
   ConsoleReport report(std::cerr, DisplayFor(options), NamesFor(options, staging, checked), StopRequested);
   NoEvents events;
-  const join::JoinRequest request = RequestFor(options, login, staging, checked.tables);
+  const join::JoinRequest request = RequestFor(options, login, staging, checked);
   const join::JoinOutcome outcome =
       options.spec.inServer ? join::RunJoinInServer(request, report) : join::RunJoin(request, report, events);
   report.finish();
@@ -96,7 +98,7 @@ int RunJoinCommand(const CommandOptions& given, const std::string& defaultStagin
     CheckNotStopped();
     const CheckedTables checked = CheckTablesAndFields(login, options);
     if (options.preview) {
-      PrintJoinPreview(login, options, std::cout);
+      PrintJoinPreview(login, options, *checked.bound, std::cout);
       return 0;
     }
     CheckResultMayBeWritten(checked.tables, options);

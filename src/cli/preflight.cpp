@@ -14,7 +14,6 @@
 #include "oracle/oracle_connection.h"
 #include "oracle/schema_table.h"
 #include "oracle/table_columns.h"
-#include "oracle/typed_columns.h"
 #include "staging/staging_lock.h"
 
 namespace varnolt::cli {
@@ -24,18 +23,28 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The table's columns, which hold every key field of the side.
-std::vector<std::string> CheckFields(db::OdbcConnection& server, const join::JoinSide& side,
-                                     const std::string& written) {
-  std::vector<std::string> columns;
+std::vector<std::string> NamesOf(const std::vector<oracle::TableColumn>& columns) {
+  std::vector<std::string> names;
+  for (const oracle::TableColumn& column : columns) names.push_back(column.name);
+  return names;
+}
+
+oracle::ValuesMadeBy MadeBy(const CommandOptions& options) {
+  return options.spec.inServer || options.preview ? oracle::ValuesMadeBy::Server : oracle::ValuesMadeBy::Driver;
+}
+
+// The table's columns with their types, read once, which hold every key field of the side.
+std::vector<oracle::TableColumn> CheckFields(db::OdbcConnection& server, const join::JoinSide& side,
+                                            const std::string& written) {
+  std::vector<oracle::TableColumn> columns;
   try {
-    columns = side.owner.empty() ? oracle::TableColumnNames(server, side.table)
-                                  : oracle::ReadableColumnNames(server, {side.owner, side.table});
+    columns = oracle::ReadTableColumns(server, side.owner, side.table);
   } catch (const std::exception& failure) {
     throw CommandFailure(kExitFailed, "cannot read the fields of " + written + ": " + failure.what());
   }
   for (const std::string& field : side.fields)
-    if (!Contains(columns, field)) throw CommandFailure(kExitFailed, "the table " + written + " has no field " + field);
+    if (!Contains(NamesOf(columns), field))
+      throw CommandFailure(kExitFailed, "the table " + written + " has no field " + field);
   return columns;
 }
 
@@ -53,7 +62,7 @@ std::vector<std::string> OpenAndList(const core::Login& login, db::OdbcConnectio
 
 // The side's table exists for the login and holds its key fields and chosen columns;
 // returns its columns.
-std::vector<std::string> CheckSide(db::OdbcConnection& server, const core::Login& login,
+std::vector<oracle::TableColumn> CheckSide(db::OdbcConnection& server, const core::Login& login,
                                    const std::vector<std::string>& tables, const join::JoinSide& side,
                                    const std::string& written, const std::vector<std::string>& chosen,
                                    const CommandOptions& options) {
@@ -69,16 +78,13 @@ std::vector<std::string> CheckSide(db::OdbcConnection& server, const core::Login
     }
     if (!readable) throw CommandFailure(kExitFailed, login.user + " may read no table " + written);
   }
-  std::vector<std::string> columns = CheckFields(server, side, written);
+  std::vector<oracle::TableColumn> columns = CheckFields(server, side, written);
   for (const std::string& name : chosen)
-    if (!Contains(columns, name)) throw CommandFailure(kExitFailed, "the table " + written + " has no column " + name);
+    if (!Contains(NamesOf(columns), name))
+      throw CommandFailure(kExitFailed, "the table " + written + " has no column " + name);
   try {
-    oracle::RefuseColumnsTheRunCannotCarry(
-        server, side.owner, side.table, options.spec.values,
-        options.spec.inServer || options.preview ? oracle::ValuesMadeBy::Server : oracle::ValuesMadeBy::Driver);
+    oracle::RefuseColumnsTheRunCannotCarry(columns, side.table, options.spec.values, MadeBy(options));
   } catch (const core::Refusal& refused) {
-    throw CommandFailure(kExitFailed, refused.what());
-  } catch (const db::DbError& refused) {
     throw CommandFailure(kExitFailed, refused.what());
   }
   return columns;
@@ -100,26 +106,31 @@ CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOption
   db::OdbcConnection server;
   CheckedTables checked;
   checked.tables = OpenAndList(login, server);
-  const std::vector<std::string> columnsA =
+  const std::vector<oracle::TableColumn> tableA =
       CheckSide(server, login, checked.tables, spec.a, options.tableA, spec.options.columnsA, options);
-  std::vector<std::string> columnsB;
+  std::vector<oracle::TableColumn> tableB;
+  oracle::Dialect dialectB = oracle::DialectOf(server.serverInfo());
   if (spec.loginB) {
     db::OdbcConnection serverB;
     const std::vector<std::string> tablesB = OpenAndList(*spec.loginB, serverB);
-    columnsB = CheckSide(serverB, *spec.loginB, tablesB, spec.b, options.tableB, spec.options.columnsB, options);
-    const bool oneKind = oracle::DialectOf(server.serverInfo()) == oracle::DialectOf(serverB.serverInfo());
+    tableB = CheckSide(serverB, *spec.loginB, tablesB, spec.b, options.tableB, spec.options.columnsB, options);
+    dialectB = oracle::DialectOf(serverB.serverInfo());
+    const bool oneKind = oracle::DialectOf(server.serverInfo()) == dialectB;
     if (join::RefusedCombinationOf(spec, join::SpecUse::Run, oneKind) == join::RefusedCombination::TypesAcrossServers)
       throw CommandFailure(kExitFailed, "--keep-types needs both tables on one kind of server: the types of " +
                                             options.tableB + " are not those of the server the result goes to");
   } else {
-    columnsB = CheckSide(server, login, checked.tables, spec.b, options.tableB, spec.options.columnsB, options);
+    tableB = CheckSide(server, login, checked.tables, spec.b, options.tableB, spec.options.columnsB, options);
   }
-  std::vector<core::PlannedColumn> plan;
+  // Bound here, from the columns read once, and handed to the run, which reads them no more.
   try {
-    plan = core::PlanResultColumns(spec.kind, spec.options, columnsA, columnsB, spec.a.fields, spec.b.fields);
+    checked.bound = std::make_shared<const join::BoundJoin>(
+        join::BindTables(spec, tableA, tableB, oracle::DialectOf(server.serverInfo()), dialectB, MadeBy(options)));
   } catch (const core::Refusal& refused) {
     throw CommandFailure(kExitFailed, refused.what());
   }
+  const std::vector<core::PlannedColumn>& plan = checked.bound->plan.columns;
+  const std::vector<std::string> columnsA = NamesOf(tableA), columnsB = NamesOf(tableB);
   // A rejected row is named by its first key field of each side.
   for (std::size_t i = 0; i < plan.size(); ++i) {
     const core::PlannedColumn& column = plan[i];

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
 #include "core/login.h"
+#include "join/bound_join.h"
 
 namespace varnolt::cli {
 
@@ -21,6 +23,8 @@ struct CheckedTables {
   // Where the first join field of each side stands among the result's columns; none
   // for a side whose key the result leaves out.
   std::optional<std::size_t> keyColumnA, keyColumnB;
+  // The join bound to the tables as they were read for these checks.
+  std::shared_ptr<const join::BoundJoin> bound;
 };
 CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOptions& options);
 

@@ -8,7 +8,6 @@
 
 #include "cli/command_failure.h"
 #include "cli/stop_signal.h"
-#include "core/refusal.h"
 #include "core/thousands.h"
 #include "join/join_preview.h"
 #include "oracle/oracle_connection.h"
@@ -52,14 +51,12 @@ std::string ExpectationLine(core::Expectation expectation, const join::JoinPrevi
 
 }  // namespace
 
-void PrintJoinPreview(const core::Login& login, const CommandOptions& options, std::ostream& out) {
+void PrintJoinPreview(const core::Login& login, const CommandOptions& options, const join::BoundJoin& join,
+                      std::ostream& out) {
   join::JoinPreview preview;
   try {
     db::OdbcConnection server = oracle::OpenOracle(login);
-    preview = join::PreviewJoin(server, options.spec.a, options.spec.b, options.spec.kind, options.spec.options,
-                                options.spec.values, StopRequested);
-  } catch (const core::Refusal& refused) {
-    throw CommandFailure(kExitFailed, refused.what());
+    preview = join::CountJoin(server, join, StopRequested);
   } catch (const std::exception& failure) {
     // A stop cancels the server's count, which then fails.
     if (!StopRequested()) throw CommandFailure(kExitFailed, std::string("the preview failed: ") + failure.what());

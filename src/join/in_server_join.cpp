@@ -74,13 +74,25 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
   if (const std::optional<RefusedCombination> refused = RefusedCombinationOf(inServer, SpecUse::Run))
     throw std::invalid_argument(RefusalReason(*refused));
   return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
+    // The tables are read and the request checked first, unless the front end bound them
+    // as it checked them; the session that reads them also counts the keys of an expected
+    // join, then ends.
     std::optional<JoinSessions> sessions;
     BoundJoin join;
-    trap.run(JoinStep::ReadTables, [&] {
-      sessions.emplace(request.login, std::nullopt);
-      join = BindJoin(sessions->a(), sessions->a(), request, oracle::ValuesMadeBy::Server);
-    });
-    RunKeyCheck(request, join, *sessions, report, trap);
+    if (request.bound) {
+      join = *request.bound;
+    } else {
+      trap.run(JoinStep::ReadTables, [&] {
+        sessions.emplace(request.login, std::nullopt);
+        join = BindJoin(sessions->a(), sessions->a(), request, oracle::ValuesMadeBy::Server);
+      });
+    }
+    if (request.options.expect != core::Expectation::Any) {
+      trap.run(JoinStep::CheckKeys, [&] {
+        if (!sessions) sessions.emplace(request.login, std::nullopt);
+      });
+      RunKeyCheck(request, join, *sessions, report, trap);
+    }
     sessions.reset();
     trap.run(JoinStep::AskName, [&] { outcome.resultName = request.resultName(); });
     if (outcome.resultName.empty()) return;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/login.h"
+#include "join/bound_join.h"
 #include "join/join_spec.h"
 
 namespace varnolt::join {
@@ -25,6 +27,9 @@ struct JoinRequest : JoinSpec {
   // Asked only when resultExists said so: true replaces the table, false leaves it and
   // writes nothing to the server.
   std::function<bool(const std::string& name)> mayReplace;
+  // The join as a front end bound it when it read the tables to check them before the
+  // run, which then reads them no more; none: the run binds them itself.
+  std::shared_ptr<const BoundJoin> bound = {};
 };
 
 }  // namespace varnolt::join

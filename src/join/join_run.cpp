@@ -52,22 +52,31 @@ class JoinSteps {
   }
 
  private:
-  // The tables read and the request checked before anything is copied; the sessions that
-  // read them also count the keys of an expected join, then end. A table that cannot be
-  // read fails as its copy would.
+  // The tables read and the request checked before anything is copied, unless the front
+  // end bound them as it checked them; the sessions that read them also count the keys of
+  // an expected join, then end. A table that cannot be read fails as its copy would.
   void bindTables() {
     std::optional<JoinSessions> sessions;
-    std::vector<oracle::TableColumn> columnsA, columnsB;
-    trap_.run(JoinStep::CopyFirst, [&] {
-      sessions.emplace(request_.login, request_.loginB);
-      columnsA = oracle::ReadTableColumns(sessions->a(), request_.a.owner, request_.a.table);
-    });
-    trap_.run(JoinStep::CopySecond,
-              [&] { columnsB = oracle::ReadTableColumns(sessions->b(), request_.b.owner, request_.b.table); });
-    trap_.run(JoinStep::ReadTables, [&] {
-      bound_ = BindTables(request_, columnsA, columnsB, oracle::DialectOf(sessions->a().serverInfo()),
-                          oracle::DialectOf(sessions->b().serverInfo()), oracle::ValuesMadeBy::Driver);
-    });
+    const auto open = [&] {
+      if (!sessions) sessions.emplace(request_.login, request_.loginB);
+    };
+    if (request_.bound) {
+      bound_ = *request_.bound;
+    } else {
+      std::vector<oracle::TableColumn> columnsA, columnsB;
+      trap_.run(JoinStep::CopyFirst, [&] {
+        open();
+        columnsA = oracle::ReadTableColumns(sessions->a(), request_.a.owner, request_.a.table);
+      });
+      trap_.run(JoinStep::CopySecond,
+                [&] { columnsB = oracle::ReadTableColumns(sessions->b(), request_.b.owner, request_.b.table); });
+      trap_.run(JoinStep::ReadTables, [&] {
+        bound_ = BindTables(request_, columnsA, columnsB, oracle::DialectOf(sessions->a().serverInfo()),
+                            oracle::DialectOf(sessions->b().serverInfo()), oracle::ValuesMadeBy::Driver);
+      });
+    }
+    if (request_.options.expect == core::Expectation::Any) return;
+    trap_.run(JoinStep::CheckKeys, open);
     RunKeyCheck(request_, bound_, *sessions, report_, trap_);
   }
 
