@@ -23,12 +23,6 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::vector<std::string> NamesOf(const std::vector<oracle::TableColumn>& columns) {
-  std::vector<std::string> names;
-  for (const oracle::TableColumn& column : columns) names.push_back(column.name);
-  return names;
-}
-
 oracle::ValuesMadeBy MadeBy(const CommandOptions& options) {
   return options.spec.inServer || options.preview ? oracle::ValuesMadeBy::Server : oracle::ValuesMadeBy::Driver;
 }
@@ -43,7 +37,7 @@ std::vector<oracle::TableColumn> CheckFields(db::OdbcConnection& server, const j
     throw CommandFailure(kExitFailed, "cannot read the fields of " + written + ": " + failure.what());
   }
   for (const std::string& field : side.fields)
-    if (!Contains(NamesOf(columns), field))
+    if (!Contains(oracle::NamesOf(columns), field))
       throw CommandFailure(kExitFailed, "the table " + written + " has no field " + field);
   return columns;
 }
@@ -80,7 +74,7 @@ std::vector<oracle::TableColumn> CheckSide(db::OdbcConnection& server, const cor
   }
   std::vector<oracle::TableColumn> columns = CheckFields(server, side, written);
   for (const std::string& name : chosen)
-    if (!Contains(NamesOf(columns), name))
+    if (!Contains(oracle::NamesOf(columns), name))
       throw CommandFailure(kExitFailed, "the table " + written + " has no column " + name);
   try {
     oracle::RefuseColumnsTheRunCannotCarry(columns, side.table, options.spec.values, MadeBy(options));
@@ -130,7 +124,7 @@ CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOption
     throw CommandFailure(kExitFailed, refused.what());
   }
   const std::vector<core::PlannedColumn>& plan = checked.bound->plan.columns;
-  const std::vector<std::string> columnsA = NamesOf(tableA), columnsB = NamesOf(tableB);
+  const std::vector<std::string> columnsA = oracle::NamesOf(tableA), columnsB = oracle::NamesOf(tableB);
   // A rejected row is named by its first key field of each side.
   for (std::size_t i = 0; i < plan.size(); ++i) {
     const core::PlannedColumn& column = plan[i];

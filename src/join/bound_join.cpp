@@ -9,19 +9,11 @@
 namespace varnolt::join {
 namespace {
 
-std::string TableText(const JoinSide& side) { return side.owner.empty() ? side.table : side.owner + "." + side.table; }
-
-std::vector<std::string> NamesOf(const std::vector<oracle::TableColumn>& columns) {
-  std::vector<std::string> names;
-  for (const oracle::TableColumn& column : columns) names.push_back(column.name);
-  return names;
-}
-
 plan::PlanSide SideOf(const JoinSide& side, const std::vector<oracle::TableColumn>& columns) {
   plan::PlanSide bound{.owner = side.owner, .table = side.table, .columns = {}, .keys = {}};
   for (const oracle::TableColumn& column : columns)
     bound.columns.push_back({.name = column.name, .type = column.type, .padded = column.padded});
-  const std::vector<std::string> names = NamesOf(columns);
+  const std::vector<std::string> names = oracle::NamesOf(columns);
   for (const std::string& field : side.fields) {
     const auto at = std::find(names.begin(), names.end(), field);
     if (at == names.end()) throw core::Refusal("the table " + TableText(side) + " has no field " + field);
@@ -61,7 +53,7 @@ BoundJoin BindTables(const JoinSpec& spec, const std::vector<oracle::TableColumn
     textual = db::TextKeyPairs(join.typesA, spec.a.fields, join.typesB, spec.b.fields);
   }
   plan.keys = plan::KeyConditions(plan.a, plan.b, spec.options.matching, spec.values, sameKind, textual);
-  plan.columns = core::PlanResultColumns(spec.kind, spec.options, NamesOf(columnsA), NamesOf(columnsB),
+  plan.columns = core::PlanResultColumns(spec.kind, spec.options, oracle::NamesOf(columnsA), oracle::NamesOf(columnsB),
                                          spec.a.fields, spec.b.fields);
   return join;
 }

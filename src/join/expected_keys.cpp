@@ -8,8 +8,6 @@
 namespace varnolt::join {
 namespace {
 
-std::string TableText(const JoinSide& side) { return side.owner.empty() ? side.table : side.owner + "." + side.table; }
-
 // "DEPTNO 30"; "(ORDER_NO 7, LINE_NO 2)" for a key of several fields.
 std::string KeyValueText(const std::vector<std::string>& fields, const std::vector<db::Value>& value) {
   std::string text;

@@ -12,6 +12,8 @@ std::optional<RefusedCombination> RefusedCombinationOf(const JoinSpec& spec, Spe
   return std::nullopt;
 }
 
+std::string TableText(const JoinSide& side) { return side.owner.empty() ? side.table : side.owner + "." + side.table; }
+
 std::string RefusalReason(RefusedCombination refused) {
   switch (refused) {
     case RefusedCombination::InServerCount: return "a count writes nothing, in the server or elsewhere";

@@ -29,6 +29,9 @@ struct JoinSide {
   bool operator==(const JoinSide&) const = default;
 };
 
+// The side's table as a message names it: TABLE, or OWNER.TABLE of another schema.
+std::string TableText(const JoinSide& side);
+
 // What a join is to be, as a front end fills it from its user's choices: the command
 // line from its options, the window from its page. The defaults are the full join of
 // two tables of one login, every column as text, through the staging file.

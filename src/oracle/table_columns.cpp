@@ -65,6 +65,12 @@ std::vector<TableColumn> ReadTableColumns(db::OdbcConnection& server, const std:
   return columns;
 }
 
+std::vector<std::string> NamesOf(const std::vector<TableColumn>& columns) {
+  std::vector<std::string> names;
+  for (const TableColumn& column : columns) names.push_back(column.name);
+  return names;
+}
+
 void RefuseColumnsTheRunCannotCarry(const std::vector<TableColumn>& columns, const std::string& table,
                                     db::ValueMode mode, ValuesMadeBy madeBy) {
   if (mode == db::ValueMode::Typed) {

@@ -32,6 +32,9 @@ struct TableColumn {
 std::vector<TableColumn> ReadTableColumns(db::OdbcConnection& server, const std::string& owner,
                                           const std::string& table);
 
+// The columns' names, in their order.
+std::vector<std::string> NamesOf(const std::vector<TableColumn>& columns);
+
 // Where a run makes the text or typed values it carries: the driver as rows are read, or
 // the server inside its statements (the in-server join, the preview).
 enum class ValuesMadeBy { Driver, Server };
