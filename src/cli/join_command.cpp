@@ -34,7 +34,7 @@ join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& l
                              const CheckedTables& checked) {
   const std::vector<std::string>& tables = checked.tables;
   join::JoinRequest request;
-  static_cast<join::JoinSpec&>(request) = options.spec;
+  static_cast<join::JoinDefinition&>(request) = options.definition;
   request.login = login;
   request.stagingPath = staging;
   request.resultName = [name = options.result] { return name; };
@@ -51,12 +51,12 @@ join::JoinRequest RequestFor(const CommandOptions& options, const core::Login& l
 RunNames NamesFor(const CommandOptions& options, const std::string& staging, const CheckedTables& checked) {
   RunNames names;
   names.tableA = options.tableA;
-  names.fieldA = options.spec.a.fields.front();
+  names.fieldA = options.definition.a.fields.front();
   names.tableB = options.tableB;
-  names.fieldB = options.spec.b.fields.front();
+  names.fieldB = options.definition.b.fields.front();
   names.result = options.result;
   names.staging = staging;
-  names.inServer = options.spec.inServer;
+  names.inServer = options.definition.inServer;
   names.resultExists = std::find(checked.tables.begin(), checked.tables.end(), options.result) != checked.tables.end();
   names.keyColumnA = checked.keyColumnA;
   names.keyColumnB = checked.keyColumnB;
@@ -70,7 +70,7 @@ int RunJoin(const CommandOptions& options, const core::Login& login, const std::
   NoEvents events;
   const join::JoinRequest request = RequestFor(options, login, staging, checked);
   const join::JoinOutcome outcome =
-      options.spec.inServer ? join::RunJoinInServer(request, report) : join::RunJoin(request, report, events);
+      options.definition.inServer ? join::RunJoinInServer(request, report) : join::RunJoin(request, report, events);
   report.finish();
   if (outcome.stopped()) {
     std::cerr << "varnolt-join: stopped " << report.howFar() << "; " << report.whatWasKept() << ".\n";
@@ -93,7 +93,7 @@ int RunJoinCommand(const CommandOptions& given, const std::string& defaultStagin
   try {
     CommandOptions options = given;
     const core::Login login = CommandLogin(options, std::cin);
-    options.spec.loginB = CommandLoginB(options, login, std::cin);
+    options.definition.loginB = CommandLoginB(options, login, std::cin);
     const auto started = std::chrono::steady_clock::now();
     CheckNotStopped();
     const CheckedTables checked = CheckTablesAndFields(login, options);
@@ -102,8 +102,8 @@ int RunJoinCommand(const CommandOptions& given, const std::string& defaultStagin
       return 0;
     }
     CheckResultMayBeWritten(checked.tables, options);
-    const std::string staging = options.spec.inServer ? std::string() : options.stagingPath.value_or(defaultStaging);
-    if (!options.spec.inServer) CheckStagingFile(staging);
+    const std::string staging = options.definition.inServer ? std::string() : options.stagingPath.value_or(defaultStaging);
+    if (!options.definition.inServer) CheckStagingFile(staging);
     CheckNotStopped();
     return RunJoin(options, login, staging, checked, started);
   } catch (const CommandFailure& failure) {

@@ -38,7 +38,7 @@ const std::array<CommandOption, 27> kOptions{{
                           or a double quote stands in double quotes, each quote in it
                           doubled: '"odd.name"', 'OWNER."odd.name"', 'OWNER."Prod""ucts"'
 )"},
-    {"--field-a", true, true, [](CommandOptions& o, const std::string& v) { o.spec.a.fields.push_back(v); },
+    {"--field-a", true, true, [](CommandOptions& o, const std::string& v) { o.definition.a.fields.push_back(v); },
      ""},
     {"--table-b", true, false, [](CommandOptions& o, const std::string& v) { o.tableB = v; },
      R"(  --table-b, --field-b    the second table and its join field
@@ -46,7 +46,7 @@ const std::array<CommandOption, 27> kOptions{{
                           field: the n-th of each pair up, rows match when every pair is
                           equal, and a row with any empty key field matches nothing.
 )"},
-    {"--field-b", true, true, [](CommandOptions& o, const std::string& v) { o.spec.b.fields.push_back(v); },
+    {"--field-b", true, true, [](CommandOptions& o, const std::string& v) { o.definition.b.fields.push_back(v); },
      ""},
     {"--join"},
     {"--indicator"},
@@ -115,7 +115,7 @@ bool Repeatable(const CommandOption& option) {
 // Puts the value given (none for a flag) in its place; what is wrong with it, or nothing.
 std::string Take(const CommandOption& option, CommandOptions& options, const std::string& value) {
   if (const join::JoinOption* join = join::FindJoinOption(option.name))
-    return join->set(options.spec, join->valueName.empty() ? "1" : value);
+    return join->set(options.definition, join->valueName.empty() ? "1" : value);
   option.set(options, value);
   return {};
 }
@@ -139,17 +139,17 @@ std::string ConflictOf(const std::set<std::string>& given, const CommandOptions&
   for (const char* name : {"--result", "--overwrite", "--suffix", "--staging"})
     if (std::string conflict = writesNothing(name); !conflict.empty()) return conflict;
   // The second login's password is read later; that one is given is enough here.
-  join::JoinSpec asked = options.spec;
+  join::JoinDefinition asked = options.definition;
   if (options.serviceIdB || options.userB) asked.loginB.emplace();
   const std::optional<join::RefusedCombination> refused =
-      join::RefusedCombinationOf(asked, options.preview ? join::SpecUse::Count : join::SpecUse::Run);
+      join::RefusedCombinationOf(asked, options.preview ? join::DefinitionUse::Count : join::DefinitionUse::Run);
   const std::string secondLogin = options.serviceIdB ? "--sid-b" : "--user-b";
   const std::string reason =
       ": the server reads both tables with one login there; a second login needs the staging file";
   if (refused == join::RefusedCombination::InServerCount)
     return "--in-server has no use with --preview, which writes nothing";
   if (std::string conflict = writesNothing("--keep-types"); !conflict.empty()) return conflict;
-  if (options.spec.inServer && given.count("--staging"))
+  if (options.definition.inServer && given.count("--staging"))
     return "--staging has no use with --in-server, which stages nothing";
   if (refused == join::RefusedCombination::SecondLoginInServer)
     return secondLogin + " has no use with --in-server" + reason;
@@ -228,8 +228,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
 
   for (const char* required : {"--table-a", "--field-a", "--table-b", "--field-b"})
     if (!given.count(required)) return UsageError(std::string(required) + " is missing");
-  join::JoinSide& a = options.spec.a;
-  join::JoinSide& b = options.spec.b;
+  join::JoinSide& a = options.definition.a;
+  join::JoinSide& b = options.definition.b;
   if (a.fields.size() != b.fields.size())
     return UsageError("--field-a is given " + std::to_string(a.fields.size()) + " times and --field-b " +
                       std::to_string(b.fields.size()) + "; key fields pair up, one of each");

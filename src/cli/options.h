@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "join/join_spec.h"
+#include "join/join_definition.h"
 
 namespace varnolt::cli {
 
@@ -22,7 +22,7 @@ struct CommandOptions {
   // The join: its sides as oracle::ParseTableName reads the tables, with their key
   // fields, and every join option. Its second login is filled once the logins are read
   // (CommandLoginB).
-  join::JoinSpec spec;
+  join::JoinDefinition definition;
   std::string result;
   std::string suffix = "1";
   bool overwrite = false;

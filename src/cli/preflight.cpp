@@ -24,7 +24,7 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 }
 
 oracle::ValuesMadeBy MadeBy(const CommandOptions& options) {
-  return options.spec.inServer || options.preview ? oracle::ValuesMadeBy::Server : oracle::ValuesMadeBy::Driver;
+  return options.definition.inServer || options.preview ? oracle::ValuesMadeBy::Server : oracle::ValuesMadeBy::Driver;
 }
 
 // The table's columns with their types, read once, which hold every key field of the side.
@@ -77,7 +77,7 @@ std::vector<oracle::TableColumn> CheckSide(db::OdbcConnection& server, const cor
     if (!Contains(oracle::NamesOf(columns), name))
       throw CommandFailure(kExitFailed, "the table " + written + " has no column " + name);
   try {
-    oracle::RefuseColumnsTheRunCannotCarry(columns, side.table, options.spec.values, MadeBy(options));
+    oracle::RefuseColumnsTheRunCannotCarry(columns, side.table, options.definition.values, MadeBy(options));
   } catch (const core::Refusal& refused) {
     throw CommandFailure(kExitFailed, refused.what());
   }
@@ -96,30 +96,30 @@ void CheckResultNames(db::OdbcConnection& server, const CommandOptions& options,
 }  // namespace
 
 CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOptions& options) {
-  const join::JoinSpec& spec = options.spec;
+  const join::JoinDefinition& definition = options.definition;
   db::OdbcConnection server;
   CheckedTables checked;
   checked.tables = OpenAndList(login, server);
   const std::vector<oracle::TableColumn> tableA =
-      CheckSide(server, login, checked.tables, spec.a, options.tableA, spec.options.columnsA, options);
+      CheckSide(server, login, checked.tables, definition.a, options.tableA, definition.options.columnsA, options);
   std::vector<oracle::TableColumn> tableB;
   oracle::Dialect dialectB = oracle::DialectOf(server.serverInfo());
-  if (spec.loginB) {
+  if (definition.loginB) {
     db::OdbcConnection serverB;
-    const std::vector<std::string> tablesB = OpenAndList(*spec.loginB, serverB);
-    tableB = CheckSide(serverB, *spec.loginB, tablesB, spec.b, options.tableB, spec.options.columnsB, options);
+    const std::vector<std::string> tablesB = OpenAndList(*definition.loginB, serverB);
+    tableB = CheckSide(serverB, *definition.loginB, tablesB, definition.b, options.tableB, definition.options.columnsB, options);
     dialectB = oracle::DialectOf(serverB.serverInfo());
     const bool oneKind = oracle::DialectOf(server.serverInfo()) == dialectB;
-    if (join::RefusedCombinationOf(spec, join::SpecUse::Run, oneKind) == join::RefusedCombination::TypesAcrossServers)
+    if (join::RefusedCombinationOf(definition, join::DefinitionUse::Run, oneKind) == join::RefusedCombination::TypesAcrossServers)
       throw CommandFailure(kExitFailed, "--keep-types needs both tables on one kind of server: the types of " +
                                             options.tableB + " are not those of the server the result goes to");
   } else {
-    tableB = CheckSide(server, login, checked.tables, spec.b, options.tableB, spec.options.columnsB, options);
+    tableB = CheckSide(server, login, checked.tables, definition.b, options.tableB, definition.options.columnsB, options);
   }
   // Bound here, from the columns read once, and handed to the run, which reads them no more.
   try {
     checked.bound = std::make_shared<const join::BoundJoin>(
-        join::BindTables(spec, tableA, tableB, oracle::DialectOf(server.serverInfo()), dialectB, MadeBy(options)));
+        join::BindTables(definition, tableA, tableB, oracle::DialectOf(server.serverInfo()), dialectB, MadeBy(options)));
   } catch (const core::Refusal& refused) {
     throw CommandFailure(kExitFailed, refused.what());
   }
@@ -128,9 +128,9 @@ CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOption
   // A rejected row is named by its first key field of each side.
   for (std::size_t i = 0; i < plan.size(); ++i) {
     const core::PlannedColumn& column = plan[i];
-    const bool keyA = (column.from == core::PlannedColumn::From::A && columnsA.at(column.index) == spec.a.fields.front()) ||
+    const bool keyA = (column.from == core::PlannedColumn::From::A && columnsA.at(column.index) == definition.a.fields.front()) ||
                       (column.from == core::PlannedColumn::From::MergedKey && column.index == 0);
-    const bool keyB = column.from == core::PlannedColumn::From::B && columnsB.at(column.index) == spec.b.fields.front();
+    const bool keyB = column.from == core::PlannedColumn::From::B && columnsB.at(column.index) == definition.b.fields.front();
     if (keyA && !checked.keyColumnA) checked.keyColumnA = i;
     if (keyB && !checked.keyColumnB) checked.keyColumnB = i;
   }

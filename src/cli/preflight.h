@@ -17,7 +17,7 @@ namespace varnolt::cli {
 // answer, both tables must exist (a table of another schema among those the login may
 // read) and hold their join fields (names compared exactly, as the server spells them),
 // and a result's name and column names must be ones the server keeps as given. Table B
-// is looked up with the spec's second login when it has one. Throws CommandFailure.
+// is looked up with the definition's second login when it has one. Throws CommandFailure.
 struct CheckedTables {
   std::vector<std::string> tables;  // the table names of login's schema
   // Where the first join field of each side stands among the result's columns; none

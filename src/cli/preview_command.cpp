@@ -79,8 +79,8 @@ void PrintJoinPreview(const core::Login& login, const CommandOptions& options, c
                 {"Repeated keys in " + options.tableB, preview.repeatedKeysB},
                 {"Most rows of those in " + options.tableB, preview.mostRepeatedRowsB}},
                out, widths);
-  if (options.spec.options.expect != core::Expectation::Any)
-    out << ExpectationLine(options.spec.options.expect, preview, options) << '\n';
+  if (options.definition.options.expect != core::Expectation::Any)
+    out << ExpectationLine(options.definition.options.expect, preview, options) << '\n';
 }
 
 }  // namespace varnolt::cli

@@ -24,37 +24,37 @@ plan::PlanSide SideOf(const JoinSide& side, const std::vector<oracle::TableColum
 
 }  // namespace
 
-BoundJoin BindJoin(db::OdbcConnection& serverA, db::OdbcConnection& serverB, const JoinSpec& spec,
+BoundJoin BindJoin(db::OdbcConnection& serverA, db::OdbcConnection& serverB, const JoinDefinition& definition,
                    oracle::ValuesMadeBy madeBy) {
   const oracle::Dialect dialectA = oracle::DialectOf(serverA.serverInfo());
   const oracle::Dialect dialectB = &serverB == &serverA ? dialectA : oracle::DialectOf(serverB.serverInfo());
-  return BindTables(spec, oracle::ReadTableColumns(serverA, spec.a.owner, spec.a.table),
-                    oracle::ReadTableColumns(serverB, spec.b.owner, spec.b.table), dialectA, dialectB, madeBy);
+  return BindTables(definition, oracle::ReadTableColumns(serverA, definition.a.owner, definition.a.table),
+                    oracle::ReadTableColumns(serverB, definition.b.owner, definition.b.table), dialectA, dialectB, madeBy);
 }
 
-BoundJoin BindTables(const JoinSpec& spec, const std::vector<oracle::TableColumn>& columnsA,
+BoundJoin BindTables(const JoinDefinition& definition, const std::vector<oracle::TableColumn>& columnsA,
                      const std::vector<oracle::TableColumn>& columnsB, oracle::Dialect dialectA,
                      oracle::Dialect dialectB, oracle::ValuesMadeBy madeBy) {
-  if (const auto refused = RefusedCombinationOf(spec, SpecUse::Run, dialectA == dialectB))
+  if (const auto refused = RefusedCombinationOf(definition, DefinitionUse::Run, dialectA == dialectB))
     throw core::Refusal(RefusalReason(*refused));
   BoundJoin join{.plan = {}, .dialectA = dialectA, .dialectB = dialectB, .typesA = {}, .typesB = {}};
   plan::JoinPlan& plan = join.plan;
-  plan.kind = spec.kind;
-  plan.values = spec.values;
-  plan.a = SideOf(spec.a, columnsA);
-  plan.b = SideOf(spec.b, columnsB);
-  oracle::RefuseColumnsTheRunCannotCarry(columnsA, spec.a.table, spec.values, madeBy);
-  oracle::RefuseColumnsTheRunCannotCarry(columnsB, spec.b.table, spec.values, madeBy);
+  plan.kind = definition.kind;
+  plan.values = definition.values;
+  plan.a = SideOf(definition.a, columnsA);
+  plan.b = SideOf(definition.b, columnsB);
+  oracle::RefuseColumnsTheRunCannotCarry(columnsA, definition.a.table, definition.values, madeBy);
+  oracle::RefuseColumnsTheRunCannotCarry(columnsB, definition.b.table, definition.values, madeBy);
   std::vector<bool> sameKind, textual;
-  if (spec.values == db::ValueMode::Typed) {
+  if (definition.values == db::ValueMode::Typed) {
     join.typesA = oracle::TypedColumnsOf(columnsA);
     join.typesB = oracle::TypedColumnsOf(columnsB);
-    sameKind = db::SameKindPairs(join.typesA, spec.a.fields, join.typesB, spec.b.fields);
-    textual = db::TextKeyPairs(join.typesA, spec.a.fields, join.typesB, spec.b.fields);
+    sameKind = db::SameKindPairs(join.typesA, definition.a.fields, join.typesB, definition.b.fields);
+    textual = db::TextKeyPairs(join.typesA, definition.a.fields, join.typesB, definition.b.fields);
   }
-  plan.keys = plan::KeyConditions(plan.a, plan.b, spec.options.matching, spec.values, sameKind, textual);
-  plan.columns = core::PlanResultColumns(spec.kind, spec.options, oracle::NamesOf(columnsA), oracle::NamesOf(columnsB),
-                                         spec.a.fields, spec.b.fields);
+  plan.keys = plan::KeyConditions(plan.a, plan.b, definition.options.matching, definition.values, sameKind, textual);
+  plan.columns = core::PlanResultColumns(definition.kind, definition.options, oracle::NamesOf(columnsA), oracle::NamesOf(columnsB),
+                                         definition.a.fields, definition.b.fields);
   return join;
 }
 

@@ -7,7 +7,7 @@
 #include "db/odbc_connection.h"
 #include "db/value_kind.h"
 #include "db/value_mode.h"
-#include "join/join_spec.h"
+#include "join/join_definition.h"
 #include "oracle/dialect.h"
 #include "oracle/table_columns.h"
 #include "plan/join_plan.h"
@@ -22,8 +22,8 @@ struct BoundJoin {
   // By the servers' own table and column names.
   plan::JoinPlan plan;
   // The dialects of the servers that hold A (and takes the result) and B.
-  oracle::Dialect dialectA = oracle::Dialect::StandIn;
-  oracle::Dialect dialectB = oracle::Dialect::StandIn;
+  oracle::Dialect dialectA = {};
+  oracle::Dialect dialectB = {};
   // In a typed run, each table's columns as the result keeps them; empty in a text run.
   std::vector<db::TypedColumn> typesA, typesB;
 };
@@ -31,12 +31,12 @@ struct BoundJoin {
 // Reads table A with serverA and B with serverB (the same connection when one login
 // reads both) and binds the join. Throws core::Refusal, its text the whole reason, for a
 // key field or chosen column the table lacks, a column the run cannot carry (as text
-// made by `madeBy`, or typed), or a combination the spec refuses (RefusedCombinationOf).
-BoundJoin BindJoin(db::OdbcConnection& serverA, db::OdbcConnection& serverB, const JoinSpec& spec,
+// made by `madeBy`, or typed), or a combination the definition refuses (RefusedCombinationOf).
+BoundJoin BindJoin(db::OdbcConnection& serverA, db::OdbcConnection& serverB, const JoinDefinition& definition,
                    oracle::ValuesMadeBy madeBy);
 
 // Binds the join to tables whose columns are known, as BindJoin does once it has read them.
-BoundJoin BindTables(const JoinSpec& spec, const std::vector<oracle::TableColumn>& columnsA,
+BoundJoin BindTables(const JoinDefinition& definition, const std::vector<oracle::TableColumn>& columnsA,
                      const std::vector<oracle::TableColumn>& columnsB, oracle::Dialect dialectA,
                      oracle::Dialect dialectB, oracle::ValuesMadeBy madeBy);
 

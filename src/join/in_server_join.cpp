@@ -69,9 +69,9 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
 
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core::EventYield& events,
                             std::chrono::milliseconds yieldInterval) {
-  JoinSpec inServer = request;
+  JoinDefinition inServer = request;
   inServer.inServer = true;
-  if (const std::optional<RefusedCombination> refused = RefusedCombinationOf(inServer, SpecUse::Run))
+  if (const std::optional<RefusedCombination> refused = RefusedCombinationOf(inServer, DefinitionUse::Run))
     throw std::invalid_argument(RefusalReason(*refused));
   return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
     // The tables are read and the request checked first, unless the front end bound them

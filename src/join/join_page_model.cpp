@@ -10,17 +10,17 @@ PageStart JoinPageModel::CheckStart(const PageSnapshot& page) {
   return PageStart::Go;
 }
 
-JoinSpec JoinPageModel::RequestSpec(const PageSnapshot& page) {
-  JoinSpec spec = page.choices;
-  spec.a.table = page.table1.value_or("");
-  spec.b.table = page.table3.value_or("");
-  if (spec.a.fields.empty()) spec.a.fields = {page.field2.value_or("")};
-  if (spec.b.fields.empty()) spec.b.fields = {page.field4.value_or("")};
-  spec.inServer = spec.inServer && InServerAvailable(spec);
-  return spec;
+JoinDefinition JoinPageModel::RequestDefinition(const PageSnapshot& page) {
+  JoinDefinition definition = page.choices;
+  definition.a.table = page.table1.value_or("");
+  definition.b.table = page.table3.value_or("");
+  if (definition.a.fields.empty()) definition.a.fields = {page.field2.value_or("")};
+  if (definition.b.fields.empty()) definition.b.fields = {page.field4.value_or("")};
+  definition.inServer = definition.inServer && InServerAvailable(definition);
+  return definition;
 }
 
-std::string JoinPageModel::PairsLine(const JoinSpec& choices) {
+std::string JoinPageModel::PairsLine(const JoinDefinition& choices) {
   const std::vector<std::string>& a = choices.a.fields;
   const std::vector<std::string>& b = choices.b.fields;
   if (a.empty() && b.empty()) return {};
@@ -32,22 +32,22 @@ std::string JoinPageModel::PairsLine(const JoinSpec& choices) {
   return line;
 }
 
-bool JoinPageModel::InServerAvailable(const JoinSpec& choices) {
-  JoinSpec inServer = choices;
+bool JoinPageModel::InServerAvailable(const JoinDefinition& choices) {
+  JoinDefinition inServer = choices;
   inServer.inServer = true;
-  return !RefusedCombinationOf(inServer, SpecUse::Run);
+  return !RefusedCombinationOf(inServer, DefinitionUse::Run);
 }
 
 JoinPageModel::Recount JoinPageModel::recount(const PageSnapshot& page) {
-  const JoinSpec& choices = page.choices;
+  const JoinDefinition& choices = page.choices;
   if (!page.table1 || !page.table3 || choices.a.fields.empty() || choices.a.fields.size() != choices.b.fields.size()) {
     asked_.reset();
     return {Line::ChooseKeys, {}};
   }
   // A count writes nothing: where the result would be made has no say in it.
-  JoinSpec counted = choices;
+  JoinDefinition counted = choices;
   counted.inServer = false;
-  if (RefusedCombinationOf(counted, SpecUse::Count) == RefusedCombination::SecondLoginCount) {
+  if (RefusedCombinationOf(counted, DefinitionUse::Count) == RefusedCombination::SecondLoginCount) {
     asked_.reset();
     return {Line::OneDatabase, {}};
   }

@@ -6,7 +6,7 @@
 
 #include "core/join_options.h"
 #include "core/login.h"
-#include "join/join_spec.h"
+#include "join/join_definition.h"
 
 namespace varnolt::join {
 
@@ -20,7 +20,7 @@ struct PageSnapshot {
   std::optional<std::string> field2;  // list2: fields of table1
   std::optional<std::string> table3;  // list3: tables of "Oracle #2"
   std::optional<std::string> field4;  // list4: fields of table3
-  JoinSpec choices;
+  JoinDefinition choices;
 };
 
 // What the page asks to have counted: two tables of the login's server, joined by the
@@ -41,7 +41,7 @@ struct MatchQuestion {
 // each side, or which of these is missing.
 enum class PageStart { Go, SelectionMissing, UnequalKeys };
 
-// The join page's decisions, without its widgets: whether a run may start and the spec
+// The join page's decisions, without its widgets: whether a run may start and the definition
 // it runs, whether the server may join the tables, and when the match line counts again.
 // The page draws what these say.
 class JoinPageModel {
@@ -67,15 +67,15 @@ class JoinPageModel {
   // The join the page asks for: the tables selected in list1 and list3, every key field
   // picked or else the one selected in list2 (list4), and the choices, in the server
   // only while the server can join the tables.
-  static JoinSpec RequestSpec(const PageSnapshot& page);
+  static JoinDefinition RequestDefinition(const PageSnapshot& page);
 
   // The key pairs chosen so far, "Joined by: EMPNO = EMPNO, DEPTNO = ?", once a field is
   // chosen on either side; else the empty text.
-  static std::string PairsLine(const JoinSpec& choices);
+  static std::string PairsLine(const JoinDefinition& choices);
 
   // Whether the server can join the tables the choices name: not while table 2 is read
   // with a second login.
-  static bool InServerAvailable(const JoinSpec& choices);
+  static bool InServerAvailable(const JoinDefinition& choices);
 
   // Decides after each change of the choices; remembers the question it asked to count.
   Recount recount(const PageSnapshot& page);

@@ -6,14 +6,14 @@
 
 #include "core/login.h"
 #include "join/bound_join.h"
-#include "join/join_spec.h"
+#include "join/join_definition.h"
 
 namespace varnolt::join {
 
 // Everything one join run needs: what the join is, the login that writes its result,
 // plain values, and the questions the run puts to its front end at the moment it needs
 // the answer.
-struct JoinRequest : JoinSpec {
+struct JoinRequest : JoinDefinition {
   core::Login login;
   // The staging file; an empty one is created when it is missing.
   std::string stagingPath;

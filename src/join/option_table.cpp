@@ -6,24 +6,24 @@
 namespace varnolt::join {
 namespace {
 
-// The spec's flags, each named by where it stands in the spec.
+// The definition's flags, each named by where it stands in the definition.
 struct MergeKeys {
-  static auto& of(auto& spec) { return spec.options.mergeKeys; }
+  static auto& of(auto& definition) { return definition.options.mergeKeys; }
 };
 struct IgnoreCase {
-  static auto& of(auto& spec) { return spec.options.matching.ignoreCase; }
+  static auto& of(auto& definition) { return definition.options.matching.ignoreCase; }
 };
 struct TrimKeys {
-  static auto& of(auto& spec) { return spec.options.matching.trimKeys; }
+  static auto& of(auto& definition) { return definition.options.matching.trimKeys; }
 };
 struct IgnoreLeadingZeros {
-  static auto& of(auto& spec) { return spec.options.matching.ignoreLeadingZeros; }
+  static auto& of(auto& definition) { return definition.options.matching.ignoreLeadingZeros; }
 };
 struct NullsMatch {
-  static auto& of(auto& spec) { return spec.options.matching.nullsMatch; }
+  static auto& of(auto& definition) { return definition.options.matching.nullsMatch; }
 };
 struct InServer {
-  static auto& of(auto& spec) { return spec.inServer; }
+  static auto& of(auto& definition) { return definition.inServer; }
 };
 
 // A flag is "1" when on and "0" when off, as the window has always remembered it.
@@ -36,60 +36,60 @@ std::string OnOrOff(std::string_view text, bool& on) {
 std::string FlagWord(bool on) { return on ? "1" : "0"; }
 
 template <class Field>
-std::string SetFlag(JoinSpec& spec, std::string_view text) {
-  return OnOrOff(text, Field::of(spec));
+std::string SetFlag(JoinDefinition& definition, std::string_view text) {
+  return OnOrOff(text, Field::of(definition));
 }
 
 template <class Field>
-std::string FlagText(const JoinSpec& spec) {
-  return FlagWord(Field::of(spec));
+std::string FlagText(const JoinDefinition& definition) {
+  return FlagWord(Field::of(definition));
 }
 
-std::string SetKeepTypes(JoinSpec& spec, std::string_view text) {
+std::string SetKeepTypes(JoinDefinition& definition, std::string_view text) {
   bool on = false;
   std::string wrong = OnOrOff(text, on);
-  if (wrong.empty()) spec.values = on ? db::ValueMode::Typed : db::ValueMode::Text;
+  if (wrong.empty()) definition.values = on ? db::ValueMode::Typed : db::ValueMode::Text;
   return wrong;
 }
 
-std::string KeepTypesText(const JoinSpec& spec) { return FlagWord(spec.values == db::ValueMode::Typed); }
+std::string KeepTypesText(const JoinDefinition& definition) { return FlagWord(definition.values == db::ValueMode::Typed); }
 
-std::string SetKind(JoinSpec& spec, std::string_view text) {
+std::string SetKind(JoinDefinition& definition, std::string_view text) {
   const std::optional<JoinKind> kind = JoinKindNamed(text);
   if (!kind) return "--join takes full, left, right, inner, a-only or b-only";
-  spec.kind = *kind;
+  definition.kind = *kind;
   return {};
 }
 
-std::string KindText(const JoinSpec& spec) { return std::string(JoinKindName(spec.kind)); }
+std::string KindText(const JoinDefinition& definition) { return std::string(JoinKindName(definition.kind)); }
 
-std::string SetIndicator(JoinSpec& spec, std::string_view text) {
-  spec.options.indicator = text;
+std::string SetIndicator(JoinDefinition& definition, std::string_view text) {
+  definition.options.indicator = text;
   return {};
 }
 
-std::string IndicatorText(const JoinSpec& spec) { return spec.options.indicator; }
+std::string IndicatorText(const JoinDefinition& definition) { return definition.options.indicator; }
 
-std::string AddColumnA(JoinSpec& spec, std::string_view text) {
-  spec.options.columnsA.emplace_back(text);
+std::string AddColumnA(JoinDefinition& definition, std::string_view text) {
+  definition.options.columnsA.emplace_back(text);
   return {};
 }
 
-std::string AddColumnB(JoinSpec& spec, std::string_view text) {
-  spec.options.columnsB.emplace_back(text);
+std::string AddColumnB(JoinDefinition& definition, std::string_view text) {
+  definition.options.columnsB.emplace_back(text);
   return {};
 }
 
 // The window remembers "no check" as the empty text.
-std::string SetExpectation(JoinSpec& spec, std::string_view text) {
+std::string SetExpectation(JoinDefinition& definition, std::string_view text) {
   const core::Expectation expectation = core::ExpectationNamed(text);
   if (expectation == core::Expectation::Any && !text.empty())
     return "--expect takes one-to-one, one-to-many or many-to-one";
-  spec.options.expect = expectation;
+  definition.options.expect = expectation;
   return {};
 }
 
-std::string ExpectationText(const JoinSpec& spec) { return std::string(core::ExpectationName(spec.options.expect)); }
+std::string ExpectationText(const JoinDefinition& definition) { return std::string(core::ExpectationName(definition.options.expect)); }
 
 const std::array<JoinOption, 12> kOptions{{
     {.flag = "--join",
@@ -281,6 +281,6 @@ const JoinOption* FindJoinOptionOfControl(std::string_view control) {
   return found == kOptions.end() ? nullptr : &*found;
 }
 
-std::string DefaultText(const JoinOption& option) { return option.text ? option.text(JoinSpec{}) : std::string(); }
+std::string DefaultText(const JoinOption& option) { return option.text ? option.text(JoinDefinition{}) : std::string(); }
 
 }  // namespace varnolt::join

@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "join/join_spec.h"
+#include "join/join_definition.h"
 
 namespace varnolt::join {
 
 // One option of a join, as both front ends offer it: varnolt-join's flag and its --help
 // entry, the window's control and the key it is remembered under, and how it sets the
-// spec. What the option means lives in the spec's field it sets.
+// definition. What the option means lives in the definition's field it sets.
 struct JoinOption {
   std::string_view flag;
   // The value the flag takes, as --help names it; empty for a flag that takes none.
@@ -27,10 +27,10 @@ struct JoinOption {
   std::string_view tip;
   // Sets the option from its text: "1" or "0" for a flag, else the value as written.
   // Returns what is wrong with the text, or the empty text when it was taken.
-  std::string (*set)(JoinSpec& spec, std::string_view text);
-  // The option's text in the spec, as set takes it, for the window to remember; null
+  std::string (*set)(JoinDefinition& definition, std::string_view text);
+  // The option's text in the definition, as set takes it, for the window to remember; null
   // for an option it does not remember.
-  std::string (*text)(const JoinSpec& spec);
+  std::string (*text)(const JoinDefinition& definition);
 };
 
 // Every join option, in the order --help tells them.
@@ -40,7 +40,7 @@ std::span<const JoinOption> JoinOptionTable();
 const JoinOption* FindJoinOption(std::string_view flag);
 const JoinOption* FindJoinOptionOfControl(std::string_view control);
 
-// The option's text in a spec that nobody has changed: what the window shows before it
+// The option's text in a definition that nobody has changed: what the window shows before it
 // remembers anything.
 std::string DefaultText(const JoinOption& option);
 

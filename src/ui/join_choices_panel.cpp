@@ -164,7 +164,7 @@ std::vector<std::pair<QCheckBox*, const join::JoinOption*>> JoinChoicesPanel::ch
 // leaves the choice as it starts.
 void JoinChoicesPanel::restore() {
   restoring_ = true;
-  join::JoinSpec restored;
+  join::JoinDefinition restored;
   for (const char* control : {"cboKind", "cboExpect"}) {
     const join::JoinOption& option = OptionOf(control);
     option.set(restored, Remembered(option).toStdString());

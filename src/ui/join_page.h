@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "core/login.h"
-#include "join/join_spec.h"
+#include "join/join_definition.h"
 #include "ui/list_box.h"
 #include "ui/page_pointer.h"
 
 namespace varnolt::ui {
 
-// What the page chooses, as a join spec: each side's schema (the one list1 or list3
+// What the page chooses, as a join definition: each side's schema (the one list1 or list3
 // shows; empty for the login's own) and every key field, the one selected in list2
 // (list4) first (none gives that one alone); the login list3 shows the tables of when it
 // is not the page's; and the further choices. The tables are those selected in list1
 // and list3 as the request is made.
-using JoinChoices = join::JoinSpec;
+using JoinChoices = join::JoinDefinition;
 
 // Whether list1 (list3) shows the tables the result is written among.
 inline bool List1HoldsOwnTables(const JoinChoices& choices) { return choices.a.owner.empty(); }

@@ -74,7 +74,7 @@ join::JoinRequest PageRequest(const join::PageSnapshot& snapshot, JoinPage& page
   join::JoinRequest request;
   // The texts selected when the run starts: the run keeps to them, whatever the user
   // clicks while it yields.
-  static_cast<join::JoinSpec&>(request) = join::JoinPageModel::RequestSpec(snapshot);
+  static_cast<join::JoinDefinition&>(request) = join::JoinPageModel::RequestDefinition(snapshot);
   request.login = snapshot.login;
   request.stagingPath = stagingPath;
   request.resultName = [&dialogs] { return AskResultTableName(dialogs); };

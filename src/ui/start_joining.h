@@ -54,7 +54,7 @@ class PageReport final : public join::JoinReport {
 // The page as it is now: its lists' selected entries, its login and its choices.
 join::PageSnapshot SnapshotOf(JoinPage& page);
 
-// The request the page makes from the snapshot (join::JoinPageModel::RequestSpec), with
+// The request the page makes from the snapshot (join::JoinPageModel::RequestDefinition), with
 // its questions put as the page's boxes. Whether a table exists is asked of list1 alone,
 // ignoring case, while it shows the login's own tables; of the server while it shows
 // another schema's.

@@ -29,17 +29,17 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(options.serviceId, "ZEPH");
   EXPECT_EQ(options.user, "scott");
   EXPECT_EQ(options.tableA, "EMP");
-  EXPECT_EQ(options.spec.a.fields, std::vector<std::string>{"DEPTNO"});
+  EXPECT_EQ(options.definition.a.fields, std::vector<std::string>{"DEPTNO"});
   EXPECT_EQ(options.tableB, "DEPT");
-  EXPECT_EQ(options.spec.b.fields, std::vector<std::string>{"DEPTNO"});
+  EXPECT_EQ(options.definition.b.fields, std::vector<std::string>{"DEPTNO"});
   EXPECT_EQ(options.result, "EMP DEPT");
   EXPECT_EQ(options.suffix, "_b");
   EXPECT_TRUE(options.overwrite);
   EXPECT_EQ(options.stagingPath, "/tmp/s.mdb");
   EXPECT_TRUE(options.passwordStdin);
   EXPECT_TRUE(options.quiet);
-  EXPECT_EQ(options.spec.values, db::ValueMode::Typed);
-  EXPECT_FALSE(options.spec.inServer);
+  EXPECT_EQ(options.definition.values, db::ValueMode::Typed);
+  EXPECT_FALSE(options.definition.inServer);
   EXPECT_FALSE(options.preview);
 }
 
@@ -108,12 +108,12 @@ TEST(CommandLine, PairsKeyFieldsInOrderAndReadsTheJoinKindAndTheSecondLogin) {
        "--field-a=LINE_NO", "--field-b", "LINE", "--join", "left", "--sid-b", "ARCHIVE", "--user-b=history",
        "--result", "R"});
   ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
-  EXPECT_EQ(parsed.options.spec.a.fields, (std::vector<std::string>{"ORDER_NO", "LINE_NO"}));
-  EXPECT_EQ(parsed.options.spec.b.fields, (std::vector<std::string>{"ORDER_NO", "LINE"}));
-  EXPECT_EQ(parsed.options.spec.kind, core::JoinKind::Left);
+  EXPECT_EQ(parsed.options.definition.a.fields, (std::vector<std::string>{"ORDER_NO", "LINE_NO"}));
+  EXPECT_EQ(parsed.options.definition.b.fields, (std::vector<std::string>{"ORDER_NO", "LINE"}));
+  EXPECT_EQ(parsed.options.definition.kind, core::JoinKind::Left);
   EXPECT_EQ(parsed.options.serviceIdB, "ARCHIVE");
   EXPECT_EQ(parsed.options.userB, "history");
-  EXPECT_EQ(ParseCommandLine(JoinArguments({"--result", "R"})).options.spec.kind, core::JoinKind::Full);
+  EXPECT_EQ(ParseCommandLine(JoinArguments({"--result", "R"})).options.definition.kind, core::JoinKind::Full);
 }
 
 TEST(CommandLine, NamesWhatIsWrongWithKeysKindsTablesAndTheSecondLogin) {
@@ -163,7 +163,7 @@ TEST(CommandLine, TakesATableNameWithoutADotAsWritten) {
     const ParsedCommand parsed = ParseCommandLine(
         {"--table-a", "A", "--field-a", "K", "--table-b", example.written, "--field-b", "K", "--result", "R"});
     ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
-    const join::JoinSide& side = parsed.options.spec.b;
+    const join::JoinSide& side = parsed.options.definition.b;
     EXPECT_EQ(side.table, example.table) << example.written;
     EXPECT_EQ(side.owner, example.owner) << example.written;
     EXPECT_EQ(side.fields, std::vector<std::string>{"K"});
@@ -172,9 +172,9 @@ TEST(CommandLine, TakesATableNameWithoutADotAsWritten) {
 
 class JoinOptionOnTheCommandLine : public ::testing::TestWithParam<join::JoinOption> {};
 
-// Each join option of the table, given on the command line, sets the spec as the window
+// Each join option of the table, given on the command line, sets the definition as the window
 // sets it, and --help tells it in its own entry.
-TEST_P(JoinOptionOnTheCommandLine, SetsTheSpecAsTheTableSetsIt) {
+TEST_P(JoinOptionOnTheCommandLine, SetsTheDefinitionAsTheTableSetsIt) {
   const join::JoinOption& option = GetParam();
   const std::string flag(option.flag);
   const std::string value = option.valueName.empty() ? "1"
@@ -185,9 +185,9 @@ TEST_P(JoinOptionOnTheCommandLine, SetsTheSpecAsTheTableSetsIt) {
   if (!option.valueName.empty()) arguments.push_back(value);
   const ParsedCommand parsed = ParseCommandLine(arguments);
   ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
-  join::JoinSpec expected = ParseCommandLine(JoinArguments({"--result", "R"})).options.spec;
+  join::JoinDefinition expected = ParseCommandLine(JoinArguments({"--result", "R"})).options.definition;
   ASSERT_EQ(option.set(expected, value), "");
-  EXPECT_EQ(parsed.options.spec, expected);
+  EXPECT_EQ(parsed.options.definition, expected);
   EXPECT_NE(UsageText().find("\n" + std::string(option.help)), std::string::npos);
 }
 

@@ -81,17 +81,17 @@ TEST(JoinPageModel, MakesTheRequestFromTheSnapshot) {
   page.choices.kind = JoinKind::Left;
   page.choices.inServer = true;
   page.choices.options.matching.trimKeys = true;
-  JoinSpec spec = JoinPageModel::RequestSpec(page);
-  EXPECT_EQ(spec.a, (JoinSide{"EMP", {"DEPTNO", "ID"}}));
-  EXPECT_EQ(spec.b, (JoinSide{"DEPT", {"DEPTNO"}, "HR"}));
-  EXPECT_EQ(spec.kind, JoinKind::Left);
-  EXPECT_TRUE(spec.options.matching.trimKeys);
-  EXPECT_TRUE(spec.inServer);
+  JoinDefinition definition = JoinPageModel::RequestDefinition(page);
+  EXPECT_EQ(definition.a, (JoinSide{"EMP", {"DEPTNO", "ID"}}));
+  EXPECT_EQ(definition.b, (JoinSide{"DEPT", {"DEPTNO"}, "HR"}));
+  EXPECT_EQ(definition.kind, JoinKind::Left);
+  EXPECT_TRUE(definition.options.matching.trimKeys);
+  EXPECT_TRUE(definition.inServer);
 
   page.choices.loginB = kArchive;
-  spec = JoinPageModel::RequestSpec(page);
-  EXPECT_FALSE(spec.inServer);
-  EXPECT_EQ(spec.loginB, kArchive);
+  definition = JoinPageModel::RequestDefinition(page);
+  EXPECT_FALSE(definition.inServer);
+  EXPECT_EQ(definition.loginB, kArchive);
 }
 
 // Key fields chosen on each side and the line that pairs them.
@@ -104,7 +104,7 @@ struct Pairs {
 class PairsLineTest : public ::testing::TestWithParam<Pairs> {};
 
 TEST_P(PairsLineTest, PairsTheKeyFieldsInOrderAndMarksAMissingOne) {
-  JoinSpec choices;
+  JoinDefinition choices;
   choices.a.fields = GetParam().a;
   choices.b.fields = GetParam().b;
   EXPECT_EQ(JoinPageModel::PairsLine(choices), GetParam().line);
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Pairs>& info) { return std::string(info.param.name); });
 
 TEST(JoinPageModel, TheServerJoinsOnlyTablesOfOneLogin) {
-  JoinSpec choices;
+  JoinDefinition choices;
   EXPECT_TRUE(JoinPageModel::InServerAvailable(choices));
   choices.values = db::ValueMode::Typed;
   EXPECT_TRUE(JoinPageModel::InServerAvailable(choices));

@@ -120,7 +120,7 @@ TEST_P(KeysMatch, EachDialectSpellsTheSameMeaning) {
   const KeyCase& c = GetParam();
   std::vector<oracle::TableColumn> a = test::NamedColumns({"K"}, {"CHAR"}), b = test::NamedColumns({"k"}, {"CHAR"});
   a[0].padded = b[0].padded = c.padded;
-  const JoinSpec shape{.a = {"A", {"K"}}, .b = {"B", {"k"}}, .options = {.matching = c.matching}};
+  const JoinDefinition shape{.a = {"A", {"K"}}, .b = {"B", {"k"}}, .options = {.matching = c.matching}};
   const BoundJoin server = test::BoundText(shape, a, b, Dialect::Oracle);
   EXPECT_EQ(plan::KeysMatch(server.plan, *oracle::ServerLeaves(Dialect::Oracle, db::ValueMode::Text)), c.oracle);
   EXPECT_EQ(plan::KeysMatch(server.plan, *oracle::ServerLeaves(Dialect::StandIn, db::ValueMode::Text)), c.standIn);
@@ -160,11 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
 // EXISTS, merged keys as COALESCE, the which-side column telling the sides apart.
 TEST(DistinctJoin, ShapesEveryKindOnceForEveryDialect) {
   const auto shape = [](JoinKind kind, core::JoinOptions options) {
-    return JoinSpec{.a = {"A", {"K"}}, .b = {"B", {"K"}}, .kind = kind, .options = std::move(options)};
+    return JoinDefinition{.a = {"A", {"K"}}, .b = {"B", {"K"}}, .kind = kind, .options = std::move(options)};
   };
   const auto columns = test::NamedColumns({"K", "V"});
   const struct {
-    JoinSpec shape;
+    JoinDefinition shape;
     std::string standIn, staging;
   } cases[] = {
       {shape(JoinKind::AOnly, {}),

@@ -50,14 +50,14 @@ struct Text {
 
 class OptionTextTest : public ::testing::TestWithParam<Text> {};
 
-// A text taken reads back the same from the spec; one refused leaves the spec as it was.
-TEST_P(OptionTextTest, ReadsBackWhatItTookAndLeavesTheSpecWhenItRefuses) {
+// A text taken reads back the same from the definition; one refused leaves the definition as it was.
+TEST_P(OptionTextTest, ReadsBackWhatItTookAndLeavesTheDefinitionWhenItRefuses) {
   const Text& t = GetParam();
   const JoinOption& option = *FindJoinOption(t.flag);
-  JoinSpec spec;
-  const std::string wrong = option.set(spec, t.text);
+  JoinDefinition definition;
+  const std::string wrong = option.set(definition, t.text);
   EXPECT_EQ(wrong.empty(), t.taken) << wrong;
-  EXPECT_EQ(option.text(spec), t.taken ? std::string(t.text) : DefaultText(option));
+  EXPECT_EQ(option.text(definition), t.taken ? std::string(t.text) : DefaultText(option));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, OptionTextTest,
@@ -71,40 +71,40 @@ INSTANTIATE_TEST_SUITE_P(Texts, OptionTextTest,
                            return "Case" + std::to_string(info.index);
                          });
 
-// A flag and the part of the spec it sets.
+// A flag and the part of the definition it sets.
 struct Flag {
   const char* flag;
-  bool (*isSet)(const JoinSpec& spec);
+  bool (*isSet)(const JoinDefinition& definition);
 };
 
 class FlagTest : public ::testing::TestWithParam<Flag> {};
 
-// Each flag sets its own part of the spec, and no other flag reads as set.
-TEST_P(FlagTest, SetsItsOwnPartOfTheSpecAlone) {
+// Each flag sets its own part of the definition, and no other flag reads as set.
+TEST_P(FlagTest, SetsItsOwnPartOfTheDefinitionAlone) {
   const Flag& f = GetParam();
   const JoinOption& option = *FindJoinOption(f.flag);
-  JoinSpec spec;
-  ASSERT_FALSE(f.isSet(spec));
-  ASSERT_EQ(option.set(spec, "1"), "");
-  EXPECT_TRUE(f.isSet(spec));
+  JoinDefinition definition;
+  ASSERT_FALSE(f.isSet(definition));
+  ASSERT_EQ(option.set(definition, "1"), "");
+  EXPECT_TRUE(f.isSet(definition));
   for (const JoinOption& other : JoinOptionTable()) {
     if (&other == &option || !other.valueName.empty()) continue;
-    EXPECT_EQ(other.text(spec), "0") << other.flag;
+    EXPECT_EQ(other.text(definition), "0") << other.flag;
   }
-  ASSERT_EQ(option.set(spec, "0"), "");
-  EXPECT_FALSE(f.isSet(spec));
+  ASSERT_EQ(option.set(definition, "0"), "");
+  EXPECT_FALSE(f.isSet(definition));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, FlagTest,
-    ::testing::Values(Flag{"--merge-keys", [](const JoinSpec& s) { return s.options.mergeKeys; }},
-                      Flag{"--ignore-case", [](const JoinSpec& s) { return s.options.matching.ignoreCase; }},
-                      Flag{"--trim-keys", [](const JoinSpec& s) { return s.options.matching.trimKeys; }},
+    ::testing::Values(Flag{"--merge-keys", [](const JoinDefinition& s) { return s.options.mergeKeys; }},
+                      Flag{"--ignore-case", [](const JoinDefinition& s) { return s.options.matching.ignoreCase; }},
+                      Flag{"--trim-keys", [](const JoinDefinition& s) { return s.options.matching.trimKeys; }},
                       Flag{"--ignore-leading-zeros",
-                           [](const JoinSpec& s) { return s.options.matching.ignoreLeadingZeros; }},
-                      Flag{"--nulls-match", [](const JoinSpec& s) { return s.options.matching.nullsMatch; }},
-                      Flag{"--in-server", [](const JoinSpec& s) { return s.inServer; }},
-                      Flag{"--keep-types", [](const JoinSpec& s) { return s.values == db::ValueMode::Typed; }}),
+                           [](const JoinDefinition& s) { return s.options.matching.ignoreLeadingZeros; }},
+                      Flag{"--nulls-match", [](const JoinDefinition& s) { return s.options.matching.nullsMatch; }},
+                      Flag{"--in-server", [](const JoinDefinition& s) { return s.inServer; }},
+                      Flag{"--keep-types", [](const JoinDefinition& s) { return s.values == db::ValueMode::Typed; }}),
     [](const ::testing::TestParamInfo<Flag>& info) {
       std::string name;
       for (const char c : std::string(info.param.flag)) {
@@ -114,11 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(JoinOptionTable, ColumnsAddUpInTheOrderGiven) {
-  JoinSpec spec;
-  for (const char* name : {"ID", "NAME"}) FindJoinOption("--column-a")->set(spec, name);
-  FindJoinOption("--column-b")->set(spec, "LOC");
-  EXPECT_EQ(spec.options.columnsA, (std::vector<std::string>{"ID", "NAME"}));
-  EXPECT_EQ(spec.options.columnsB, std::vector<std::string>{"LOC"});
+  JoinDefinition definition;
+  for (const char* name : {"ID", "NAME"}) FindJoinOption("--column-a")->set(definition, name);
+  FindJoinOption("--column-b")->set(definition, "LOC");
+  EXPECT_EQ(definition.options.columnsA, (std::vector<std::string>{"ID", "NAME"}));
+  EXPECT_EQ(definition.options.columnsB, std::vector<std::string>{"LOC"});
   EXPECT_TRUE(FindJoinOption("--column-a")->repeatable);
   EXPECT_EQ(FindJoinOption("--column-a")->settingsKey, "");
 }

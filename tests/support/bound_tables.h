@@ -19,7 +19,7 @@ inline std::vector<oracle::TableColumn> NamedColumns(const std::vector<std::stri
 }
 
 // A text join of tables with these columns, bound as a server of that dialect binds it.
-inline join::BoundJoin BoundText(const join::JoinSpec& shape, const std::vector<oracle::TableColumn>& columnsA,
+inline join::BoundJoin BoundText(const join::JoinDefinition& shape, const std::vector<oracle::TableColumn>& columnsA,
                                  const std::vector<oracle::TableColumn>& columnsB,
                                  oracle::Dialect dialect = oracle::Dialect::StandIn) {
   return join::BindTables(shape, columnsA, columnsB, dialect, dialect, oracle::ValuesMadeBy::Server);

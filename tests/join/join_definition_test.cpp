@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "join/join_spec.h"
+#include "join/join_definition.h"
 
 namespace varnolt::join {
 namespace {
 
-// A spec, what it is used for, whether table B's server is of table A's kind, and what
+// A definition, what it is used for, whether table B's server is of table A's kind, and what
 // is refused.
 struct Combination {
   const char* name;
   bool inServer;
   bool typed;
   bool secondLogin;
-  SpecUse use;
+  DefinitionUse use;
   bool oneKindOfServer;
   std::optional<RefusedCombination> refused;
 };
@@ -21,19 +21,19 @@ class RefusedCombinationTest : public ::testing::TestWithParam<Combination> {};
 
 TEST_P(RefusedCombinationTest, IsTheFirstThatCannotBeDone) {
   const Combination& c = GetParam();
-  JoinSpec spec;
-  spec.inServer = c.inServer;
-  spec.values = c.typed ? db::ValueMode::Typed : db::ValueMode::Text;
-  if (c.secondLogin) spec.loginB = core::Login{"ARCHIVE", "history", "x"};
-  EXPECT_EQ(RefusedCombinationOf(spec, c.use, c.oneKindOfServer), c.refused);
+  JoinDefinition definition;
+  definition.inServer = c.inServer;
+  definition.values = c.typed ? db::ValueMode::Typed : db::ValueMode::Text;
+  if (c.secondLogin) definition.loginB = core::Login{"ARCHIVE", "history", "x"};
+  EXPECT_EQ(RefusedCombinationOf(definition, c.use, c.oneKindOfServer), c.refused);
 }
 
-constexpr auto Run = SpecUse::Run;
-constexpr auto Count = SpecUse::Count;
+constexpr auto Run = DefinitionUse::Run;
+constexpr auto Count = DefinitionUse::Count;
 using R = RefusedCombination;
 
 INSTANTIATE_TEST_SUITE_P(
-    Specs, RefusedCombinationTest,
+    Definitions, RefusedCombinationTest,
     ::testing::Values(
         Combination{"PlainRun", false, false, false, Run, true, std::nullopt},
         Combination{"TypedInServerRun", true, true, false, Run, true, std::nullopt},

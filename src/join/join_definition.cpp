@@ -1,14 +1,14 @@
-#include "join/join_spec.h"
+#include "join/join_definition.h"
 
 namespace varnolt::join {
 
-std::optional<RefusedCombination> RefusedCombinationOf(const JoinSpec& spec, SpecUse use, bool oneKindOfServer) {
-  const bool count = use == SpecUse::Count;
-  const bool typed = spec.values == db::ValueMode::Typed;
-  if (count && spec.inServer) return RefusedCombination::InServerCount;
-  if (spec.loginB && spec.inServer) return RefusedCombination::SecondLoginInServer;
-  if (spec.loginB && count) return RefusedCombination::SecondLoginCount;
-  if (spec.loginB && typed && !oneKindOfServer) return RefusedCombination::TypesAcrossServers;
+std::optional<RefusedCombination> RefusedCombinationOf(const JoinDefinition& definition, DefinitionUse use, bool oneKindOfServer) {
+  const bool count = use == DefinitionUse::Count;
+  const bool typed = definition.values == db::ValueMode::Typed;
+  if (count && definition.inServer) return RefusedCombination::InServerCount;
+  if (definition.loginB && definition.inServer) return RefusedCombination::SecondLoginInServer;
+  if (definition.loginB && count) return RefusedCombination::SecondLoginCount;
+  if (definition.loginB && typed && !oneKindOfServer) return RefusedCombination::TypesAcrossServers;
   return std::nullopt;
 }
 

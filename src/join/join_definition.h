@@ -35,7 +35,7 @@ std::string TableText(const JoinSide& side);
 // What a join is to be, as a front end fills it from its user's choices: the command
 // line from its options, the window from its page. The defaults are the full join of
 // two tables of one login, every column as text, through the staging file.
-struct JoinSpec {
+struct JoinDefinition {
   JoinSide a = {};
   JoinSide b = {};
   JoinKind kind = JoinKind::Full;
@@ -52,14 +52,14 @@ struct JoinSpec {
   // Only the staging path can join such a table; the result is written with login A.
   std::optional<core::Login> loginB = {};
 
-  bool operator==(const JoinSpec&) const = default;
+  bool operator==(const JoinDefinition&) const = default;
 };
 
-// What a spec is used for: a run that writes its result, or a count of what it would
+// What a definition is used for: a run that writes its result, or a count of what it would
 // give (the preview, the window's live count).
-enum class SpecUse { Run, Count };
+enum class DefinitionUse { Run, Count };
 
-// The combinations of a spec that cannot be done, in the order they are looked for.
+// The combinations of a definition that cannot be done, in the order they are looked for.
 enum class RefusedCombination {
   InServerCount,        // a count writes nothing, in the server or elsewhere
   SecondLoginInServer,  // the server reads both tables with one login
@@ -67,10 +67,10 @@ enum class RefusedCombination {
   TypesAcrossServers,   // typed results need both tables on one kind of server
 };
 
-// The first combination of the spec that cannot be done for that use; nothing when it
+// The first combination of the definition that cannot be done for that use; nothing when it
 // can. oneKindOfServer: whether table B's server is of the kind of table A's, once a
 // front end knows.
-std::optional<RefusedCombination> RefusedCombinationOf(const JoinSpec& spec, SpecUse use, bool oneKindOfServer = true);
+std::optional<RefusedCombination> RefusedCombinationOf(const JoinDefinition& definition, DefinitionUse use, bool oneKindOfServer = true);
 
 // The reason, as the engine gives it in a refusal.
 std::string RefusalReason(RefusedCombination refused);
