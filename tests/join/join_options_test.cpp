@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 #include "join/in_server_join.h"
 #include "join/join_run.h"
@@ -103,83 +104,114 @@ class JoinOptionsTest : public ::testing::Test {
   const std::string tableA_ = UniqueName("OPT_A"), tableB_ = UniqueName("OPT_B");
 };
 
-TEST_F(JoinOptionsTest, EveryOptionOnBothPathsEqualsTheServersOwnSql) {
-  const std::string A = oracle::QuoteOracleName(tableA_), B = oracle::QuoteOracleName(tableB_);
-  const std::string allA = R"(a."K1", a."K2", a."V")", allB = R"(b."K1", b."K2", b."W")";
-  const std::string side = "CASE WHEN a.ctid IS NULL THEN 'b_only' WHEN b.ctid IS NULL THEN 'a_only' ELSE 'both' END";
+// The pieces a case's own SQL is written from: both tables quoted, their columns, the
+// which-side CASE and the ON condition of the case's keys.
+struct OwnSql {
+  std::string A, B, allA, allB, side, on;
+};
+
+// One case of the join: a kind, its keys and options, and the server's own SELECT of the
+// same meaning (its whole-row duplicates removed by the test).
+struct JoinCase {
+  std::string name;
+  JoinKind kind;
+  std::vector<std::string> fields;
+  core::JoinOptions options;
+  std::function<std::string(const OwnSql&)> sql;
+  std::vector<std::string> columns;
+};
+
+void PrintTo(const JoinCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<std::string> kOneKey{"K1"}, kTwoKeys{"K1", "K2"};
+const std::vector<std::string> kBothTables{"K1", "K2", "V", "K11", "K21", "W"};
+
+std::string Joined(const OwnSql& s, const char* words) {
+  return "SELECT " + s.allA + ", " + s.allB + " FROM " + s.A + " a " + words + " " + s.B + " b ON " + s.on;
+}
+
+std::vector<JoinCase> Cases() {
   const core::KeyMatching loose{.ignoreCase = true, .trimKeys = true, .ignoreLeadingZeros = true};
-  const core::KeyMatching caseOnly{.ignoreCase = true}, trimOnly{.trimKeys = true}, zerosOnly{.ignoreLeadingZeros = true};
-  const core::KeyMatching nulls{.nullsMatch = true};
   const core::KeyMatching all{.ignoreCase = true, .trimKeys = true, .ignoreLeadingZeros = true, .nullsMatch = true};
-  const std::vector<std::string> one{"K1"}, two{"K1", "K2"};
-  const struct Case {
-    const char* label;
-    JoinKind kind;
-    std::vector<std::string> fields;
-    core::JoinOptions options;
-    // The server's own SELECT list and FROM, given the ON condition.
-    std::function<std::string(const std::string& on)> sql;
-    std::vector<std::string> columns;
-  } cases[] = {
-      {"rows of A with no match", JoinKind::AOnly, one, {},
-       [&](const std::string& on) { return "SELECT " + allA + " FROM " + A + " a WHERE NOT EXISTS (SELECT 1 FROM " + B + " b WHERE " + on + ")"; },
+  std::vector<JoinCase> cases;
+  for (const auto& [kind, words] : {std::pair{JoinKind::Full, "FULL JOIN"}, std::pair{JoinKind::Left, "LEFT JOIN"},
+                                    std::pair{JoinKind::Right, "RIGHT JOIN"}, std::pair{JoinKind::Inner, "JOIN"}})
+    for (const auto& fields : {kOneKey, kTwoKeys})
+      cases.push_back({std::string(JoinKindName(kind)) + (fields.size() == 1 ? "" : "_two_keys"), kind, fields, {},
+                       [words](const OwnSql& s) { return Joined(s, words); }, kBothTables});
+  const std::vector<JoinCase> options{
+      {"rows_of_A_with_no_match", JoinKind::AOnly, kOneKey, {},
+       [](const OwnSql& s) { return "SELECT " + s.allA + " FROM " + s.A + " a WHERE NOT EXISTS (SELECT 1 FROM " + s.B + " b WHERE " + s.on + ")"; },
        {"K1", "K2", "V"}},
-      {"rows of B with no match, two keys", JoinKind::BOnly, two, {},
-       [&](const std::string& on) { return "SELECT " + allB + " FROM " + B + " b WHERE NOT EXISTS (SELECT 1 FROM " + A + " a WHERE " + on + ")"; },
+      {"rows_of_B_with_no_match_two_keys", JoinKind::BOnly, kTwoKeys, {},
+       [](const OwnSql& s) { return "SELECT " + s.allB + " FROM " + s.B + " b WHERE NOT EXISTS (SELECT 1 FROM " + s.A + " a WHERE " + s.on + ")"; },
        {"K1", "K2", "W"}},
-      {"which side, full", JoinKind::Full, one, {.indicator = "SIDE"},
-       [&](const std::string& on) { return "SELECT " + allA + ", " + allB + ", " + side + " FROM " + A + " a FULL JOIN " + B + " b ON " + on; },
+      {"which_side_full", JoinKind::Full, kOneKey, {.indicator = "SIDE"},
+       [](const OwnSql& s) { return "SELECT " + s.allA + ", " + s.allB + ", " + s.side + " FROM " + s.A + " a FULL JOIN " + s.B + " b ON " + s.on; },
        {"K1", "K2", "V", "K11", "K21", "W", "SIDE"}},
-      {"which side taken: the suffix", JoinKind::Left, one, {.indicator = "V"},
-       [&](const std::string& on) { return "SELECT " + allA + ", " + allB + ", " + side + " FROM " + A + " a LEFT JOIN " + B + " b ON " + on; },
+      {"which_side_taken_the_suffix", JoinKind::Left, kOneKey, {.indicator = "V"},
+       [](const OwnSql& s) { return "SELECT " + s.allA + ", " + s.allB + ", " + s.side + " FROM " + s.A + " a LEFT JOIN " + s.B + " b ON " + s.on; },
        {"K1", "K2", "V", "K11", "K21", "W", "V1"}},
-      {"which side of an anti join", JoinKind::AOnly, one, {.indicator = "SIDE"},
-       [&](const std::string& on) { return "SELECT " + allA + ", 'a_only' FROM " + A + " a WHERE NOT EXISTS (SELECT 1 FROM " + B + " b WHERE " + on + ")"; },
+      {"which_side_of_an_anti_join", JoinKind::AOnly, kOneKey, {.indicator = "SIDE"},
+       [](const OwnSql& s) { return "SELECT " + s.allA + ", 'a_only' FROM " + s.A + " a WHERE NOT EXISTS (SELECT 1 FROM " + s.B + " b WHERE " + s.on + ")"; },
        {"K1", "K2", "V", "SIDE"}},
-      {"merged keys, two keys", JoinKind::Full, two, {.mergeKeys = true},
-       [&](const std::string& on) { return R"(SELECT COALESCE(a."K1", b."K1"), COALESCE(a."K2", b."K2"), a."V", b."W" FROM )" + A + " a FULL JOIN " + B + " b ON " + on; },
+      {"merged_keys_two_keys", JoinKind::Full, kTwoKeys, {.mergeKeys = true},
+       [](const OwnSql& s) { return R"(SELECT COALESCE(a."K1", b."K1"), COALESCE(a."K2", b."K2"), a."V", b."W" FROM )" + s.A + " a FULL JOIN " + s.B + " b ON " + s.on; },
        {"K1", "K2", "V", "W"}},
-      {"chosen columns", JoinKind::Inner, one, {.columnsA = {"V"}, .columnsB = {"W", "K2"}},
-       [&](const std::string& on) { return R"(SELECT a."K1", a."V", b."K1", b."W", b."K2" FROM )" + A + " a JOIN " + B + " b ON " + on; },
+      {"chosen_columns", JoinKind::Inner, kOneKey, {.columnsA = {"V"}, .columnsB = {"W", "K2"}},
+       [](const OwnSql& s) { return R"(SELECT a."K1", a."V", b."K1", b."W", b."K2" FROM )" + s.A + " a JOIN " + s.B + " b ON " + s.on; },
        {"K1", "V", "K11", "W", "K2"}},
-      {"letter case", JoinKind::Full, one, {.matching = caseOnly},
-       [&](const std::string& on) { return "SELECT " + allA + ", " + allB + " FROM " + A + " a FULL JOIN " + B + " b ON " + on; },
-       {"K1", "K2", "V", "K11", "K21", "W"}},
-      {"blanks at the ends", JoinKind::Full, one, {.matching = trimOnly},
-       [&](const std::string& on) { return "SELECT " + allA + ", " + allB + " FROM " + A + " a FULL JOIN " + B + " b ON " + on; },
-       {"K1", "K2", "V", "K11", "K21", "W"}},
-      {"leading zeros", JoinKind::Right, one, {.matching = zerosOnly},
-       [&](const std::string& on) { return "SELECT " + allA + ", " + allB + " FROM " + A + " a RIGHT JOIN " + B + " b ON " + on; },
-       {"K1", "K2", "V", "K11", "K21", "W"}},
-      {"null keys match", JoinKind::Full, two, {.matching = nulls},
-       [&](const std::string& on) { return "SELECT " + allA + ", " + allB + " FROM " + A + " a FULL JOIN " + B + " b ON " + on; },
-       {"K1", "K2", "V", "K11", "K21", "W"}},
-      {"everything at once", JoinKind::Full, two, {.matching = all, .indicator = "SIDE", .mergeKeys = true, .columnsA = {"V"}, .columnsB = {"W"}},
-       [&](const std::string& on) { return R"(SELECT COALESCE(a."K1", b."K1"), COALESCE(a."K2", b."K2"), a."V", b."W", )" + side + " FROM " + A + " a FULL JOIN " + B + " b ON " + on; },
+      {"letter_case", JoinKind::Full, kOneKey, {.matching = {.ignoreCase = true}},
+       [](const OwnSql& s) { return Joined(s, "FULL JOIN"); }, kBothTables},
+      {"blanks_at_the_ends", JoinKind::Full, kOneKey, {.matching = {.trimKeys = true}},
+       [](const OwnSql& s) { return Joined(s, "FULL JOIN"); }, kBothTables},
+      {"leading_zeros", JoinKind::Right, kOneKey, {.matching = {.ignoreLeadingZeros = true}},
+       [](const OwnSql& s) { return Joined(s, "RIGHT JOIN"); }, kBothTables},
+      {"null_keys_match", JoinKind::Full, kTwoKeys, {.matching = {.nullsMatch = true}},
+       [](const OwnSql& s) { return Joined(s, "FULL JOIN"); }, kBothTables},
+      {"everything_at_once", JoinKind::Full, kTwoKeys, {.matching = all, .indicator = "SIDE", .mergeKeys = true, .columnsA = {"V"}, .columnsB = {"W"}},
+       [](const OwnSql& s) { return R"(SELECT COALESCE(a."K1", b."K1"), COALESCE(a."K2", b."K2"), a."V", b."W", )" + s.side + " FROM " + s.A + " a FULL JOIN " + s.B + " b ON " + s.on; },
        {"K1", "K2", "V", "W", "SIDE"}},
-      {"loose anti join", JoinKind::BOnly, one, {.matching = loose, .indicator = "SIDE"},
-       [&](const std::string& on) { return "SELECT " + allB + ", 'b_only' FROM " + B + " b WHERE NOT EXISTS (SELECT 1 FROM " + A + " a WHERE " + on + ")"; },
+      {"loose_anti_join", JoinKind::BOnly, kOneKey, {.matching = loose, .indicator = "SIDE"},
+       [](const OwnSql& s) { return "SELECT " + s.allB + ", 'b_only' FROM " + s.B + " b WHERE NOT EXISTS (SELECT 1 FROM " + s.A + " a WHERE " + s.on + ")"; },
        {"K1", "K2", "W", "SIDE"}},
   };
-  for (const Case& c : cases) {
-    for (const db::ValueMode values : {db::ValueMode::Text, db::ValueMode::Typed}) {
-      SCOPED_TRACE(std::string(c.label) + (values == db::ValueMode::Typed ? ", typed" : ""));
-      JoinRequest request;
-      request.a = {tableA_, c.fields};
-      request.b = {tableB_, c.fields};
-      request.kind = c.kind;
-      request.options = c.options;
-      request.values = values;
-      const Rows expected = serverRows("SELECT DISTINCT * FROM (" + c.sql(On(c.fields, c.options.matching)) + ") j");
-      for (const bool inServer : {false, true}) {
-        SCOPED_TRACE(inServer ? "in the server" : "through staging");
-        const std::string result = run(request, inServer);
-        EXPECT_EQ(test::ServerTableRows(server_, result), expected);
-        EXPECT_EQ(test::ServerTableColumns(server_, result), c.columns);
-      }
-    }
-  }
+  cases.insert(cases.end(), options.begin(), options.end());
+  return cases;
 }
+
+// One test per case, value mode and path, so that any one of them runs alone by its name.
+class JoinCaseTest : public JoinOptionsTest,
+                     public ::testing::WithParamInterface<std::tuple<JoinCase, db::ValueMode, bool>> {};
+
+TEST_P(JoinCaseTest, EqualsTheServersOwnSql) {
+  const auto& [c, values, inServer] = GetParam();
+  const OwnSql own{oracle::QuoteOracleName(tableA_), oracle::QuoteOracleName(tableB_), R"(a."K1", a."K2", a."V")",
+                   R"(b."K1", b."K2", b."W")",
+                   "CASE WHEN a.ctid IS NULL THEN 'b_only' WHEN b.ctid IS NULL THEN 'a_only' ELSE 'both' END",
+                   On(c.fields, c.options.matching)};
+  JoinRequest request;
+  request.a = {tableA_, c.fields};
+  request.b = {tableB_, c.fields};
+  request.kind = c.kind;
+  request.options = c.options;
+  request.values = values;
+  const Rows expected = serverRows("SELECT DISTINCT * FROM (" + c.sql(own) + ") j");
+  const std::string result = run(request, inServer);
+  EXPECT_EQ(test::ServerTableRows(server_, result), expected);
+  EXPECT_EQ(test::ServerTableColumns(server_, result), c.columns);
+}
+
+std::string CaseName(const std::tuple<JoinCase, db::ValueMode, bool>& param) {
+  const auto& [c, values, inServer] = param;
+  return c.name + (values == db::ValueMode::Typed ? "_typed" : "_text") + (inServer ? "_in_server" : "_staged");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, JoinCaseTest,
+    ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(db::ValueMode::Text, db::ValueMode::Typed),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<JoinCaseTest::ParamType>& info) { return CaseName(info.param); });
 
 // Loose matching changes only the comparison: every value is written as it was.
 TEST_F(JoinOptionsTest, LooseKeysAreWrittenAsTheyWere) {
