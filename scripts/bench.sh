@@ -20,8 +20,9 @@ RUNS=${BENCH_RUNS:-3}
 BENCH=build-bench/bench/varnolt_bench
 
 install_packages
-build_project build-bench -DCMAKE_BUILD_TYPE=Release >/tmp/varnolt-bench-build.log 2>&1 \
-  || { cat /tmp/varnolt-bench-build.log >&2; exit 1; }
+# Only the benchmark and what it links: the tests and programs are not needed here.
+{ configure_project build-bench -DCMAKE_BUILD_TYPE=Release && cmake --build build-bench --target varnolt_bench -j"$(nproc)"; } \
+  >/tmp/varnolt-bench-build.log 2>&1 || { cat /tmp/varnolt-bench-build.log >&2; exit 1; }
 standin_start
 
 # The median of the values of one field over the lines given on standard input.
