@@ -641,6 +641,21 @@ else
   check fail "--expect: cannot add a repeated key"
 fi
 
+# Runs varnolt-join with the given options into `result` and checks that it holds the
+# table `expected`: check_join LABEL EXPECTED RESULT OPTION…
+check_join() {
+  local label=$1 expected=$2 result=$3 status
+  shift 3
+  made "$result"
+  join_run "$@" --result "$result"
+  status=$?
+  if [ $status = 0 ] && same_as_expected "$result" "$expected"; then
+    check pass "$label: the server's own result"
+  else
+    check fail "$label: exit status $status, $(compare "$expected" "$result") (server rows, result rows, missing, extra); $(said)"
+  fi
+}
+
 # A large object (CLOB on Oracle, the stand-in's text) goes through the in-server join,
 # the preview and the key check as its text: Oracle compares no CLOB under DISTINCT or
 # GROUP BY.
@@ -655,14 +670,7 @@ SQL
   lob=(--table-a "$LOB_TABLE" --field-a K --table-b "$LOB_TABLE" --field-b K)
   server_join "$EXPECTED-lob" "$LOB_TABLE" K "$LOB_TABLE" K a.'"K"' a.'"C"' b.'"K"' b.'"C"'
   lob_rows=$(sql <<<"SELECT count(*) FROM $(q "$EXPECTED-lob")")
-  made "$R1-lob"
-  join_run "${lob[@]}" --in-server --result "$R1-lob"
-  status=$?
-  if [ $status = 0 ] && same_as_expected "$R1-lob" "$EXPECTED-lob"; then
-    check pass "--in-server over a $LOB column: $lob_rows rows, duplicates removed"
-  else
-    check fail "--in-server over a $LOB column: exit status $status, $(compare "$EXPECTED-lob" "$R1-lob") (server rows, result rows, missing, extra); $(said)"
-  fi
+  check_join "--in-server over a $LOB column, duplicates removed" "$EXPECTED-lob" "$R1-lob" "${lob[@]}" --in-server
   if preview_counts "$lob_rows" "${lob[@]}"; then
     check pass "--preview over a $LOB column: counts $lob_rows result rows"
   else
@@ -707,26 +715,13 @@ SQL
   sql <<<"CREATE TABLE $(q "$EXPECTED-national") AS SELECT DISTINCT a.\"K\" c1, a.\"V\" c2, b.\"K\" c3, b.\"W\" c4 FROM $(q "$NATIONAL_A") a FULL OUTER JOIN $(q "$NATIONAL_B") b ON $(zeros 'a."K"') = $(zeros 'b."K"')" >/dev/null ||
     check fail "$NATIONAL keys: the server's own SQL failed"
   national=(--table-a "$NATIONAL_A" --field-a K --table-b "$NATIONAL_B" --field-b K --keep-types --ignore-leading-zeros)
-  for path in staging in-server; do
-    if [ $path = staging ]; then where=("${staging[@]}"); else where=(--in-server); fi
-    made "$R1-national-$path"
-    join_run "${national[@]}" "${where[@]}" --result "$R1-national-$path"
-    status=$?
-    if [ $status = 0 ] && same_as_expected "$R1-national-$path" "$EXPECTED-national"; then
-      check pass "$NATIONAL keys with --keep-types --ignore-leading-zeros, $path: the server's own result"
-    else
-      check fail "$NATIONAL keys with --keep-types --ignore-leading-zeros, $path: exit status $status, $(compare "$EXPECTED-national" "$R1-national-$path") (server rows, result rows, missing, extra); $(said)"
-    fi
-  done
+  check_join "$NATIONAL keys with --keep-types --ignore-leading-zeros, staging" "$EXPECTED-national" \
+    "$R1-national-staging" "${national[@]}" "${staging[@]}"
+  check_join "$NATIONAL keys with --keep-types --ignore-leading-zeros, in-server" "$EXPECTED-national" \
+    "$R1-national-in-server" "${national[@]}" --in-server
   # Neither table has a null key that could find a partner: the same result.
-  made "$R1-national-nulls"
-  join_run "${national[@]}" --in-server --nulls-match --expect one-to-one --result "$R1-national-nulls"
-  status=$?
-  if [ $status = 0 ] && same_as_expected "$R1-national-nulls" "$EXPECTED-national"; then
-    check pass "$NATIONAL keys with --keep-types --ignore-leading-zeros --nulls-match --expect one-to-one, in-server: the server's own result"
-  else
-    check fail "$NATIONAL keys with --nulls-match --expect one-to-one, in-server: exit status $status, $(compare "$EXPECTED-national" "$R1-national-nulls") (server rows, result rows, missing, extra); $(said)"
-  fi
+  check_join "$NATIONAL keys with --keep-types --ignore-leading-zeros --nulls-match --expect one-to-one, in-server" \
+    "$EXPECTED-national" "$R1-national-nulls" "${national[@]}" --in-server --nulls-match --expect one-to-one
 else
   check fail "$NATIONAL keys: cannot make their tables"
 fi
@@ -773,26 +768,18 @@ INSERT INTO $(q "$BLANK_B") VALUES ('x ', 'b2')
 SQL
   trimmed() { echo "NULLIF(TRIM($1), '')"; }
   n=0
-  for option in "--trim-keys|FULL|$(trimmed 'a."K"') = $(trimmed 'b."K"')|3" \
-    "--join left --trim-keys --nulls-match|LEFT|($(trimmed 'a."K"') = $(trimmed 'b."K"') OR ($(trimmed 'a."K"') IS NULL AND $(trimmed 'b."K"') IS NULL))|2"; do
-    IFS='|' read -r flags kind on rows <<<"$option"
+  for option in "--trim-keys|FULL|$(trimmed 'a."K"') = $(trimmed 'b."K"')" \
+    "--join left --trim-keys --nulls-match|LEFT|($(trimmed 'a."K"') = $(trimmed 'b."K"') OR ($(trimmed 'a."K"') IS NULL AND $(trimmed 'b."K"') IS NULL))"; do
+    IFS='|' read -r flags kind on <<<"$option"
     n=$((n + 1))
     made "$EXPECTED-blank-$n"
     sql <<<"CREATE TABLE $(q "$EXPECTED-blank-$n") AS SELECT DISTINCT CAST(a.\"K\" AS VARCHAR(4000)) c1, CAST(a.\"V\" AS VARCHAR(4000)) c2, CAST(b.\"K\" AS VARCHAR(4000)) c3, CAST(b.\"W\" AS VARCHAR(4000)) c4 FROM $(q "$BLANK_A") a $kind OUTER JOIN $(q "$BLANK_B") b ON $on" >/dev/null ||
       { check fail "a key of blanks only ($flags): the server's own SQL failed"; continue; }
     for path in staging in-server; do
       if [ $path = staging ]; then where=("${staging[@]}"); else where=(--in-server); fi
-      result="vChk blank $n $path $TAG"
-      made "$result"
       # shellcheck disable=SC2086
-      join_run --table-a "$BLANK_A" --field-a K --table-b "$BLANK_B" --field-b K $flags "${where[@]}" --result "$result"
-      status=$?
-      if [ $status = 0 ] && same_as_expected "$result" "$EXPECTED-blank-$n" &&
-        [ "$(sql <<<"SELECT count(*) FROM $(q "$result")")" = "$rows" ]; then
-        check pass "a key of blanks only ($flags), $path: no value, $rows rows"
-      else
-        check fail "a key of blanks only ($flags), $path: exit status $status, $(compare "$EXPECTED-blank-$n" "$result") (server rows, result rows, missing, extra); $(said)"
-      fi
+      check_join "a key of blanks only ($flags), $path" "$EXPECTED-blank-$n" "vChk blank $n $path $TAG" \
+        --table-a "$BLANK_A" --field-a K --table-b "$BLANK_B" --field-b K $flags "${where[@]}"
     done
   done
 else

@@ -304,41 +304,53 @@ plan::JoinPlan OnePair(const std::string& typeA, const std::string& typeB, const
   return joined;
 }
 
+// A key pair of these types compared as `key` says, and Oracle's condition for it.
+struct OraclePair {
+  const char* label;
+  std::string typeA, typeB;
+  plan::KeyCondition key;
+  std::string expected;
+};
+
+void ExpectOracleSpells(const std::vector<OraclePair>& cases) {
+  for (const OraclePair& c : cases) {
+    SCOPED_TRACE(c.label);
+    const plan::JoinPlan joined = OnePair(c.typeA, c.typeB, c.key);
+    EXPECT_EQ(plan::KeysMatch(joined, *oracle::ServerLeaves(Dialect::Oracle, joined.values)), c.expected);
+  }
+}
+
+// Oracle's null-safe equality of keys x and y: both null, or valueX = valueY, each with a
+// value of its type (sx, sy) in a null's place.
+std::string NullSafe(const std::string& x, const std::string& y, const std::string& valueX,
+                     const std::string& valueY, const std::string& sx, const std::string& sy) {
+  return "NVL2(" + x + ", 1, 0) = NVL2(" + y + ", 1, 0) AND NVL(" + valueX + ", " + sx + ") = NVL(" + valueY + ", " +
+         sy + ")";
+}
+
 // Beside a national key (NCHAR, NVARCHAR2, compared as stored) every literal of its loose
 // text and of its null-safe equality is national: Oracle refuses to mix the character sets
 // (ORA-12704). A key compared as its text is database text, CAST, and keeps plain ones.
 TEST(KeysMatch, OnOracleLiteralsBesideANationalKeyAreNational) {
   const core::KeyMatching loose{.ignoreCase = true, .trimKeys = true, .ignoreLeadingZeros = true, .nullsMatch = true};
-  const auto key = [&](bool raw, bool padded) {
-    return plan::KeyCondition{.raw = raw, .text = true, .padded = padded, .loose = loose, .nullsMatch = true};
+  const auto key = [&](bool raw) {
+    return plan::KeyCondition{.raw = raw, .text = true, .padded = false, .loose = loose, .nullsMatch = true};
   };
   const auto looseOf = [](const std::string& k, const char* n) {
     return "UPPER(REGEXP_REPLACE(LTRIM(RTRIM(" + k + ", " + n + "' ' || " + (n[0] ? "NCHR" : "CHR") + "(9)), " + n +
            "' ' || " + (n[0] ? "NCHR" : "CHR") + "(9)), " + n + "'^0+(.)', " + n + R"('\1', 1, 1, 'n')))";
   };
-  const struct {
-    const char* label;
-    std::string typeA, typeB;
-    plan::KeyCondition key;
-    std::string expected;
-  } cases[] = {
-      {"NVARCHAR2 keys", "NVARCHAR2", "NVARCHAR2", key(true, false),
-       "NVL2(" + looseOf(R"(a."K")", "N") + ", 1, 0) = NVL2(" + looseOf(R"(b."k")", "N") + ", 1, 0) AND NVL(" +
-           looseOf(R"(a."K")", "N") + ", N' ') = NVL(" + looseOf(R"(b."k")", "N") + ", N' ')"},
-      {"NCHAR with VARCHAR2", "NCHAR", "VARCHAR2", key(true, false),
-       "NVL2(" + looseOf(R"(a."K")", "N") + ", 1, 0) = NVL2(" + looseOf(R"(b."k")", "") + ", 1, 0) AND NVL(" +
-           looseOf(R"(a."K")", "N") + ", N' ') = NVL(" + looseOf(R"(b."k")", "") + ", ' ')"},
-      {"NVARCHAR2 keys of a text run", "NVARCHAR2", "NVARCHAR2", key(false, false),
-       "NVL2(" + looseOf(R"(NULLIF(CAST(a."K" AS VARCHAR(4000)), ''))", "") + ", 1, 0) = NVL2(" +
-           looseOf(R"(NULLIF(CAST(b."k" AS VARCHAR(4000)), ''))", "") + ", 1, 0) AND NVL(" +
-           looseOf(R"(NULLIF(CAST(a."K" AS VARCHAR(4000)), ''))", "") + ", ' ') = NVL(" +
-           looseOf(R"(NULLIF(CAST(b."k" AS VARCHAR(4000)), ''))", "") + ", ' ')"},
+  const auto nullSafe = [&](const std::string& x, const char* nx, const std::string& y, const char* ny) {
+    const std::string lx = looseOf(x, nx), ly = looseOf(y, ny);
+    return NullSafe(lx, ly, lx, ly, nx + std::string("' '"), ny + std::string("' '"));
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    const plan::JoinPlan joined = OnePair(c.typeA, c.typeB, c.key);
-    EXPECT_EQ(plan::KeysMatch(joined, *oracle::ServerLeaves(Dialect::Oracle, joined.values)), c.expected);
-  }
+  const std::string textA = R"(NULLIF(CAST(a."K" AS VARCHAR(4000)), ''))",
+                    textB = R"(NULLIF(CAST(b."k" AS VARCHAR(4000)), ''))";
+  ExpectOracleSpells({
+      {"NVARCHAR2 keys", "NVARCHAR2", "NVARCHAR2", key(true), nullSafe(R"(a."K")", "N", R"(b."k")", "N")},
+      {"NCHAR with VARCHAR2", "NCHAR", "VARCHAR2", key(true), nullSafe(R"(a."K")", "N", R"(b."k")", "")},
+      {"NVARCHAR2 keys of a text run", "NVARCHAR2", "NVARCHAR2", key(false), nullSafe(textA, "", textB, "")},
+  });
 }
 
 // Null keys match as two equalities, each of one expression of each side, so that Oracle
@@ -349,32 +361,23 @@ TEST(KeysMatch, OnOracleNullsMatchAsEqualitiesAHashJoinCanUse) {
   const auto typed = [](bool text, bool padded = false) {
     return plan::KeyCondition{.raw = true, .text = text, .padded = padded, .loose = {}, .nullsMatch = true};
   };
-  const auto pair = [](const std::string& x, const std::string& y, const std::string& sx, const std::string& sy) {
-    return "NVL2(" + std::string(R"(a."K")") + ", 1, 0) = NVL2(" + R"(b."k")" + ", 1, 0) AND NVL(" + x + ", " + sx +
-           ") = NVL(" + y + ", " + sy + ")";
-  };
-  const struct {
-    const char* label;
-    std::string typeA, typeB;
-    plan::KeyCondition key;
-    std::string expected;
-  } cases[] = {
-      {"numbers", "NUMBER", "FLOAT", typed(false), pair(R"(a."K")", R"(b."k")", "0", "0")},
-      {"floating point", "BINARY_DOUBLE", "BINARY_DOUBLE", typed(false), pair(R"(a."K")", R"(b."k")", "0", "0")},
+  const std::string x = R"(a."K")", y = R"(b."k")";
+  const std::vector<OraclePair> cases = {
+      {"numbers", "NUMBER", "FLOAT", typed(false), NullSafe(x, y, x, y, "0", "0")},
+      {"floating point", "BINARY_DOUBLE", "BINARY_DOUBLE", typed(false), NullSafe(x, y, x, y, "0", "0")},
       {"a DATE and a TIMESTAMP", "DATE", "TIMESTAMP(6)", typed(false),
-       pair(R"(a."K")", R"(b."k")", "DATE '2000-01-01'", "DATE '2000-01-01'")},
-      {"bytes", "RAW", "RAW", typed(false), pair(R"(a."K")", R"(b."k")", "HEXTORAW('00')", "HEXTORAW('00')")},
-      {"texts", "VARCHAR2", "VARCHAR2", typed(true), pair(R"(a."K")", R"(b."k")", "' '", "' '")},
-      {"national texts", "NVARCHAR2", "NVARCHAR2", typed(true), pair(R"(a."K")", R"(b."k")", "N' '", "N' '")},
+       NullSafe(x, y, x, y, "DATE '2000-01-01'", "DATE '2000-01-01'")},
+      {"bytes", "RAW", "RAW", typed(false), NullSafe(x, y, x, y, "HEXTORAW('00')", "HEXTORAW('00')")},
+      {"texts", "VARCHAR2", "VARCHAR2", typed(true), NullSafe(x, y, x, y, "' '", "' '")},
+      {"national texts", "NVARCHAR2", "NVARCHAR2", typed(true), NullSafe(x, y, x, y, "N' '", "N' '")},
       // NVL would give them as VARCHAR2, padding and all.
-      {"CHAR keys", "CHAR", "CHAR", typed(true, true), pair(R"(RTRIM(a."K"))", R"(RTRIM(b."k"))", "' '", "' '")},
+      {"CHAR keys", "CHAR", "CHAR", typed(true, true), NullSafe(x, y, "RTRIM(" + x + ")", "RTRIM(" + y + ")", "' '", "' '")},
   };
-  for (const auto& c : cases) {
+  ExpectOracleSpells(cases);
+  for (const OraclePair& c : cases) {
     SCOPED_TRACE(c.label);
     const plan::JoinPlan joined = OnePair(c.typeA, c.typeB, c.key);
-    const auto leaves = oracle::ServerLeaves(Dialect::Oracle, joined.values);
-    EXPECT_EQ(plan::KeysMatch(joined, *leaves), c.expected);
-    const std::string preview = plan::PreviewCounts(joined, *leaves);
+    const std::string preview = plan::PreviewCounts(joined, *oracle::ServerLeaves(Dialect::Oracle, joined.values));
     EXPECT_EQ(preview.find("DECODE"), std::string::npos) << preview;
     EXPECT_NE(preview.find(" FULL OUTER JOIN kb ON NVL2(ka.kv1, 1, 0) = NVL2(kb.kv1, 1, 0) AND NVL("),
               std::string::npos)
