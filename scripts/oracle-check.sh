@@ -81,6 +81,12 @@ VALUES="vChk values $TAG"
 SAME="vChk same key $TAG"
 LOOSE_A="vChk loose a $TAG"
 LOOSE_B="vChk loose b $TAG"
+LOB_TABLE="vChk lob $TAG"
+NATIONAL_A="vChk national a $TAG"
+NATIONAL_B="vChk national b $TAG"
+ZONED="vChk zoned $TAG"
+BLANK_A="vChk blank a $TAG"
+BLANK_B="vChk blank b $TAG"
 OPTION_EXPECTED="vChk option expected $TAG"
 MADE=()
 
@@ -121,7 +127,7 @@ check() {
 
 SESSION_SETUP=()
 if sql <<<'SELECT 1 FROM v$version WHERE ROWNUM = 1' >/dev/null 2>&1; then
-  SERVER=Oracle NUMBER=NUMBER DATETIME=DATE EXCEPT=MINUS PURGE=" PURGE" DOUBLE=BINARY_DOUBLE
+  SERVER=Oracle NUMBER=NUMBER DATETIME=DATE EXCEPT=MINUS PURGE=" PURGE" DOUBLE=BINARY_DOUBLE LOB=CLOB NATIONAL=NVARCHAR2
   # What Varnolt sets on each of its sessions, so that the server's own text forms are
   # the ones Varnolt is meant to give.
   SESSION_SETUP=(
@@ -133,7 +139,7 @@ if sql <<<'SELECT 1 FROM v$version WHERE ROWNUM = 1' >/dev/null 2>&1; then
     "ALTER SESSION SET NLS_SORT = BINARY"
   )
 elif sql <<<'SELECT 1 FROM dual' >/dev/null 2>&1; then
-  SERVER=stand-in NUMBER=numeric DATETIME="timestamp(0)" EXCEPT=EXCEPT PURGE="" DOUBLE="double precision"
+  SERVER=stand-in NUMBER=numeric DATETIME="timestamp(0)" EXCEPT=EXCEPT PURGE="" DOUBLE="double precision" LOB=text NATIONAL=varchar
 else
   sql <<<'SELECT 1 FROM dual' >/dev/null
   echo "varnolt-oracle-check: cannot log in as $LOGIN_USER on $SID" >&2
@@ -633,6 +639,172 @@ if sql <<<"INSERT INTO $(q "$LOOSE_B") VALUES ('müller ', 'b6')" >/dev/null; th
   fi
 else
   check fail "--expect: cannot add a repeated key"
+fi
+
+# Runs varnolt-join with the given options into `result` and checks that it holds the
+# table `expected`: check_join LABEL EXPECTED RESULT OPTION…
+check_join() {
+  local label=$1 expected=$2 result=$3 status
+  shift 3
+  made "$result"
+  join_run "$@" --result "$result"
+  status=$?
+  if [ $status = 0 ] && same_as_expected "$result" "$expected"; then
+    check pass "$label: the server's own result"
+  else
+    check fail "$label: exit status $status, $(compare "$expected" "$result") (server rows, result rows, missing, extra); $(said)"
+  fi
+}
+
+# A large object (CLOB on Oracle, the stand-in's text) goes through the in-server join,
+# the preview and the key check as its text: Oracle compares no CLOB under DISTINCT or
+# GROUP BY.
+made "$LOB_TABLE"
+if sql <<SQL; then
+CREATE TABLE $(q "$LOB_TABLE") ("K" VARCHAR(20), "C" $LOB)
+INSERT INTO $(q "$LOB_TABLE") VALUES ('1', 'one')
+INSERT INTO $(q "$LOB_TABLE") VALUES ('1', 'one')
+INSERT INTO $(q "$LOB_TABLE") VALUES ('2', $(repeated x 1500))
+INSERT INTO $(q "$LOB_TABLE") VALUES ('3', NULL)
+SQL
+  lob=(--table-a "$LOB_TABLE" --field-a K --table-b "$LOB_TABLE" --field-b K)
+  server_join "$EXPECTED-lob" "$LOB_TABLE" K "$LOB_TABLE" K a.'"K"' a.'"C"' b.'"K"' b.'"C"'
+  lob_rows=$(sql <<<"SELECT count(*) FROM $(q "$EXPECTED-lob")")
+  check_join "--in-server over a $LOB column, duplicates removed" "$EXPECTED-lob" "$R1-lob" "${lob[@]}" --in-server
+  if preview_counts "$lob_rows" "${lob[@]}"; then
+    check pass "--preview over a $LOB column: counts $lob_rows result rows"
+  else
+    check fail "--preview over a $LOB column: exit status $status; $(tr '\n' ';' <"$WORK/out") $(said)"
+  fi
+  made "$R1-lob-expect"
+  join_run --table-a "$LOB_TABLE" --field-a C --table-b "$LOB_TABLE" --field-b C --in-server --expect one-to-one \
+    --result "$R1-lob-expect"
+  status=$?
+  if [ $status = 1 ] && grep -qF "table A ($LOB_TABLE) repeats key values: C one has 2 rows" "$WORK/err"; then
+    check pass "--expect keyed on a $LOB column: its repeated text refused, nothing written"
+  else
+    check fail "--expect keyed on a $LOB column: exit status $status (1 expected); $(said)"
+  fi
+else
+  check fail "a $LOB column: cannot make its table"
+fi
+
+# National text keys (NVARCHAR2 on Oracle) kept as they are, their leading zeros ignored:
+# every literal beside them national.
+made "$NATIONAL_A" "$NATIONAL_B"
+if sql <<SQL; then
+CREATE TABLE $(q "$NATIONAL_A") ("K" $NATIONAL(20), "V" VARCHAR(20))
+INSERT INTO $(q "$NATIONAL_A") VALUES ('007', 'a1')
+INSERT INTO $(q "$NATIONAL_A") VALUES ('000', 'a2')
+INSERT INTO $(q "$NATIONAL_A") VALUES ('Zürich', 'a3')
+INSERT INTO $(q "$NATIONAL_A") VALUES (NULL, 'a4')
+CREATE TABLE $(q "$NATIONAL_B") ("K" $NATIONAL(20), "W" VARCHAR(20))
+INSERT INTO $(q "$NATIONAL_B") VALUES ('7', 'b1')
+INSERT INTO $(q "$NATIONAL_B") VALUES ('0', 'b2')
+INSERT INTO $(q "$NATIONAL_B") VALUES ('0Zürich', 'b3')
+INSERT INTO $(q "$NATIONAL_B") VALUES ('9', 'b4')
+SQL
+  # Zeros taken off; zeros only leave one, a null stays null. Oracle's empty text is null
+  # already, and nothing but the key itself may stand beside it in COALESCE.
+  if [ $SERVER = Oracle ]; then
+    zeros() { echo "COALESCE(LTRIM($1, '0'), SUBSTR($1, 1, 1))"; }
+  else
+    zeros() { echo "COALESCE(NULLIF(LTRIM($1, '0'), ''), SUBSTR($1, 1, 1))"; }
+  fi
+  made "$EXPECTED-national"
+  sql <<<"CREATE TABLE $(q "$EXPECTED-national") AS SELECT DISTINCT a.\"K\" c1, a.\"V\" c2, b.\"K\" c3, b.\"W\" c4 FROM $(q "$NATIONAL_A") a FULL OUTER JOIN $(q "$NATIONAL_B") b ON $(zeros 'a."K"') = $(zeros 'b."K"')" >/dev/null ||
+    check fail "$NATIONAL keys: the server's own SQL failed"
+  national=(--table-a "$NATIONAL_A" --field-a K --table-b "$NATIONAL_B" --field-b K --keep-types --ignore-leading-zeros)
+  check_join "$NATIONAL keys with --keep-types --ignore-leading-zeros, staging" "$EXPECTED-national" \
+    "$R1-national-staging" "${national[@]}" "${staging[@]}"
+  check_join "$NATIONAL keys with --keep-types --ignore-leading-zeros, in-server" "$EXPECTED-national" \
+    "$R1-national-in-server" "${national[@]}" --in-server
+  # Neither table has a null key that could find a partner: the same result.
+  check_join "$NATIONAL keys with --keep-types --ignore-leading-zeros --nulls-match --expect one-to-one, in-server" \
+    "$EXPECTED-national" "$R1-national-nulls" "${national[@]}" --in-server --nulls-match --expect one-to-one
+else
+  check fail "$NATIONAL keys: cannot make their tables"
+fi
+
+# One instant at two offsets is two values: their texts differ, and DISTINCT must not
+# merge them as Oracle compares them, in UTC.
+if [ $SERVER = Oracle ]; then
+  made "$ZONED" "$R1-zoned"
+  if sql <<SQL; then
+CREATE TABLE $(q "$ZONED") ("K" VARCHAR(20), "T" TIMESTAMP WITH TIME ZONE)
+INSERT INTO $(q "$ZONED") VALUES ('1', TIMESTAMP '2024-01-02 12:00:00 +00:00')
+INSERT INTO $(q "$ZONED") VALUES ('1', TIMESTAMP '2024-01-02 13:00:00 +01:00')
+SQL
+    join_run --table-a "$ZONED" --field-a K --table-b "$ZONED" --field-b K --in-server --result "$R1-zoned"
+    status=$?
+    zoned=$(sql <<<"SELECT count(*), count(DISTINCT \"T\") FROM $(q "$R1-zoned")" | tr '|' ' ')
+    if [ $status = 0 ] && [ "$zoned" = "4 2" ]; then
+      check pass "--in-server over TIMESTAMP WITH TIME ZONE: one instant at two offsets kept as two values"
+    else
+      check fail "--in-server over TIMESTAMP WITH TIME ZONE: exit status $status, rows and texts $zoned (4 2 expected); $(said)"
+    fi
+    if preview_counts 4 --table-a "$ZONED" --field-a K --table-b "$ZONED" --field-b K; then
+      check pass "--preview over TIMESTAMP WITH TIME ZONE: counts 4 result rows"
+    else
+      check fail "--preview over TIMESTAMP WITH TIME ZONE: exit status $status; $(tr '\n' ';' <"$WORK/out") $(said)"
+    fi
+  else
+    check fail "TIMESTAMP WITH TIME ZONE: cannot make its table"
+  fi
+else
+  skip "one instant at two offsets: skipped on the stand-in, whose timestamp with time zone keeps no offset"
+fi
+
+# A key of blanks only is empty under --trim-keys, and so no value: it matches nothing,
+# and another that is no value under --nulls-match.
+made "$BLANK_A" "$BLANK_B"
+if sql <<SQL; then
+CREATE TABLE $(q "$BLANK_A") ("K" VARCHAR(20), "V" VARCHAR(20))
+INSERT INTO $(q "$BLANK_A") VALUES ('   ', 'a1')
+INSERT INTO $(q "$BLANK_A") VALUES (' x', 'a2')
+CREATE TABLE $(q "$BLANK_B") ("K" VARCHAR(20), "W" VARCHAR(20))
+INSERT INTO $(q "$BLANK_B") VALUES (' ', 'b1')
+INSERT INTO $(q "$BLANK_B") VALUES ('x ', 'b2')
+SQL
+  trimmed() { echo "NULLIF(TRIM($1), '')"; }
+  n=0
+  for option in "--trim-keys|FULL|$(trimmed 'a."K"') = $(trimmed 'b."K"')" \
+    "--join left --trim-keys --nulls-match|LEFT|($(trimmed 'a."K"') = $(trimmed 'b."K"') OR ($(trimmed 'a."K"') IS NULL AND $(trimmed 'b."K"') IS NULL))"; do
+    IFS='|' read -r flags kind on <<<"$option"
+    n=$((n + 1))
+    made "$EXPECTED-blank-$n"
+    sql <<<"CREATE TABLE $(q "$EXPECTED-blank-$n") AS SELECT DISTINCT CAST(a.\"K\" AS VARCHAR(4000)) c1, CAST(a.\"V\" AS VARCHAR(4000)) c2, CAST(b.\"K\" AS VARCHAR(4000)) c3, CAST(b.\"W\" AS VARCHAR(4000)) c4 FROM $(q "$BLANK_A") a $kind OUTER JOIN $(q "$BLANK_B") b ON $on" >/dev/null ||
+      { check fail "a key of blanks only ($flags): the server's own SQL failed"; continue; }
+    for path in staging in-server; do
+      if [ $path = staging ]; then where=("${staging[@]}"); else where=(--in-server); fi
+      # shellcheck disable=SC2086
+      check_join "a key of blanks only ($flags), $path" "$EXPECTED-blank-$n" "vChk blank $n $path $TAG" \
+        --table-a "$BLANK_A" --field-a K --table-b "$BLANK_B" --field-b K $flags "${where[@]}"
+    done
+  done
+else
+  check fail "a key of blanks only: cannot make its tables"
+fi
+
+# Null keys that match are two equalities, one expression of each side in each, on which
+# Oracle can join by hashing, full outer join included: the plan of the in-server join's
+# statement, in the form varnolt-join sends, says so.
+if [ $SERVER = Oracle ]; then
+  key() { echo "NULLIF(CAST($1.\"K\" AS VARCHAR(4000)), '')"; }
+  nulls="NVL2($(key a), 1, 0) = NVL2($(key b), 1, 0) AND NVL($(key a), ' ') = NVL($(key b), ' ')"
+  plan=$(sql <<SQL
+EXPLAIN PLAN SET STATEMENT_ID = 'vChk $TAG' FOR SELECT DISTINCT a."K", a."V", b."K", b."W" FROM $(q "$LOOSE_A") a FULL OUTER JOIN $(q "$LOOSE_B") b ON $nulls
+SELECT operation || ' ' || options FROM plan_table WHERE statement_id = 'vChk $TAG' ORDER BY id
+SQL
+  )
+  if grep -q "HASH JOIN FULL OUTER" <<<"$plan"; then
+    check pass "--nulls-match --in-server: Oracle joins by hashing ($(grep -m 1 "HASH JOIN" <<<"$plan"))"
+  else
+    check fail "--nulls-match --in-server: no hash join in the plan: $(tr '\n' ';' <<<"$plan")"
+  fi
+  sql <<<"DELETE FROM plan_table WHERE statement_id = 'vChk $TAG'" >/dev/null 2>&1
+else
+  skip "the plan of a join whose nulls match: skipped on the stand-in, whose plans are not Oracle's"
 fi
 
 # A SID that reaches no server fails with a message, and soon.

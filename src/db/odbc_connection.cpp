@@ -51,9 +51,10 @@ struct ParameterColumn {
   std::size_t width = 0;  // bytes per row
 };
 
-// Text goes as UTF-16 text at the length of the longest value.
+// Text goes as UTF-16 text at the length of the longest value; as the database's own text,
+// at the bytes it may take there, three for each UTF-16 unit.
 ParameterColumn TextColumn(std::span<const Value> values, std::size_t parameter, std::size_t count, std::size_t rows,
-                           std::vector<Utf16String>& converted) {
+                           OdbcConnection::TextParameters text, std::vector<Utf16String>& converted) {
   std::size_t longest = 0;
   for (std::size_t r = 0; r < rows; ++r) {
     const Value& v = values[r * count + parameter];
@@ -61,8 +62,14 @@ ParameterColumn TextColumn(std::span<const Value> values, std::size_t parameter,
     if (v) appendUtf16(converted[r], *v);
     longest = std::max(longest, converted[r].size());
   }
+  const std::size_t width = (longest + 1) * sizeof(SQLWCHAR);
+  if (text == OdbcConnection::TextParameters::Database) {
+    const std::size_t bytes = longest * 3;
+    return {SQL_C_WCHAR, static_cast<SQLSMALLINT>(bytes > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR), std::max<SQLULEN>(bytes, 1), 0,
+            width};
+  }
   return {SQL_C_WCHAR, static_cast<SQLSMALLINT>(longest > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR), std::max<SQLULEN>(longest, 1), 0,
-          (longest + 1) * sizeof(SQLWCHAR)};
+          width};
 }
 
 // A number goes as its exact plain text, narrow, for the server to read into its column:
@@ -126,7 +133,8 @@ void FillParameterColumn(ValueKind kind, std::span<const Value> values, std::siz
 }
 
 ParameterColumn DescribeParameter(ValueKind kind, std::span<const Value> values, std::size_t parameter,
-                                  std::size_t count, std::size_t rows, std::vector<Utf16String>& converted) {
+                                  std::size_t count, std::size_t rows, OdbcConnection::TextParameters text,
+                                  std::vector<Utf16String>& converted) {
   switch (kind) {
     case ValueKind::Number: return NumberColumn(values, parameter, count, rows);
     case ValueKind::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, sizeof(double)};
@@ -143,13 +151,13 @@ ParameterColumn DescribeParameter(ValueKind kind, std::span<const Value> values,
     }
     case ValueKind::Text: break;
   }
-  return TextColumn(values, parameter, count, rows, converted);
+  return TextColumn(values, parameter, count, rows, text, converted);
 }
 
 // Binds the rows of parameters; a batch of several rows as parameter arrays, a single row
 // without, so that no driver need fill in a count of rows done for it.
 void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<const Value> values,
-                    std::span<const ValueKind> kinds, ParameterArrays& arrays) {
+                    std::span<const ValueKind> kinds, OdbcConnection::TextParameters text, ParameterArrays& arrays) {
   const std::size_t rows = parameterCount == 0 ? 0 : values.size() / parameterCount;
   arrays.buffers.assign(parameterCount, {});
   arrays.lengths.assign(parameterCount, std::vector<SQLLEN>(rows));
@@ -172,7 +180,7 @@ void bindParameters(const Handle& stmt, std::size_t parameterCount, std::span<co
   std::vector<Utf16String> converted(rows);
   for (std::size_t p = 0; p < parameterCount; ++p) {
     const ValueKind kind = p < kinds.size() ? kinds[p] : ValueKind::Text;
-    const ParameterColumn column = DescribeParameter(kind, values, p, parameterCount, rows, converted);
+    const ParameterColumn column = DescribeParameter(kind, values, p, parameterCount, rows, text, converted);
     std::vector<unsigned char>& buffer = arrays.buffers[p];
     FillParameterColumn(kind, values, p, parameterCount, rows, column.width, buffer, arrays.lengths[p], converted);
     stmt.check(SQLBindParameter(stmt.get(), static_cast<SQLUSMALLINT>(p + 1), SQL_PARAM_INPUT, column.cType,
@@ -257,7 +265,7 @@ struct OdbcConnection::Impl {
 
   // Prepares and runs sql with the given rows of parameters; returns the statement.
   Handle run(const std::string& sql, std::size_t parameterCount, std::span<const Value> values,
-             std::span<const ValueKind> kinds = {}) {
+             std::span<const ValueKind> kinds = {}, TextParameters textParameters = TextParameters::National) {
     Handle stmt = newStatement();
     const odbc::CancelTarget::Working working(cancelTarget, stmt.get());
     Utf16String text = toUtf16(sql);
@@ -270,7 +278,7 @@ struct OdbcConnection::Impl {
     stmt.check(SQLPrepareW(stmt.get(), odbc::wide(text), static_cast<SQLINTEGER>(text.size())));
     {
       ParameterArrays arrays(stmt);
-      bindParameters(stmt, parameterCount, values, kinds, arrays);
+      bindParameters(stmt, parameterCount, values, kinds, textParameters, arrays);
       stmt.check(SQLExecute(stmt.get()));
       checkParameterRows(stmt, arrays, values.size() / parameterCount);
     }
@@ -361,6 +369,12 @@ std::unique_ptr<Recordset> OdbcConnection::query(const std::string& sql, std::sp
                                                  std::span<const ValueKind> kinds) {
   return std::make_unique<odbc::OdbcRecordset>(impl_->run(sql, parameters.size(), parameters), impl_->cancelTarget,
                                                kinds);
+}
+
+std::unique_ptr<Recordset> OdbcConnection::query(const std::string& sql, std::span<const Value> parameters,
+                                                 TextParameters text) {
+  return std::make_unique<odbc::OdbcRecordset>(impl_->run(sql, parameters.size(), parameters, {}, text),
+                                               impl_->cancelTarget);
 }
 
 void OdbcConnection::setAutoCommit(bool on) {

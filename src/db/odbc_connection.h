@@ -67,6 +67,15 @@ class OdbcConnection {
   std::unique_ptr<Recordset> query(const std::string& sql, std::span<const Value> parameters = {},
                                    std::span<const ValueKind> kinds = {});
 
+  // How text parameters travel: as national character data (SQL_WVARCHAR), as every
+  // other call sends them, or as the database's own character set (SQL_VARCHAR), which
+  // the server compares with a column of that set (its catalogue's names) as it is, where
+  // national text would have it convert the column's every value. The driver is given
+  // the same UTF-16 text either way.
+  enum class TextParameters { National, Database };
+  // Opens a query whose text parameters travel as `text` says.
+  std::unique_ptr<Recordset> query(const std::string& sql, std::span<const Value> parameters, TextParameters text);
+
   void setAutoCommit(bool on);
   void commit();
   void rollback();

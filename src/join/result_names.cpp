@@ -28,8 +28,21 @@ std::string NameTooLong(const oracle::NameLimits& limits, const std::string& res
   return why;
 }
 
+std::string NameWithDoubleQuote(oracle::Dialect dialect, const std::string& result,
+                                const std::vector<std::string>& columns) {
+  if (oracle::NamesMayHoldDoubleQuotes(dialect)) return {};
+  const auto quoted = [](const std::string& what, const std::string& name) {
+    if (name.find('"') == std::string::npos) return std::string();
+    return what + " " + name + " holds a double quote (\"), which an Oracle name cannot hold." + kNothingWritten;
+  };
+  std::string why = quoted("The table name", result);
+  for (std::size_t i = 0; why.empty() && i < columns.size(); ++i) why = quoted("The result's column name", columns[i]);
+  return why;
+}
+
 void CheckResultNames(db::OdbcConnection& server, const std::string& result, const std::vector<std::string>& columns) {
-  const std::string why = NameTooLong(oracle::SessionNameLimits(server), result, columns);
+  std::string why = NameWithDoubleQuote(oracle::DialectOf(server.serverInfo()), result, columns);
+  if (why.empty()) why = NameTooLong(oracle::SessionNameLimits(server), result, columns);
   if (!why.empty()) throw core::Refusal(why);
   const std::string object = oracle::ObjectTakingTableName(server, result);
   if (!object.empty()) {

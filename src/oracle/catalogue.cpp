@@ -42,7 +42,7 @@ std::vector<std::string> TableNames(const core::Login& login, const std::string&
   db::OdbcConnection connection = OpenOracle(login);
   const Dialect dialect = DialectOf(connection.serverInfo());
   const BoundStatement tables = SchemaTablesQuery(owner);
-  auto rows = connection.query(tables.text, tables.parameters);
+  auto rows = AskCatalogue(connection, tables);
   std::vector<std::string> names;
   while (rows->next()) {
     std::string name(rows->text(0));
@@ -70,12 +70,12 @@ std::vector<std::string> TableColumnNames(db::OdbcConnection& connection, const 
 
 bool TableExists(db::OdbcConnection& connection, const std::string& table) {
   const BoundStatement exists = OwnTableQuery(table);
-  return connection.query(exists.text, exists.parameters)->next();
+  return AskCatalogue(connection, exists)->next();
 }
 
 std::string ObjectTakingTableName(db::OdbcConnection& connection, const std::string& name) {
   const BoundStatement takers = NameTakerQuery(name);
-  auto rows = connection.query(takers.text, takers.parameters);
+  auto rows = AskCatalogue(connection, takers);
   return rows->next() ? std::string(rows->text(0)) : std::string();
 }
 

@@ -4,6 +4,10 @@
 
 namespace varnolt::oracle {
 
+std::unique_ptr<db::Recordset> AskCatalogue(db::OdbcConnection& server, const BoundStatement& statement) {
+  return server.query(statement.text, statement.parameters, db::OdbcConnection::TextParameters::Database);
+}
+
 std::string OwnerIs(const std::string& column, const std::string& owner, const std::string& ownSchema,
                     std::vector<db::Value>& parameters) {
   if (owner.empty()) return column + " = " + ownSchema;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "db/odbc_connection.h"
+#include "db/recordset.h"
 #include "db/value.h"
 #include "oracle/dialect.h"
 #include "oracle/schema_table.h"
@@ -12,15 +15,20 @@ namespace varnolt::oracle {
 // The questions the program puts to the catalogue with bound values, each text with the
 // values it binds, in the order of its parameter marks.
 //
-// The driver sends a text value as national character data (NVARCHAR2). Compared with a
-// catalogue column (VARCHAR2) it is converted, but beside one inside COALESCE, NVL, DECODE
-// or CASE it fails the statement with ORA-12704 (character set mismatch). So a bound value
-// only ever stands in a comparison, and the user's own schema is named by the server
-// (USER; the stand-in's current schema), never by a bound null.
+// The driver sends a text value as national character data (NVARCHAR2) unless told
+// otherwise, as AskCatalogue tells it; beside a VARCHAR2 inside COALESCE, NVL, DECODE or
+// CASE such a value fails the statement with ORA-12704 (character set mismatch). So a
+// bound value only ever stands in a comparison, and the user's own schema is named by the
+// server (USER; the stand-in's current schema), never by a bound null.
 struct BoundStatement {
   std::string text;
   std::vector<db::Value> parameters;
 };
+
+// Runs a question to the catalogue, its bound texts sent as the database's own text, as
+// the dictionary's names are held; bound as national text, the names would be converted
+// row by row to be compared.
+std::unique_ptr<db::Recordset> AskCatalogue(db::OdbcConnection& server, const BoundStatement& statement);
 
 // "<column> = <ownSchema>" for the user's own schema (an empty owner), the schema named by
 // the server; else "<column> = ?" with the owner added to the parameters.

@@ -42,6 +42,8 @@ std::string ResultTextType(Dialect dialect) {
   return dialect == Dialect::Oracle ? "VARCHAR2(2000 CHAR)" : "VARCHAR(2000)";
 }
 
+bool NamesMayHoldDoubleQuotes(Dialect dialect) { return dialect != Dialect::Oracle; }
+
 bool IsRecycleBinName(Dialect dialect, const std::string& table) {
   return dialect == Dialect::Oracle && table.starts_with("BIN$");
 }

@@ -39,6 +39,10 @@ bool DistinctOverColumns(Dialect dialect);
 // bytes would already fill it.
 std::string ResultTextType(Dialect dialect);
 
+// Whether a quoted name may hold a double quote (doubled): the stand-in's may, Oracle's
+// may not, whatever the quoting.
+bool NamesMayHoldDoubleQuotes(Dialect dialect);
+
 // Whether a catalogue name is that of a table in Oracle's recycle bin ("BIN$…").
 bool IsRecycleBinName(Dialect dialect, const std::string& table);
 

@@ -56,12 +56,12 @@ std::optional<SchemaTable> ParseTableName(std::string_view written) {
 
 bool ReadableTableExists(db::OdbcConnection& connection, const SchemaTable& table) {
   const BoundStatement readable = ReadableTableQuery(table);
-  return connection.query(readable.text, readable.parameters)->next();
+  return AskCatalogue(connection, readable)->next();
 }
 
 std::vector<std::string> ReadableColumnNames(db::OdbcConnection& connection, const SchemaTable& table) {
   const BoundStatement columns = ReadableColumnsQuery(table);
-  auto rows = connection.query(columns.text, columns.parameters);
+  auto rows = AskCatalogue(connection, columns);
   std::vector<std::string> names;
   while (rows->next()) names.emplace_back(rows->text(0));
   return names;

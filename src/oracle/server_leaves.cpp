@@ -1,5 +1,6 @@
 #include "oracle/server_leaves.h"
 
+#include "oracle/column_types.h"
 #include "oracle/identifier.h"
 #include "oracle/key_comparison.h"
 #include "oracle/schema_table.h"
@@ -25,6 +26,13 @@ class CommonLeaves : public plan::SqlLeaves {
     return column(alias, mark);
   }
 
+ protected:
+  // The loose key of one server, its literals national beside a national key.
+  static std::string LooseKey(Dialect dialect, const std::string& key, const plan::KeyCondition& condition,
+                              const plan::PlanColumn& column) {
+    return LooseKeyExpression(dialect, key, condition.loose, NationalKey(condition, column));
+  }
+
  private:
   db::ValueMode values_;
 };
@@ -37,13 +45,17 @@ class OracleLeaves final : public CommonLeaves {
     return "NULLIF(" + ServerTextExpression(Dialect::Oracle, c.type, column(alias, c.name)) + ", '')";
   }
   // The empty text is null on Oracle already.
-  std::string looseKey(const std::string& text, const core::KeyMatching& loose) const override {
-    return LooseKeyExpression(text, loose);
+  std::string looseKey(const std::string& key, const plan::KeyCondition& condition,
+                       const plan::PlanColumn& column) const override {
+    return LooseKey(Dialect::Oracle, key, condition, column);
   }
-  std::string keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool asText) const override {
-    return KeysEqual(Dialect::Oracle, x, y, nullsMatch, asText);
+  std::string keysEqual(const plan::KeyCondition& condition, const std::string& x, const plan::PlanColumn& columnX,
+                        const std::string& y, const plan::PlanColumn& columnY) const override {
+    return KeysEqual(Dialect::Oracle, condition, x, columnX, y, columnY);
   }
+  std::string fixedWidth(const std::string& key) const override { return "STANDARD_HASH(" + key + ")"; }
   bool distinctOverColumns() const override { return DistinctOverColumns(Dialect::Oracle); }
+  bool groupsAsStored(const plan::PlanColumn& c) const override { return GroupsAsStored(c.type); }
 };
 
 class StandInLeaves final : public CommonLeaves {
@@ -54,13 +66,18 @@ class StandInLeaves final : public CommonLeaves {
     return "NULLIF(" + ServerTextExpression(Dialect::StandIn, c.type, column(alias, c.name)) + ", '')";
   }
   // A key the rules leave empty is no value, as on Oracle.
-  std::string looseKey(const std::string& text, const core::KeyMatching& loose) const override {
-    return "NULLIF(" + LooseKeyExpression(text, loose) + ", '')";
+  std::string looseKey(const std::string& key, const plan::KeyCondition& condition,
+                       const plan::PlanColumn& column) const override {
+    return "NULLIF(" + LooseKey(Dialect::StandIn, key, condition, column) + ", '')";
   }
-  std::string keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool asText) const override {
-    return KeysEqual(Dialect::StandIn, x, y, nullsMatch, asText);
+  std::string keysEqual(const plan::KeyCondition& condition, const std::string& x, const plan::PlanColumn& columnX,
+                        const std::string& y, const plan::PlanColumn& columnY) const override {
+    return KeysEqual(Dialect::StandIn, condition, x, columnX, y, columnY);
   }
+  std::string fixedWidth(const std::string& key) const override { return "md5(" + key + ")"; }
   bool distinctOverColumns() const override { return DistinctOverColumns(Dialect::StandIn); }
+  // Its statements group the columns' texts.
+  bool groupsAsStored(const plan::PlanColumn&) const override { return true; }
 };
 
 }  // namespace

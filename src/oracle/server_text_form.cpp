@@ -35,6 +35,9 @@ std::string ServerTextExpression(Dialect dialect, std::string_view type, const s
     if (type == "BINARY_FLOAT" || type == "BINARY_DOUBLE") return OracleFloat(expression);
     if (type == "DATE") return OracleDate(expression);
     if (type.starts_with("TIMESTAMP") && type.find("ZONE") == std::string_view::npos) return OracleTimestamp(expression);
+    // Their text is their own serialization.
+    if (type == "JSON") return "JSON_SERIALIZE(" + expression + " RETURNING VARCHAR2(4000))";
+    if (type == "VECTOR") return "FROM_VECTOR(" + expression + " RETURNING VARCHAR2(4000))";
   }
   return "CAST(" + expression + " AS VARCHAR(4000))";
 }

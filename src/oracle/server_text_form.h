@@ -26,8 +26,10 @@ struct ServerColumn {
 // leading zero, a floating-point number in its shortest digits, a DATE as
 // YYYY-MM-DD HH24:MI:SS and a timestamp with its fraction but no trailing zeros, a year
 // before 1 with a '-'. On Oracle these are format models, whatever the session's NLS
-// settings; any other type, and every type on the stand-in, whose CAST already gives its
-// driver's forms, is CAST to VARCHAR(4000), Oracle's widest.
+// settings, and JSON and VECTOR are serialized; any other type, and every type on the
+// stand-in, whose CAST already gives its driver's forms, is CAST to VARCHAR(4000),
+// Oracle's widest: a CLOB's text of more than 4,000 bytes fails the statement, as it
+// would not fit a result's column either.
 std::string ServerTextExpression(Dialect dialect, std::string_view type, const std::string& expression);
 
 }  // namespace varnolt::oracle

@@ -55,7 +55,7 @@ std::vector<TableColumn> ReadTableColumns(db::OdbcConnection& server, const std:
                                           const std::string& table) {
   const Dialect dialect = DialectOf(server.serverInfo());
   const BoundStatement types = ColumnTypesQuery(dialect, {owner, table});
-  auto rows = server.query(types.text, types.parameters);
+  auto rows = AskCatalogue(server, types);
   std::vector<TableColumn> columns;
   while (rows->next()) columns.push_back(dialect == Dialect::Oracle ? OracleTableColumn(*rows) : StandInTableColumn(*rows));
   if (columns.empty()) {

@@ -109,7 +109,7 @@ std::string KeyOf(const JoinPlan& plan, const SqlLeaves& leaves, std::size_t pai
   const KeyCondition& condition = plan.keys.at(pair);
   std::string key = condition.raw ? leaves.column(alias, column.name) : leaves.text(alias, column);
   if (condition.padded) key = leaves.unpadded(key, condition.raw);
-  if (condition.loose.loose()) key = leaves.looseKey(key, condition.loose);
+  if (condition.loose.loose()) key = leaves.looseKey(key, condition, column);
   return key;
 }
 
@@ -122,10 +122,9 @@ std::string KeysMatch(const JoinPlan& plan, const SqlLeaves& leaves) {
   core::CheckKeyPairs(plan.a.keys.size(), plan.b.keys.size());
   std::string condition;
   for (std::size_t i = 0; i < plan.keys.size(); ++i) {
-    const KeyCondition& key = plan.keys[i];
-    condition += (i > 0 ? " AND " : "") + leaves.keysEqual(SideKey(plan, leaves, true, i, "a"),
-                                                           SideKey(plan, leaves, false, i, "b"), key.nullsMatch,
-                                                           key.text);
+    condition += (i > 0 ? " AND " : "") + leaves.keysEqual(plan.keys[i], SideKey(plan, leaves, true, i, "a"),
+                                                           plan.a.key(i), SideKey(plan, leaves, false, i, "b"),
+                                                           plan.b.key(i));
   }
   return condition;
 }
@@ -146,12 +145,18 @@ std::string DistinctJoin(const JoinPlan& plan, const SqlLeaves& leaves) {
   if (!leaves.distinctOverColumns())
     return "SELECT DISTINCT " + selectEach([](const Item& item, const std::string& name) { return item.text + " AS " + name; }) +
            " FROM " + from;
+  // A column whose type does not stand as stored there is carried as its text already.
+  const auto stored = [&](const Item& item) { return leaves.groupsAsStored(item.column); };
   return "SELECT " +
          selectEach([&](const Item& item, const std::string& name) {
-           return leaves.text("d", PlanColumn{name, item.column.type, item.column.padded}) + " AS " + name;
+           const std::string value = stored(item) ? leaves.text("d", PlanColumn{name, item.column.type, item.column.padded})
+                                                  : leaves.column("d", name);
+           return value + " AS " + name;
          }) +
          " FROM (SELECT DISTINCT " +
-         selectEach([&](const Item& item, const std::string& name) { return item.raw + " AS " + leaves.quote(name); }) +
+         selectEach([&](const Item& item, const std::string& name) {
+           return (stored(item) ? item.raw : item.text) + " AS " + leaves.quote(name);
+         }) +
          " FROM " + from + ") d";
 }
 
@@ -159,25 +164,36 @@ std::string KeyGroups(const JoinPlan& plan, const SqlLeaves& leaves, bool sideA)
   const PlanSide& side = Side(plan, sideA);
   const std::string alias = AliasOf(sideA);
   const bool overColumns = leaves.distinctOverColumns();
+  // Loose keys and keys without padding merge the groups of several column values.
+  bool merges = false;
+  for (const KeyCondition& key : plan.keys) merges = merges || key.loose.loose() || key.padded;
   // Oracle groups only by the expressions themselves, never their aliases.
   std::string keys, keyGroups, columnsGrouped, columnGroups;
   for (std::size_t i = 0; i < side.keys.size(); ++i) {
     const PlanColumn& column = side.key(i);
+    const KeyCondition& condition = plan.keys.at(i);
     const std::string kv = KeyNumber(i);
-    const std::string key = overColumns ? KeyOf(plan, leaves, i, "g", PlanColumn{kv, column.type, column.padded})
+    const bool stored = leaves.groupsAsStored(column);
+    const std::string key = overColumns ? KeyOf(plan, leaves, i, "g", PlanColumn{kv, stored ? column.type : "", column.padded})
                                         : KeyOf(plan, leaves, i, alias, column);
     const std::string comma = i > 0 ? ", " : "";
-    keys += key + " AS " + kv + ", ";
-    keyGroups += comma + key;
-    columnsGrouped += leaves.column(alias, column.name) + " AS " + leaves.quote(kv) + ", ";
-    columnGroups += comma + leaves.column(alias, column.name);
+    // Merged groups of a key made as text are formed over a fixed-width form of it, never
+    // over texts whose widths add up past a sort key's; the text itself, the same
+    // throughout the group, names it.
+    if (merges && (!condition.raw || condition.loose.loose())) {
+      keys += "MIN(" + key + ") AS " + kv + ", ";
+      keyGroups += comma + leaves.fixedWidth(key);
+    } else {
+      keys += key + " AS " + kv + ", ";
+      keyGroups += comma + key;
+    }
+    const std::string value = stored ? leaves.column(alias, column.name) : leaves.text(alias, column);
+    columnsGrouped += value + " AS " + leaves.quote(kv) + ", ";
+    columnGroups += comma + value;
   }
   const std::string counted = "COUNT(*) AS n FROM " + leaves.table(side) + " " + alias + " GROUP BY ";
   if (!overColumns) return "SELECT " + keys + counted + keyGroups;
   const std::string grouped = "(SELECT " + columnsGrouped + counted + columnGroups + ") g";
-  // Loose keys and keys without padding merge the groups of several column values.
-  bool merges = false;
-  for (const KeyCondition& key : plan.keys) merges = merges || key.loose.loose() || key.padded;
   if (merges) return "SELECT " + keys + "SUM(g.n) AS n FROM " + grouped + " GROUP BY " + keyGroups;
   return "SELECT " + keys + "g.n FROM " + grouped;
 }
@@ -198,7 +214,7 @@ std::string PreviewCounts(const JoinPlan& plan, const SqlLeaves& leaves) {
   std::string pairs;
   for (std::size_t i = 0; i < keys; ++i) {
     const std::string kv = "." + KeyNumber(i);
-    pairs += (i > 0 ? " AND " : "") + leaves.keysEqual("ka" + kv, "kb" + kv, nullsMatch, plan.keys[i].text);
+    pairs += (i > 0 ? " AND " : "") + leaves.keysEqual(plan.keys[i], "ka" + kv, plan.a.key(i), "kb" + kv, plan.b.key(i));
   }
   // The groups whose rows the join keeps: matched ones unless it is an anti join, the
   // others by the kind.

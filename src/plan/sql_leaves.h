@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/join_options.h"
 #include "plan/join_plan.h"
 
 namespace varnolt::plan {
@@ -28,10 +27,18 @@ class SqlLeaves {
   virtual std::string text(std::string_view alias, const PlanColumn& column) const = 0;
   // A key without the blanks that pad it; raw says whether it is the column as it is.
   virtual std::string unpadded(const std::string& key, bool raw) const = 0;
-  // The loose text of a key's text, a key that the rules leave empty being no value.
-  virtual std::string looseKey(const std::string& text, const core::KeyMatching& loose) const = 0;
-  // x = y, or its null-safe form; asText says whether both are texts.
-  virtual std::string keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool asText) const = 0;
+  // The loose text of a key of the pair `condition`, made from `column` (whose type it
+  // keeps where the pair compares as stored), a key that the rules leave empty being no
+  // value.
+  virtual std::string looseKey(const std::string& key, const KeyCondition& condition,
+                               const PlanColumn& column) const = 0;
+  // x = y of a key pair, made from columnX and columnY, or its null-safe form where the
+  // pair's nulls match.
+  virtual std::string keysEqual(const KeyCondition& condition, const std::string& x, const PlanColumn& columnX,
+                                const std::string& y, const PlanColumn& columnY) const = 0;
+  // A key's text in a form of fixed width that two texts share only when they are equal,
+  // for groups formed over keys whose texts together may be too wide for a sort key.
+  virtual std::string fixedWidth(const std::string& key) const = 0;
 
   // Whether the statements make each value's text (a text run on the server) rather than
   // take the values as they are stored.
@@ -39,6 +46,9 @@ class SqlLeaves {
   // Whether duplicates are removed and groups formed over the columns themselves, in an
   // inline view, with their texts made outside it.
   virtual bool distinctOverColumns() const = 0;
+  // Where they are, whether a column stands there as it is stored: only one of a type
+  // whose equal values have one text does; any other is carried as its text.
+  virtual bool groupsAsStored(const PlanColumn& column) const = 0;
 
   // The side as FROM names it where the join must tell whether a joined row has one of
   // its rows, and the expression that is null where it has none; mark is a name that no

@@ -36,13 +36,15 @@ std::string StagingLeaves::text(std::string_view alias, const plan::PlanColumn& 
 
 std::string StagingLeaves::unpadded(const std::string& key, bool) const { return "RTRIM(" + key + ", ' ')"; }
 
-std::string StagingLeaves::looseKey(const std::string& text, const core::KeyMatching& loose) const {
-  return "NULLIF(" + std::string(kLooseKeyFunction) + "(" + text + ", " + std::to_string(core::LooseKeyFlags(loose)) +
-         "), '')";
+std::string StagingLeaves::looseKey(const std::string& key, const plan::KeyCondition& condition,
+                                    const plan::PlanColumn&) const {
+  return "NULLIF(" + std::string(kLooseKeyFunction) + "(" + key + ", " +
+         std::to_string(core::LooseKeyFlags(condition.loose)) + "), '')";
 }
 
-std::string StagingLeaves::keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool) const {
-  return x + (nullsMatch ? " IS " : " = ") + y;
+std::string StagingLeaves::keysEqual(const plan::KeyCondition& condition, const std::string& x, const plan::PlanColumn&,
+                                     const std::string& y, const plan::PlanColumn&) const {
+  return x + (condition.nullsMatch ? " IS " : " = ") + y;
 }
 
 std::string StagingLeaves::markedTable(const plan::PlanSide& side, std::string_view alias, std::string_view) const {

@@ -24,10 +24,15 @@ class StagingLeaves final : public plan::SqlLeaves {
   // The copies keep CHAR values padded, as the server gives them.
   std::string unpadded(const std::string& key, bool raw) const override;
   // kLooseKeyFunction, a key it leaves empty being null.
-  std::string looseKey(const std::string& text, const core::KeyMatching& loose) const override;
-  std::string keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool asText) const override;
+  std::string looseKey(const std::string& key, const plan::KeyCondition& condition,
+                       const plan::PlanColumn& column) const override;
+  std::string keysEqual(const plan::KeyCondition& condition, const std::string& x, const plan::PlanColumn& columnX,
+                        const std::string& y, const plan::PlanColumn& columnY) const override;
+  // SQLite sorts keys of any width.
+  std::string fixedWidth(const std::string& key) const override { return key; }
   bool makesText() const override { return false; }
   bool distinctOverColumns() const override { return false; }
+  bool groupsAsStored(const plan::PlanColumn&) const override { return true; }
   // Rows are told apart by their row id, under a name that no column of the table takes.
   std::string markedTable(const plan::PlanSide& side, std::string_view alias, std::string_view mark) const override;
   std::string rowMark(const plan::PlanSide& side, std::string_view alias, std::string_view mark) const override;

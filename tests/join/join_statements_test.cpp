@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/loose_key.h"
 #include "join/bound_join.h"
 #include "oracle/server_leaves.h"
 #include "oracle/server_text_form.h"
@@ -38,6 +39,9 @@ TEST(ServerTextExpression, GivesOracleEachTypesFormAndTheStandInItsCast) {
       // A zone's text keeps the session's form; text, bytes and large objects are CAST.
       {Dialect::Oracle, "TIMESTAMP(6) WITH TIME ZONE", R"(CAST(a."X" AS VARCHAR(4000)))"},
       {Dialect::Oracle, "VARCHAR2", R"(CAST(a."X" AS VARCHAR(4000)))"},
+      {Dialect::Oracle, "CLOB", R"(CAST(a."X" AS VARCHAR(4000)))"},
+      {Dialect::Oracle, "JSON", R"(JSON_SERIALIZE(a."X" RETURNING VARCHAR2(4000)))"},
+      {Dialect::Oracle, "VECTOR", R"(FROM_VECTOR(a."X" RETURNING VARCHAR2(4000)))"},
       {Dialect::Oracle, "", R"(CAST(a."X" AS VARCHAR(4000)))"},
       {Dialect::StandIn, "NUMBER", R"(CAST(a."X" AS VARCHAR(4000)))"},
       {Dialect::StandIn, "DATE", R"(CAST(a."X" AS VARCHAR(4000)))"},
@@ -144,8 +148,17 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(NULLIF(LTRIM(RTRIM(NULLIF(CAST(a."K" AS VARCHAR(4000)), ''), ' ' || CHR(9)), ' ' || CHR(9)), '') = )"
                 R"(NULLIF(LTRIM(RTRIM(NULLIF(CAST(b."k" AS VARCHAR(4000)), ''), ' ' || CHR(9)), ' ' || CHR(9)), ''))",
                 "NULLIF(varnolt_key(a.K, 2), '') = NULLIF(varnolt_key(b.k, 2), '')"},
+        // A key of zeros only is "0"; the key is written once.
+        KeyCase{"leading zeros", {.ignoreLeadingZeros = true}, false,
+                R"(REGEXP_REPLACE(NULLIF(CAST(a."K" AS VARCHAR(4000)), ''), '^0+(.)', '\1', 1, 1, 'n') = )"
+                R"(REGEXP_REPLACE(NULLIF(CAST(b."k" AS VARCHAR(4000)), ''), '^0+(.)', '\1', 1, 1, 'n'))",
+                R"(NULLIF(regexp_replace(NULLIF(CAST(a."K" AS VARCHAR(4000)), ''), '^0+(.)', '\1'), '') = )"
+                R"(NULLIF(regexp_replace(NULLIF(CAST(b."k" AS VARCHAR(4000)), ''), '^0+(.)', '\1'), ''))",
+                "NULLIF(varnolt_key(a.K, 4), '') = NULLIF(varnolt_key(b.k, 4), '')"},
+        // An equality of one expression of each side, which Oracle can hash.
         KeyCase{"nulls match", {.nullsMatch = true}, false,
-                R"(DECODE(NULLIF(CAST(a."K" AS VARCHAR(4000)), ''), NULLIF(CAST(b."k" AS VARCHAR(4000)), ''), 1, 0) = 1)",
+                R"(NVL2(NULLIF(CAST(a."K" AS VARCHAR(4000)), ''), 1, 0) = NVL2(NULLIF(CAST(b."k" AS VARCHAR(4000)), ''), 1, 0) )"
+                R"(AND NVL(NULLIF(CAST(a."K" AS VARCHAR(4000)), ''), ' ') = NVL(NULLIF(CAST(b."k" AS VARCHAR(4000)), ''), ' '))",
                 R"(ARRAY[CAST(NULLIF(CAST(a."K" AS VARCHAR(4000)), '') AS text)] = )"
                 R"(ARRAY[CAST(NULLIF(CAST(b."k" AS VARCHAR(4000)), '') AS text)])",
                 "a.K IS b.k"}),
@@ -189,6 +202,270 @@ TEST(DistinctJoin, ShapesEveryKindOnceForEveryDialect) {
     const BoundJoin join = test::BoundText(c.shape, columns, columns);
     EXPECT_EQ(DistinctJoinOf(join), c.standIn);
     EXPECT_EQ(plan::DistinctJoin(join.plan, staging::StagingLeaves(db::ValueMode::Text)), c.staging);
+  }
+}
+
+// Oracle compares a CLOB, an NCLOB, JSON or a VECTOR in no DISTINCT, GROUP BY or join
+// (ORA-00932), and merges one instant at two offsets of a TIMESTAMP WITH TIME ZONE: a column
+// stands as it is stored only where its type is known to compare as its text does, and
+// any other is carried as its text inside the inner query.
+TEST(DistinctJoin, OnOracleOnlyTypesKnownToCompareStandAsTheyAreStored) {
+  const std::string text = R"(NULLIF(CAST(a."C" AS VARCHAR(4000)), ''))";
+  const struct {
+    const char* type;
+    std::string carried;  // what the inner query holds of a."C"
+  } cases[] = {
+      {"VARCHAR2", R"(a."C")"},
+      {"NCHAR", R"(a."C")"},
+      {"NUMBER", R"(a."C")"},
+      {"BINARY_DOUBLE", R"(a."C")"},
+      {"DATE", R"(a."C")"},
+      {"TIMESTAMP(6)", R"(a."C")"},
+      {"TIMESTAMP(6) WITH LOCAL TIME ZONE", R"(a."C")"},
+      {"RAW", R"(a."C")"},
+      {"INTERVAL DAY(2) TO SECOND(6)", R"(a."C")"},
+      {"CLOB", text},
+      {"NCLOB", text},
+      {"JSON", R"(NULLIF(JSON_SERIALIZE(a."C" RETURNING VARCHAR2(4000)), ''))"},
+      {"VECTOR", R"(NULLIF(FROM_VECTOR(a."C" RETURNING VARCHAR2(4000)), ''))"},
+      {"TIMESTAMP(6) WITH TIME ZONE", text},
+      {"BOOLEAN", text},  // a type the list does not know
+      {"", text},         // a table the catalogue does not list
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const bool asText = c.carried != R"(a."C")";
+    const auto columnsA = test::NamedColumns({"K", "C"}, {"NUMBER", c.type});
+    const auto columnsB = test::NamedColumns({"K"}, {"NUMBER"});
+    const std::string distinct =
+        DistinctJoinOf(test::BoundText({.a = {"A", {"K"}}, .b = {"B", {"K"}}}, columnsA, columnsB, Dialect::Oracle));
+    EXPECT_NE(distinct.find(" DISTINCT " + std::string(R"(a."K" AS "c1", )") + c.carried + R"( AS "c2", )"),
+              std::string::npos)
+        << distinct;
+    // Its text is made once, inside.
+    EXPECT_EQ(distinct.find(R"(, d."c2" AS c2,)") != std::string::npos, asText) << distinct;
+    // Keyed on it, its key groups are formed over the same.
+    const std::string preview =
+        PreviewOf(test::BoundText({.a = {"A", {"C"}}, .b = {"B", {"K"}}}, columnsA, columnsB, Dialect::Oracle));
+    EXPECT_NE(preview.find(R"((SELECT )" + c.carried + R"( AS "kv1", COUNT(*) AS n FROM "A" a GROUP BY )" + c.carried +
+                           ") g"),
+              std::string::npos)
+        << preview;
+  }
+}
+
+// Whatever the kind, the options and the statement, a large object is named only inside
+// the function that makes its text.
+TEST(DistinctJoin, OnOracleNoLargeObjectStandsRaw) {
+  const std::vector<std::string> types = {"CLOB", "NCLOB", "JSON", "VECTOR", "TIMESTAMP(6) WITH TIME ZONE"};
+  const auto columns = test::NamedColumns({"K", "C1", "C2", "C3", "C4", "C5"},
+                                          {"NUMBER", types[0], types[1], types[2], types[3], types[4]});
+  const core::JoinOptions optionSets[] = {
+      {},
+      {.indicator = "SIDE"},
+      {.mergeKeys = true},
+      {.matching = {.ignoreCase = true, .trimKeys = true, .ignoreLeadingZeros = true, .nullsMatch = true}},
+  };
+  for (const std::vector<std::string>& keys : {std::vector<std::string>{"K"}, std::vector<std::string>{"C1", "C3"}}) {
+    for (const JoinKind kind : {JoinKind::Full, JoinKind::Inner, JoinKind::AOnly}) {
+      for (const core::JoinOptions& options : optionSets) {
+        const JoinDefinition shape{.a = {"A", keys}, .b = {"B", keys}, .kind = kind, .options = options};
+        const BoundJoin join = test::BoundText(shape, columns, columns, Dialect::Oracle);
+        const auto leaves = oracle::ServerLeaves(Dialect::Oracle, db::ValueMode::Text);
+        for (const std::string& sql :
+             {plan::DistinctJoin(join.plan, *leaves), plan::PreviewCounts(join.plan, *leaves),
+              plan::KeyRepeats(join.plan, *leaves, true), plan::KeyRepeats(join.plan, *leaves, false)}) {
+          for (const char* column : {R"(."C1")", R"(."C2")", R"(."C3")", R"(."C4")", R"(."C5")"}) {
+            for (const char* alias : {"a", "b"}) {
+              const std::string named = alias + std::string(column);
+              for (std::size_t at = sql.find(named); at != std::string::npos; at = sql.find(named, at + 1)) {
+                const std::string before = sql.substr(0, at);
+                EXPECT_TRUE(before.ends_with("CAST(") || before.ends_with("JSON_SERIALIZE(") ||
+                            before.ends_with("FROM_VECTOR("))
+                    << named << " stands raw in " << sql;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A plan of one key pair, K of table A and k of table B, of these types, compared as
+// the condition says; both keys written.
+plan::JoinPlan OnePair(const std::string& typeA, const std::string& typeB, const plan::KeyCondition& key) {
+  plan::JoinPlan joined;
+  joined.a = {.owner = "", .table = "A", .columns = {{"K", typeA, key.padded}}, .keys = {0}};
+  joined.b = {.owner = "", .table = "B", .columns = {{"k", typeB, key.padded}}, .keys = {0}};
+  joined.keys = {key};
+  joined.values = key.raw ? db::ValueMode::Typed : db::ValueMode::Text;
+  joined.columns = {{core::PlannedColumn::From::A, 0, "K"}, {core::PlannedColumn::From::B, 0, "k"}};
+  return joined;
+}
+
+// A key pair of these types compared as `key` says, and Oracle's condition for it.
+struct OraclePair {
+  const char* label;
+  std::string typeA, typeB;
+  plan::KeyCondition key;
+  std::string expected;
+};
+
+void ExpectOracleSpells(const std::vector<OraclePair>& cases) {
+  for (const OraclePair& c : cases) {
+    SCOPED_TRACE(c.label);
+    const plan::JoinPlan joined = OnePair(c.typeA, c.typeB, c.key);
+    EXPECT_EQ(plan::KeysMatch(joined, *oracle::ServerLeaves(Dialect::Oracle, joined.values)), c.expected);
+  }
+}
+
+// Oracle's null-safe equality of keys x and y: both null, or valueX = valueY, each with a
+// value of its type (sx, sy) in a null's place.
+std::string NullSafe(const std::string& x, const std::string& y, const std::string& valueX,
+                     const std::string& valueY, const std::string& sx, const std::string& sy) {
+  return "NVL2(" + x + ", 1, 0) = NVL2(" + y + ", 1, 0) AND NVL(" + valueX + ", " + sx + ") = NVL(" + valueY + ", " +
+         sy + ")";
+}
+
+// Beside a national key (NCHAR, NVARCHAR2, compared as stored) every literal of its loose
+// text and of its null-safe equality is national: Oracle refuses to mix the character sets
+// (ORA-12704). A key compared as its text is database text, CAST, and keeps plain ones.
+TEST(KeysMatch, OnOracleLiteralsBesideANationalKeyAreNational) {
+  const core::KeyMatching loose{.ignoreCase = true, .trimKeys = true, .ignoreLeadingZeros = true, .nullsMatch = true};
+  const auto key = [&](bool raw) {
+    return plan::KeyCondition{.raw = raw, .text = true, .padded = false, .loose = loose, .nullsMatch = true};
+  };
+  const auto looseOf = [](const std::string& k, const char* n) {
+    return "UPPER(REGEXP_REPLACE(LTRIM(RTRIM(" + k + ", " + n + "' ' || " + (n[0] ? "NCHR" : "CHR") + "(9)), " + n +
+           "' ' || " + (n[0] ? "NCHR" : "CHR") + "(9)), " + n + "'^0+(.)', " + n + R"('\1', 1, 1, 'n')))";
+  };
+  const auto nullSafe = [&](const std::string& x, const char* nx, const std::string& y, const char* ny) {
+    const std::string lx = looseOf(x, nx), ly = looseOf(y, ny);
+    return NullSafe(lx, ly, lx, ly, nx + std::string("' '"), ny + std::string("' '"));
+  };
+  const std::string textA = R"(NULLIF(CAST(a."K" AS VARCHAR(4000)), ''))",
+                    textB = R"(NULLIF(CAST(b."k" AS VARCHAR(4000)), ''))";
+  ExpectOracleSpells({
+      {"NVARCHAR2 keys", "NVARCHAR2", "NVARCHAR2", key(true), nullSafe(R"(a."K")", "N", R"(b."k")", "N")},
+      {"NCHAR with VARCHAR2", "NCHAR", "VARCHAR2", key(true), nullSafe(R"(a."K")", "N", R"(b."k")", "")},
+      {"NVARCHAR2 keys of a text run", "NVARCHAR2", "NVARCHAR2", key(false), nullSafe(textA, "", textB, "")},
+  });
+}
+
+// Null keys match as two equalities, each of one expression of each side, so that Oracle
+// can hash-join, hash full-outer-join and hash anti-join on them: both null, or both
+// values and equal, a null's place taken by a value of the key's type. Every other key
+// compares as = compares it: CHAR values without their padding.
+TEST(KeysMatch, OnOracleNullsMatchAsEqualitiesAHashJoinCanUse) {
+  const auto typed = [](bool text, bool padded = false) {
+    return plan::KeyCondition{.raw = true, .text = text, .padded = padded, .loose = {}, .nullsMatch = true};
+  };
+  const std::string x = R"(a."K")", y = R"(b."k")";
+  const std::vector<OraclePair> cases = {
+      {"numbers", "NUMBER", "FLOAT", typed(false), NullSafe(x, y, x, y, "0", "0")},
+      {"floating point", "BINARY_DOUBLE", "BINARY_DOUBLE", typed(false), NullSafe(x, y, x, y, "0", "0")},
+      {"a DATE and a TIMESTAMP", "DATE", "TIMESTAMP(6)", typed(false),
+       NullSafe(x, y, x, y, "DATE '2000-01-01'", "DATE '2000-01-01'")},
+      {"bytes", "RAW", "RAW", typed(false), NullSafe(x, y, x, y, "HEXTORAW('00')", "HEXTORAW('00')")},
+      {"texts", "VARCHAR2", "VARCHAR2", typed(true), NullSafe(x, y, x, y, "' '", "' '")},
+      {"national texts", "NVARCHAR2", "NVARCHAR2", typed(true), NullSafe(x, y, x, y, "N' '", "N' '")},
+      // NVL would give them as VARCHAR2, padding and all.
+      {"CHAR keys", "CHAR", "CHAR", typed(true, true), NullSafe(x, y, "RTRIM(" + x + ")", "RTRIM(" + y + ")", "' '", "' '")},
+  };
+  ExpectOracleSpells(cases);
+  for (const OraclePair& c : cases) {
+    SCOPED_TRACE(c.label);
+    const plan::JoinPlan joined = OnePair(c.typeA, c.typeB, c.key);
+    const std::string preview = plan::PreviewCounts(joined, *oracle::ServerLeaves(Dialect::Oracle, joined.values));
+    EXPECT_EQ(preview.find("DECODE"), std::string::npos) << preview;
+    EXPECT_NE(preview.find(" FULL OUTER JOIN kb ON NVL2(ka.kv1, 1, 0) = NVL2(kb.kv1, 1, 0) AND NVL("),
+              std::string::npos)
+        << preview;
+  }
+}
+
+// Loose keys merge key groups, which are then formed over a fixed width per key (a hash
+// of its loose text, on the stand-in as on Oracle), never over texts declared 4,000 bytes
+// wide each, two of which pass the sort key's limit of about a block (ORA-01467); the
+// loose text, one and the same throughout its group, names it.
+TEST(KeyGroups, MergedGroupsAreFormedOverAFixedWidth) {
+  const JoinDefinition shape{.a = {"A", {"K1", "K2"}},
+                             .b = {"B", {"K1", "K2"}},
+                             .options = {.matching = {.ignoreCase = true}}};
+  const auto columns = test::NamedColumns({"K1", "K2"}, {"VARCHAR2", "VARCHAR2"});
+  const auto keyGroups = [&](Dialect dialect) {
+    return plan::KeyGroups(test::BoundText(shape, columns, columns, dialect).plan,
+                           *oracle::ServerLeaves(dialect, db::ValueMode::Text), true);
+  };
+  const std::string oracleKey1 = R"(UPPER(NULLIF(CAST(g."kv1" AS VARCHAR(4000)), '')))",
+                    oracleKey2 = R"(UPPER(NULLIF(CAST(g."kv2" AS VARCHAR(4000)), '')))";
+  EXPECT_EQ(keyGroups(Dialect::Oracle),
+            "SELECT MIN(" + oracleKey1 + ") AS kv1, MIN(" + oracleKey2 + ") AS kv2, SUM(g.n) AS n FROM (SELECT " +
+                R"(a."K1" AS "kv1", a."K2" AS "kv2", COUNT(*) AS n FROM "A" a GROUP BY a."K1", a."K2") g GROUP BY )" +
+                "STANDARD_HASH(" + oracleKey1 + "), STANDARD_HASH(" + oracleKey2 + ")");
+  const std::string standInKey1 = R"(NULLIF(UPPER(NULLIF(CAST(a."K1" AS VARCHAR(4000)), '')), ''))",
+                    standInKey2 = R"(NULLIF(UPPER(NULLIF(CAST(a."K2" AS VARCHAR(4000)), '')), ''))";
+  EXPECT_EQ(keyGroups(Dialect::StandIn), "SELECT MIN(" + standInKey1 + ") AS kv1, MIN(" + standInKey2 +
+                                             R"() AS kv2, COUNT(*) AS n FROM "A" a GROUP BY md5()" + standInKey1 +
+                                             "), md5(" + standInKey2 + ")");
+}
+
+// The same for keys without their padding, and beside a typed key compared as stored,
+// which is grouped as it is: every item an Oracle statement groups by is a column or a
+// hash.
+TEST(KeyGroups, OnOracleEveryGroupIsOfAColumnOrAHash) {
+  const std::vector<plan::KeyCondition> keySets[] = {
+      {{.raw = false, .text = true, .padded = true, .loose = {}, .nullsMatch = false},
+       {.raw = false, .text = true, .padded = false, .loose = {.trimKeys = true}, .nullsMatch = false}},
+      {{.raw = true, .text = false, .padded = false, .loose = {}, .nullsMatch = true},
+       {.raw = true, .text = true, .padded = false, .loose = {.ignoreLeadingZeros = true}, .nullsMatch = true}},
+  };
+  for (const std::vector<plan::KeyCondition>& keys : keySets) {
+    plan::JoinPlan joined;
+    joined.a = {.owner = "", .table = "A", .columns = {{"K1", "CHAR", true}, {"K2", "VARCHAR2"}}, .keys = {0, 1}};
+    joined.b = joined.a;
+    joined.b.table = "B";
+    joined.keys = keys;
+    joined.values = keys.front().raw ? db::ValueMode::Typed : db::ValueMode::Text;
+    joined.columns = {{core::PlannedColumn::From::A, 0, "K1"}};
+    const std::string sql = plan::KeyGroups(joined, *oracle::ServerLeaves(Dialect::Oracle, joined.values), true);
+    SCOPED_TRACE(sql);
+    std::string groups = sql.substr(sql.rfind(" GROUP BY ") + 10);
+    std::vector<std::string> items;
+    for (std::size_t depth = 0, start = 0, at = 0; at <= groups.size(); ++at) {
+      if (at == groups.size() || (groups[at] == ',' && depth == 0)) {
+        items.push_back(groups.substr(start, at - start));
+        start = at + 2;
+      } else if (groups[at] == '(') {
+        ++depth;
+      } else if (groups[at] == ')') {
+        --depth;
+      }
+    }
+    ASSERT_EQ(items.size(), 2u);
+    for (const std::string& item : items)
+      EXPECT_TRUE(item.starts_with("STANDARD_HASH(") || item.find('(') == std::string::npos) << item;
+  }
+}
+
+// The loose rules write the key once, however many apply; Oracle's rules never test a
+// text against '', which is null there.
+TEST(KeysMatch, TheLooseKeyIsWrittenOnce) {
+  for (int flags = 1; flags < 8; ++flags) {
+    const core::KeyMatching loose = core::LooseKeyMatching(flags);
+    SCOPED_TRACE(flags);
+    for (const Dialect dialect : {Dialect::Oracle, Dialect::StandIn}) {
+      const plan::JoinPlan joined =
+          OnePair("VARCHAR2", "VARCHAR2", {.raw = true, .text = true, .padded = false, .loose = loose, .nullsMatch = false});
+      const std::string key = plan::SideKey(joined, *oracle::ServerLeaves(dialect, joined.values), true, 0, "a");
+      std::size_t count = 0;
+      for (std::size_t at = key.find(R"(a."K")"); at != std::string::npos; at = key.find(R"(a."K")", at + 1)) ++count;
+      EXPECT_EQ(count, 1u) << key;
+      if (dialect == Dialect::Oracle) {
+        EXPECT_EQ(key.find("= ''"), std::string::npos) << key;
+      }
+    }
   }
 }
 

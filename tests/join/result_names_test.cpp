@@ -40,5 +40,33 @@ TEST(ResultNames, OracleNamesAreMeasuredInBytesAgainstTheServersLimit) {
   }
 }
 
+// Oracle allows no double quote inside a quoted name, doubled or not: the result's name, a
+// which-side column or a suffixed one holding one is refused before anything is written,
+// where the stand-in keeps it.
+TEST(ResultNames, OracleRefusesANameHoldingADoubleQuote) {
+  const struct {
+    const char* label;
+    std::string result;
+    std::vector<std::string> columns;  // as the result names them: suffixed, the which-side column last
+    std::string says;                  // empty: accepted
+  } cases[] = {
+      {"plain names", "R", {"K", "K1", "SIDE"}, ""},
+      {"the result", R"(R"1)", {"K"}, R"(The table name R"1 holds a double quote)"},
+      {"the which-side column", "R", {"K", R"(SI"DE)"}, R"(The result's column name SI"DE holds a double quote)"},
+      {"a suffix", "R", {"K", R"(K_"b")"}, R"(The result's column name K_"b" holds a double quote)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string why = NameWithDoubleQuote(oracle::Dialect::Oracle, c.result, c.columns);
+    if (c.says.empty()) {
+      EXPECT_EQ(why, "");
+    } else {
+      EXPECT_NE(why.find(c.says), std::string::npos) << why;
+      EXPECT_NE(why.find("Nothing was written."), std::string::npos) << why;
+    }
+    EXPECT_EQ(NameWithDoubleQuote(oracle::Dialect::StandIn, c.result, c.columns), "");
+  }
+}
+
 }  // namespace
 }  // namespace varnolt::join
