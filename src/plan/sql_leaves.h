@@ -30,6 +30,9 @@ class SqlLeaves {
   virtual std::string unpadded(const std::string& key, bool raw) const = 0;
   // The loose text of a key's text, a key that the rules leave empty being no value.
   virtual std::string looseKey(const std::string& text, const core::KeyMatching& loose) const = 0;
+  // The value of alias.column as a comparison compares numbers or dates and times
+  // (CompareAs), whatever text form the run carries.
+  virtual std::string comparable(std::string_view alias, const PlanColumn& column, CompareAs as) const = 0;
   // x = y, or its null-safe form; asText says whether both are texts.
   virtual std::string keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool asText) const = 0;
 

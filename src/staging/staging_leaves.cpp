@@ -41,6 +41,11 @@ std::string StagingLeaves::looseKey(const std::string& text, const core::KeyMatc
          "), '')";
 }
 
+std::string StagingLeaves::comparable(std::string_view alias, const plan::PlanColumn& c, plan::CompareAs as) const {
+  return std::string(kValueFormFunction) + "(" + column(alias, c.name) + ", " +
+         std::to_string(static_cast<int>(as == plan::CompareAs::Date)) + ")";
+}
+
 std::string StagingLeaves::keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool) const {
   return x + (nullsMatch ? " IS " : " = ") + y;
 }

@@ -25,6 +25,8 @@ class StagingLeaves final : public plan::SqlLeaves {
   std::string unpadded(const std::string& key, bool raw) const override;
   // kLooseKeyFunction, a key it leaves empty being null.
   std::string looseKey(const std::string& text, const core::KeyMatching& loose) const override;
+  // kValueFormFunction: the one text form of the value's kind.
+  std::string comparable(std::string_view alias, const plan::PlanColumn& column, plan::CompareAs as) const override;
   std::string keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool asText) const override;
   bool makesText() const override { return false; }
   bool distinctOverColumns() const override { return false; }
