@@ -22,7 +22,8 @@ using test::DroppedAtEnd;
 using test::Rows;
 using test::UniqueName;
 
-// Rows equal, changed in one column of several, a number written 1.50 against 1.5, a date
+// Rows equal, changed in one column of several, a number of scale 2 (1.50, 2.00) against
+// one of no fixed scale (1.5, 2), a date
 // against the same moment as a timestamp, null against a value, null against null and
 // against an empty text, texts that differ in case and blanks only, and rows of one
 // table alone. Keys: ID alone, or ID and K2.
@@ -36,7 +37,7 @@ Rows RowsA() {
 
 Rows RowsB() {
   const db::Value null;
-  return {{"1", "a", "1.5", "2024-01-02 00:00:00", "same", "y"},  {"2", "a", "2.0", "2024-01-03 00:00:00", "new", "y"},
+  return {{"1", "a", "1.5", "2024-01-02 00:00:00", "same", "y"},  {"2", "a", "2", "2024-01-03 00:00:00", "new", "y"},
           {"3", "a", "3", "2024-01-04 00:00:00", "v", "y"},       {"4", "a", null, null, "", "y"},
           {"6", "a", "6", "2024-01-06 00:00:00", "only in B", "y"}, {"7", "a", "7", "2024-01-07 00:00:01", "case", "y"},
           {"8", "b", "8", "2024-01-08 00:00:00", "two keys", "y"}};
@@ -83,7 +84,7 @@ std::vector<ComparisonCase> Cases() {
 class TableComparisonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    create(tableA_, R"("ID" integer, "K2" varchar(5), "N" numeric, "D" date, "T" text, "XA" text)", RowsA());
+    create(tableA_, R"("ID" integer, "K2" varchar(5), "N" numeric(6,2), "D" date, "T" text, "XA" text)", RowsA());
     create(tableB_, R"("ID" integer, "K2" varchar(5), "N" numeric, "D" timestamp, "t" text, "XB" text)", RowsB());
   }
 
