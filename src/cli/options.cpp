@@ -166,7 +166,7 @@ std::string ConflictOf(const std::set<std::string>& given, const CommandOptions&
     return "--compare has no use with --join: " + join::RefusalReason(*refused);
   if (refused == join::RefusedCombination::CompareMergingKeys)
     return "--compare has no use with --merge-keys: " + join::RefusalReason(*refused);
-  for (const char* name : {"--all-rows", "--report", "--fail-on-difference"})
+  for (const char* name : {"--report", "--fail-on-difference"})
     if (given.count(name) && !given.count("--compare")) return std::string(name) + " needs --compare";
   if (options.preview && given.count("--compare")) return "--compare has no preview: it writes its table";
   return {};

@@ -105,10 +105,17 @@ std::string SetAllRows(JoinDefinition& definition, std::string_view text) {
   bool on = false;
   std::string wrong = OnOrOff(text, on);
   if (!wrong.empty()) return wrong;
-  // Taken before or after --compare, which the command line checks is given too.
+  // Every row of a comparison: a comparison, whether --compare comes before it, after it or not at all.
+  if (!definition.options.compare && !on) return {};
   if (!definition.options.compare) definition.options.compare.emplace();
   definition.options.compare->allRows = on;
   return {};
+}
+
+std::string CompareText(const JoinDefinition& definition) { return FlagWord(definition.options.compare.has_value()); }
+
+std::string AllRowsText(const JoinDefinition& definition) {
+  return FlagWord(definition.options.compare && definition.options.compare->allRows);
 }
 
 std::string ExpectationText(const JoinDefinition& definition) { return std::string(core::ExpectationName(definition.options.expect)); }
@@ -304,19 +311,19 @@ const std::array<JoinOption, 14> kOptions{{
      .caption = "",
      .tip = "",
      .set = SetCompare,
-     .text = nullptr},
+     .text = CompareText},
     {.flag = "--all-rows",
      .valueName = "",
      .repeatable = false,
-     .help = R"(  --all-rows              with --compare: every row, the equal ones too (by default
-                          only the rows that are not equal)
+     .help = R"(  --all-rows              compare as --compare does, and write every row, the equal
+                          ones too (by default only the rows that are not equal)
 )",
      .settingsKey = "",
      .control = "",
      .caption = "",
      .tip = "",
      .set = SetAllRows,
-     .text = nullptr},
+     .text = AllRowsText},
 }};
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(TableComparisonCommandTest, RefusesBeforeWritingAnything) {
   } cases[] = {
       {b_, {"--compare", "--join", "left"}, 2, "varnolt-join: --compare has no use with --join"},
       {b_, {"--compare", "--merge-keys"}, 2, "varnolt-join: --compare has no use with --merge-keys"},
-      {b_, {"--all-rows"}, 2, "varnolt-join: --all-rows needs --compare"},
+      {b_, {"--fail-on-difference"}, 2, "varnolt-join: --fail-on-difference needs --compare"},
       {repeated_, {"--compare"}, 1, "repeats key values: ID 1 has 2 rows, and a comparison needs each key value once"},
       {repeated_, {"--compare", "--in-server"}, 1, "repeats key values: ID 1 has 2 rows"},
   };
