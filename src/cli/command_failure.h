@@ -12,6 +12,7 @@ enum ExitStatus : int {
   kExitUsage = 2,     // the command line was wrong
   kExitRejected = 3,  // the table was written without the rows the server rejected
   kExitRefused = 4,   // an existing table was not to be replaced
+  kExitDifferent = 5, // a comparison found rows not equal, and was asked to fail so
 };
 
 // Ends the command before the run with a message for standard error and an exit status.

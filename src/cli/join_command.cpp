@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <unistd.h>
 
 #include "cli/command_failure.h"
 #include "cli/command_login.h"
+#include "cli/comparison_report.h"
 #include "cli/console_report.h"
 #include "cli/preflight.h"
 #include "cli/preview_command.h"
@@ -79,6 +81,19 @@ int RunJoin(const CommandOptions& options, const core::Login& login, const std::
   if (outcome.written()) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << SummaryLine(outcome, seconds) << std::endl;
+    if (outcome.comparison) {
+      std::cerr << ComparisonSummaryText(*outcome.comparison);
+      if (!options.report.empty()) {
+        std::ofstream report(options.report, std::ios::binary | std::ios::trunc);
+        report << ComparisonReportJson(*outcome.comparison, outcome.resultName);
+        if (!report.flush()) {
+          std::cerr << "varnolt-join: the report could not be written to " << options.report << ".\n";
+          return kExitFailed;
+        }
+      }
+      if (options.failOnDifference && ExitStatusOf(outcome) == kExitWritten && AnyDifference(*outcome.comparison))
+        return kExitDifferent;
+    }
   } else if (outcome.keptOld()) {
     std::cerr << "varnolt-join: a table named " << options.result << " exists; it was kept and nothing was written.\n";
   } else if (!report.stepHasFailed()) {

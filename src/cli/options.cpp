@@ -24,7 +24,7 @@ struct CommandOption {
 };
 
 // Every option, in the order --help tells them.
-const std::array<CommandOption, 27> kOptions{{
+const std::array<CommandOption, 31> kOptions{{
     {"--sid", true, false, [](CommandOptions& o, const std::string& v) { o.serviceId = v; },
      R"(  --sid SID, --user USER  the login; when left out, the login saved by the window
 )"},
@@ -93,6 +93,14 @@ const std::array<CommandOption, 27> kOptions{{
     {"--in-server"},
     {"--keep-types"},
     {"--expect"},
+    {"--compare"},
+    {"--all-rows"},
+    {"--report", true, false, [](CommandOptions& o, const std::string& v) { o.report = v; },
+     R"(  --report FILE.json      with --compare: write its summary to FILE.json too
+)"},
+    {"--fail-on-difference", false, false, [](CommandOptions& o, const std::string&) { o.failOnDifference = true; },
+     R"(  --fail-on-difference    with --compare: exit with status 5 when any row is not equal
+)"},
     {"--preview", false, false, [](CommandOptions& o, const std::string&) { o.preview = true; },
      R"(  --preview               write nothing: print what the join would give, counted by the
                           server (rows of each table, null keys, matched rows, rows of
@@ -154,6 +162,13 @@ std::string ConflictOf(const std::set<std::string>& given, const CommandOptions&
   if (refused == join::RefusedCombination::SecondLoginInServer)
     return secondLogin + " has no use with --in-server" + reason;
   if (refused == join::RefusedCombination::SecondLoginCount) return secondLogin + " has no use with --preview" + reason;
+  if (refused == join::RefusedCombination::CompareWithKind)
+    return "--compare has no use with --join: " + join::RefusalReason(*refused);
+  if (refused == join::RefusedCombination::CompareMergingKeys)
+    return "--compare has no use with --merge-keys: " + join::RefusalReason(*refused);
+  for (const char* name : {"--report", "--fail-on-difference"})
+    if (given.count(name) && !given.count("--compare")) return std::string(name) + " needs --compare";
+  if (options.preview && given.count("--compare")) return "--compare has no preview: it writes its table";
   return {};
 }
 
@@ -282,6 +297,7 @@ std::string UsageText() {
                [--suffix TEXT] [--overwrite] [--staging PATH | --in-server]
                [--keep-types] [--password-stdin] [--quiet]
                [--expect one-to-one|one-to-many|many-to-one]
+               [--compare [--all-rows] [--report FILE.json] [--fail-on-difference]]
   varnolt-join --table-a TABLE --field-a FIELD --table-b TABLE --field-b FIELD --preview
                [--join KIND] [--expect RELATION] [--sid SID] [--user USER] [--password-stdin]
   varnolt-join -h | --help | -V | --version
@@ -308,11 +324,13 @@ Standard output gets one line when the table is written: its name, the rows writ
 the rows rejected and the seconds taken. Errors and progress go to standard error.
 
 Exit status:
-  0    the table was written completely
+  0    the table was written completely (with --compare: the comparison ran)
   1    the run failed, or the login, a table, a field or the staging file is wrong
   2    the command line is wrong, or no password was given or it is empty
   3    the table was written, but the server rejected some rows (each one is reported)
   4    a table named NAME exists and --overwrite was not given; nothing was written
+  5    with --compare --fail-on-difference: the table was written, and some rows of
+       the tables are not equal
   130  stopped by Ctrl-C (SIGINT); 143 stopped by SIGTERM; 129 stopped by SIGHUP
        (a second Ctrl-C or stop signal ends the program at once)
 )";

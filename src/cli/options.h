@@ -32,6 +32,10 @@ struct CommandOptions {
   bool passwordStdin = false;
   bool quiet = false;
   bool preview = false;
+  // A comparison's summary as JSON, to this file; none when empty.
+  std::string report;
+  // Exit with kExitDifferent when a comparison finds a row that is not equal.
+  bool failOnDifference = false;
 };
 
 struct ParsedCommand {

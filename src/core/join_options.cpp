@@ -26,4 +26,8 @@ bool UniqueKeysInB(Expectation expectation) {
   return expectation == Expectation::OneToOne || expectation == Expectation::ManyToOne;
 }
 
+Expectation KeyExpectation(const JoinOptions& options) {
+  return options.compare ? Expectation::OneToOne : options.expect;
+}
+
 }  // namespace varnolt::core

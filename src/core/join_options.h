@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,16 @@ Expectation ExpectationNamed(std::string_view name);
 bool UniqueKeysInA(Expectation expectation);
 bool UniqueKeysInB(Expectation expectation);
 
+// A comparison of the two tables in place of a join: the rows of each key value, column
+// by column. Its keys compare as a join's do; its other columns of one name in both
+// tables (letter case ignored) compare as values.
+struct CompareOptions {
+  // Every row, the equal ones too; else only the rows that are not equal.
+  bool allRows = false;
+
+  bool operator==(const CompareOptions&) const = default;
+};
+
 // What a join writes besides the rows its kind keeps; the defaults give every column of
 // both tables and nothing else. Every member has a default, so that a designated
 // initializer may name only some.
@@ -45,6 +56,8 @@ struct JoinOptions {
   std::vector<std::string> columnsA{};
   std::vector<std::string> columnsB{};
   Expectation expect = Expectation::Any;
+  // A comparison of the tables rather than their join.
+  std::optional<CompareOptions> compare{};
 
   bool operator==(const JoinOptions&) const = default;
 
@@ -52,8 +65,12 @@ struct JoinOptions {
   // equality.
   bool plain() const {
     return !matching.loose() && !matching.nullsMatch && indicator.empty() && !mergeKeys && columnsA.empty() &&
-           columnsB.empty();
+           columnsB.empty() && !compare;
   }
 };
+
+// Which side's key values must not repeat in a run with these options: in both for a
+// comparison, which pairs each row of A with one of B, else as expected.
+Expectation KeyExpectation(const JoinOptions& options);
 
 }  // namespace varnolt::core

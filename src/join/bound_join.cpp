@@ -4,6 +4,7 @@
 
 #include "core/refusal.h"
 #include "core/result_plan.h"
+#include "core/text_case.h"
 #include "join/result_columns.h"
 
 namespace varnolt::join {
@@ -20,6 +21,40 @@ plan::PlanSide SideOf(const JoinSide& side, const std::vector<oracle::TableColum
     bound.keys.push_back(static_cast<std::size_t>(at - names.begin()));
   }
   return bound;
+}
+
+plan::CompareAs CompareAsOf(const oracle::TableColumn& a, const oracle::TableColumn& b) {
+  const auto kindOf = [](const oracle::TableColumn& column) {
+    const db::ValueKind kind = column.typed ? column.typed->kind : db::ValueKind::Text;
+    if (kind == db::ValueKind::Number || kind == db::ValueKind::Float) return plan::CompareAs::Number;
+    if (kind == db::ValueKind::Date || kind == db::ValueKind::Timestamp) return plan::CompareAs::Date;
+    return plan::CompareAs::Text;
+  };
+  const plan::CompareAs as = kindOf(a);
+  return as == kindOf(b) ? as : plan::CompareAs::Text;
+}
+
+// The pairs a comparison compares: the columns of one name in both tables, letter case
+// ignored, other than the keys, in A's order.
+plan::Comparison ComparisonOf(const plan::JoinPlan& plan, const core::CompareOptions& options,
+                              const std::vector<oracle::TableColumn>& columnsA,
+                              const std::vector<oracle::TableColumn>& columnsB) {
+  plan::Comparison comparison{.pairs = {}, .allRows = options.allRows};
+  const auto isKey = [](const plan::PlanSide& side, std::size_t at) {
+    return std::find(side.keys.begin(), side.keys.end(), at) != side.keys.end();
+  };
+  for (std::size_t a = 0; a < columnsA.size(); ++a) {
+    if (isKey(plan.a, a)) continue;
+    for (std::size_t b = 0; b < columnsB.size(); ++b) {
+      if (isKey(plan.b, b) || core::ToLower(columnsA[a].name) != core::ToLower(columnsB[b].name)) continue;
+      comparison.pairs.push_back({.a = a, .b = b, .as = CompareAsOf(columnsA[a], columnsB[b])});
+      break;
+    }
+  }
+  if (comparison.pairs.empty())
+    throw core::Refusal("the tables " + plan.a.table + " and " + plan.b.table +
+                        " have no column of one name to compare besides their keys");
+  return comparison;
 }
 
 }  // namespace
@@ -53,12 +88,20 @@ BoundJoin BindTables(const JoinDefinition& definition, const std::vector<oracle:
     textual = db::TextKeyPairs(join.typesA, definition.a.fields, join.typesB, definition.b.fields);
   }
   plan.keys = plan::KeyConditions(plan.a, plan.b, definition.options.matching, definition.values, sameKind, textual);
+  if (definition.options.compare) {
+    // A comparison's columns begin with the merged keys; the compared ones follow.
+    for (std::size_t pair = 0; pair < definition.a.fields.size(); ++pair)
+      plan.columns.push_back({core::PlannedColumn::From::MergedKey, pair, definition.a.fields[pair]});
+    plan.comparison = ComparisonOf(plan, *definition.options.compare, columnsA, columnsB);
+    return join;
+  }
   plan.columns = core::PlanResultColumns(definition.kind, definition.options, oracle::NamesOf(columnsA), oracle::NamesOf(columnsB),
                                          definition.a.fields, definition.b.fields);
   return join;
 }
 
 std::vector<db::TypedColumn> ResultTypes(const BoundJoin& join) {
+  if (join.plan.comparison) return ComparisonTypes(join.plan, join.typesA, join.typesB);
   std::vector<std::string> fieldsA;
   for (std::size_t pair = 0; pair < join.plan.a.keys.size(); ++pair) fieldsA.push_back(join.plan.a.key(pair).name);
   return PlannedTypes(join.plan.columns, join.typesA, join.typesB, fieldsA);

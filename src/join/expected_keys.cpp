@@ -19,10 +19,11 @@ std::string KeyValueText(const std::vector<std::string>& fields, const std::vect
 }  // namespace
 
 std::string KeyRepeatsRefusal(bool sideA, const JoinSide& side, const KeyRepeats& repeats,
-                              core::Expectation expectation) {
+                              core::Expectation expectation, bool comparison) {
   return std::string("table ") + (sideA ? "A" : "B") + " (" + TableText(side) + ") repeats key values: " +
-         KeyValueText(side.fields, repeats.mostRepeated) + " has " + std::to_string(repeats.mostRows) +
-         " rows, and the expected " + std::string(core::ExpectationName(expectation)) + " join allows none there";
+         KeyValueText(side.fields, repeats.mostRepeated) + " has " + std::to_string(repeats.mostRows) + " rows, and " +
+         (comparison ? std::string("a comparison needs each key value once in each table")
+                     : "the expected " + std::string(core::ExpectationName(expectation)) + " join allows none there");
 }
 
 KeyRepeats FindKeyRepeats(db::OdbcConnection& server, const BoundJoin& join, bool sideA) {
@@ -51,18 +52,19 @@ void CheckExpectedKeys(const BoundJoin& join, core::Expectation expectation, Joi
       const plan::PlanSide& side = sideA ? join.plan.a : join.plan.b;
       JoinSide named{.table = side.table, .fields = {}, .owner = side.owner};
       for (std::size_t pair = 0; pair < side.keys.size(); ++pair) named.fields.push_back(side.key(pair).name);
-      throw core::Refusal(KeyRepeatsRefusal(sideA, named, repeats, expectation));
+      throw core::Refusal(KeyRepeatsRefusal(sideA, named, repeats, expectation, join.plan.comparison.has_value()));
     }
   }
 }
 
 void RunKeyCheck(const JoinRequest& request, const BoundJoin& join, JoinSessions& sessions, JoinReport& report,
                  RunTrap& trap) {
-  if (request.options.expect == core::Expectation::Any) return;
+  const core::Expectation expectation = core::KeyExpectation(request.options);
+  if (expectation == core::Expectation::Any) return;
   report.stageStarted(JoinStage::KeyCheck);
   trap.run(JoinStep::CheckKeys, [&] {
     try {
-      CheckExpectedKeys(join, request.options.expect, sessions, [&report] { return report.stopSignalled(); });
+      CheckExpectedKeys(join, expectation, sessions, [&report] { return report.stopSignalled(); });
     } catch (const core::Refusal&) {
       throw;
     } catch (...) {

@@ -22,9 +22,10 @@ struct KeyRepeats {
 
 // The refusal of a side whose key values repeat where the expected join allows none:
 // "table A (EMP) repeats key values: DEPTNO 30 has 6 rows, and the expected one-to-many
-// join allows none there". A key of several fields is written (F1 v1, F2 v2).
+// join allows none there"; of a comparison, "…, and a comparison needs each key value once
+// in each table". A key of several fields is written (F1 v1, F2 v2).
 std::string KeyRepeatsRefusal(bool sideA, const JoinSide& side, const KeyRepeats& repeats,
-                              core::Expectation expectation);
+                              core::Expectation expectation, bool comparison = false);
 
 // The side's key value with the most rows where more than one row has it, as the join
 // compares keys, counted by the server that holds the side's table.

@@ -24,14 +24,16 @@ using core::NoEvents;
 InServerJoinStatements BuildInServerJoin(const std::string& target, const BoundJoin& join,
                                          const std::function<std::string()>& suffix) {
   InServerJoinStatements statements;
-  statements.columns = ResultColumnNames(core::PlannedNames(join.plan.columns), suffix);
+  statements.columns = join.plan.comparison ? ComparisonColumnNames(join.plan, suffix)
+                                            : ResultColumnNames(core::PlannedNames(join.plan.columns), suffix);
   if (join.plan.values == db::ValueMode::Text) {
     statements.create = OracleCreateStatement(join.dialectA, target, statements.columns);
   } else {
     statements.create = TypedCreateStatement(target, statements.columns, ResultTypes(join));
   }
   const auto leaves = oracle::ServerLeaves(join.dialectA, join.plan.values);
-  statements.fill = "INSERT INTO " + oracle::QuoteOracleName(target) + " " + plan::DistinctJoin(join.plan, *leaves);
+  statements.fill = "INSERT INTO " + oracle::QuoteOracleName(target) + " " +
+                    (join.plan.comparison ? plan::ComparisonRows(join.plan, *leaves) : plan::DistinctJoin(join.plan, *leaves));
   return statements;
 }
 
@@ -87,7 +89,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
         join = BindJoin(sessions->a(), sessions->a(), request, oracle::ValuesMadeBy::Server);
       });
     }
-    if (request.options.expect != core::Expectation::Any) {
+    if (core::KeyExpectation(request.options) != core::Expectation::Any) {
       trap.run(JoinStep::CheckKeys, [&] {
         if (!sessions) sessions.emplace(request.login, std::nullopt);
       });
@@ -116,6 +118,14 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
           throw;
         }
       });
+      // Counted over every row, whichever rows the comparison keeps.
+      if (join.plan.comparison) {
+        trap.run(JoinStep::FillInServer, [&] {
+          const auto leaves = oracle::ServerLeaves(join.dialectA, join.plan.values);
+          const auto counts = server.query(plan::ComparisonCounts(join.plan, *leaves));
+          outcome.comparison = ReadComparisonSummary(join.plan, *counts);
+        });
+      }
       return filled;
     });
     report.stageEnded(JoinStage::ServerTable);

@@ -9,6 +9,8 @@ std::optional<RefusedCombination> RefusedCombinationOf(const JoinDefinition& def
   if (definition.loginB && definition.inServer) return RefusedCombination::SecondLoginInServer;
   if (definition.loginB && count) return RefusedCombination::SecondLoginCount;
   if (definition.loginB && typed && !oneKindOfServer) return RefusedCombination::TypesAcrossServers;
+  if (definition.options.compare && definition.kind != JoinKind::Full) return RefusedCombination::CompareWithKind;
+  if (definition.options.compare && definition.options.mergeKeys) return RefusedCombination::CompareMergingKeys;
   return std::nullopt;
 }
 
@@ -23,6 +25,10 @@ std::string RefusalReason(RefusedCombination refused) {
       return "the server counts only tables it can read with one login; table B has a login of its own";
     case RefusedCombination::TypesAcrossServers:
       return "typed results need both tables on one kind of server; table B is on another";
+    case RefusedCombination::CompareWithKind:
+      return "a comparison takes every row of both tables: it has no join kind";
+    case RefusedCombination::CompareMergingKeys:
+      return "a comparison merges its keys already";
   }
   return {};
 }

@@ -65,6 +65,8 @@ enum class RefusedCombination {
   SecondLoginInServer,  // the server reads both tables with one login
   SecondLoginCount,     // the server counts only tables it reads with one login
   TypesAcrossServers,   // typed results need both tables on one kind of server
+  CompareWithKind,      // a comparison pairs every row of both tables: it has no join kind
+  CompareMergingKeys,   // a comparison merges its keys already
 };
 
 // The first combination of the definition that cannot be done for that use; nothing when it

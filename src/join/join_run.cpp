@@ -75,7 +75,7 @@ class JoinSteps {
                             oracle::DialectOf(sessions->b().serverInfo()), oracle::ValuesMadeBy::Driver);
       });
     }
-    if (request_.options.expect == core::Expectation::Any) return;
+    if (core::KeyExpectation(request_.options) == core::Expectation::Any) return;
     trap_.run(JoinStep::CheckKeys, open);
     RunKeyCheck(request_, bound_, *sessions, report_, trap_);
   }
@@ -137,6 +137,12 @@ class JoinSteps {
           typesA = staging::RecordedColumnTypes(staging_, kFirstTable);
           typesB = staging::RecordedColumnTypes(staging_, kSecondTable);
         }
+        if (plan.comparison) {
+          comparisonPlan_ = plan;
+          query_ = plan::ComparisonRows(plan, staging::StagingLeaves(request_.values));
+          if (typed) joinTypes_ = ComparisonTypes(plan, typesA, typesB);
+          return;
+        }
         if (request_.options.plain() && core::KeepsMatched(request_.kind) && !plan::AnyPaddedKey(plan)) {
           std::vector<bool> sameKindPairs;
           if (typed)
@@ -170,9 +176,18 @@ class JoinSteps {
       std::vector<std::string> columns;
       // Named from the server's names, as the server's own join names them.
       trap_.run(JoinStep::ColumnNames, [&] {
-        columns = ResultColumnNames(plannedNames_, request_.suffix);
+        // A comparison's columns by the server's names, as the server's own names them.
+        columns = bound_.plan.comparison ? ComparisonColumnNames(bound_.plan, request_.suffix)
+                                         : ResultColumnNames(plannedNames_, request_.suffix);
       });
       WriteStagingResultTable(staging_, outcome_.resultName, columns, query_, trap_, joinTypes_);
+      // Counted over every row, whichever rows the comparison keeps.
+      if (comparisonPlan_) {
+        trap_.run(JoinStep::StoreJoin, [&] {
+          const auto counts = staging_.query(plan::ComparisonCounts(*comparisonPlan_, staging::StagingLeaves(request_.values)));
+          outcome_.comparison = ReadComparisonSummary(bound_.plan, *counts);
+        });
+      }
     });
   }
 
@@ -198,6 +213,7 @@ class JoinSteps {
   std::optional<staging::StagingLock> lock_;  // held to the end of the run
   db::SqliteConnection staging_;
   std::string query_;
+  std::optional<plan::JoinPlan> comparisonPlan_;  // a comparison's plan over the staging copies
   std::vector<staging::StagedColumn> stagedA_, stagedB_;
   std::vector<std::string> keysA_, keysB_;  // the key fields by their staging names
   std::vector<std::string> plannedNames_;   // the result's column names before the suffix rule

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/yield.h"
+#include "join/comparison_summary.h"
 #include "join/join_report.h"
 #include "join/join_request.h"
 
@@ -25,6 +27,8 @@ struct JoinOutcome {
   std::string resultName;  // empty when none was given
   std::size_t rowsWritten = 0;
   std::size_t rowsRejected = 0;
+  // What a comparison found; none for a join, or a comparison that did not get so far.
+  std::optional<ComparisonSummary> comparison;
 
   bool written() const { return end == RunEnd::Written; }
   bool failed() const { return end == RunEnd::Failed; }

@@ -89,9 +89,38 @@ std::string SetExpectation(JoinDefinition& definition, std::string_view text) {
   return {};
 }
 
+std::string SetCompare(JoinDefinition& definition, std::string_view text) {
+  bool on = false;
+  std::string wrong = OnOrOff(text, on);
+  if (!wrong.empty()) return wrong;
+  if (!on) {
+    definition.options.compare.reset();
+  } else if (!definition.options.compare) {
+    definition.options.compare.emplace();
+  }
+  return {};
+}
+
+std::string SetAllRows(JoinDefinition& definition, std::string_view text) {
+  bool on = false;
+  std::string wrong = OnOrOff(text, on);
+  if (!wrong.empty()) return wrong;
+  // Every row of a comparison: a comparison, whether --compare comes before it, after it or not at all.
+  if (!definition.options.compare && !on) return {};
+  if (!definition.options.compare) definition.options.compare.emplace();
+  definition.options.compare->allRows = on;
+  return {};
+}
+
+std::string CompareText(const JoinDefinition& definition) { return FlagWord(definition.options.compare.has_value()); }
+
+std::string AllRowsText(const JoinDefinition& definition) {
+  return FlagWord(definition.options.compare && definition.options.compare->allRows);
+}
+
 std::string ExpectationText(const JoinDefinition& definition) { return std::string(core::ExpectationName(definition.options.expect)); }
 
-const std::array<JoinOption, 12> kOptions{{
+const std::array<JoinOption, 14> kOptions{{
     {.flag = "--join",
      .valueName = "KIND",
      .repeatable = false,
@@ -262,6 +291,39 @@ const std::array<JoinOption, 12> kOptions{{
      .tip = "",
      .set = SetExpectation,
      .text = ExpectationText},
+    {.flag = "--compare",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --compare               compare the tables rather than join them: the result holds
+                          the keys (named as in table A), a STATUS column (equal,
+                          changed, a_only, b_only) and, for each column of one name in
+                          both tables (letter case ignored) other than the keys, A's
+                          value, B's value and NAME_CHANGED (Y or N; empty on a row of
+                          one side only). Two empty values are equal; numbers compare
+                          as numbers (1.50 equals 1.5) and dates and times as values
+                          where both columns have that kind, on both paths and without
+                          --keep-types too; other values as their texts. A key value
+                          that repeats in either table ends the run before anything
+                          is written. Not with --join or --merge-keys
+)",
+     .settingsKey = "",
+     .control = "",
+     .caption = "",
+     .tip = "",
+     .set = SetCompare,
+     .text = CompareText},
+    {.flag = "--all-rows",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --all-rows              compare as --compare does, and write every row, the equal
+                          ones too (by default only the rows that are not equal)
+)",
+     .settingsKey = "",
+     .control = "",
+     .caption = "",
+     .tip = "",
+     .set = SetAllRows,
+     .text = AllRowsText},
 }};
 
 }  // namespace

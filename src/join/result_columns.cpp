@@ -1,5 +1,6 @@
 #include "join/result_columns.h"
 
+#include <cstddef>
 #include <map>
 #include <unordered_set>
 #include <utility>
@@ -56,6 +57,43 @@ std::vector<db::TypedColumn> PlannedTypes(const std::vector<core::PlannedColumn>
     }
   }
   if (types.size() != plan.size()) throw std::logic_error("A merged key field that table A lacks");
+  return types;
+}
+
+namespace {
+
+constexpr const char* kStatusColumn = "STATUS";
+
+}  // namespace
+
+std::vector<std::string> ComparisonColumnNames(const plan::JoinPlan& plan, const std::function<std::string()>& suffix) {
+  std::vector<std::string> names;
+  for (std::size_t pair = 0; pair < plan.a.keys.size(); ++pair) names.push_back(plan.a.key(pair).name);
+  const std::size_t status = names.size();
+  for (const plan::ComparedPair& pair : plan.comparison.value().pairs) {
+    names.push_back(plan.a.columns.at(pair.a).name);
+    names.push_back(plan.b.columns.at(pair.b).name);
+    names.push_back(plan.a.columns.at(pair.a).name + "_CHANGED");
+  }
+  names.push_back(kStatusColumn);
+  names = ResultColumnNames(names, suffix);
+  std::string statusName = std::move(names.back());
+  names.pop_back();
+  names.insert(names.begin() + static_cast<std::ptrdiff_t>(status), std::move(statusName));
+  return names;
+}
+
+std::vector<db::TypedColumn> ComparisonTypes(const plan::JoinPlan& plan, const std::vector<db::TypedColumn>& typesA,
+                                             const std::vector<db::TypedColumn>& typesB) {
+  std::vector<db::TypedColumn> types;
+  for (std::size_t pair = 0; pair < plan.a.keys.size(); ++pair) types.push_back(typesA.at(plan.a.keys[pair]));
+  // VARCHAR is a text type of the same name on either server.
+  types.push_back({kStatusColumn, "VARCHAR(7)", db::ValueKind::Text});
+  for (const plan::ComparedPair& pair : plan.comparison.value().pairs) {
+    types.push_back(typesA.at(pair.a));
+    types.push_back(typesB.at(pair.b));
+    types.push_back({typesA.at(pair.a).name + "_CHANGED", "VARCHAR(1)", db::ValueKind::Text});
+  }
   return types;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/result_plan.h"
 #include "db/value_kind.h"
+#include "plan/join_plan.h"
 
 namespace varnolt::join {
 
@@ -22,5 +23,15 @@ std::vector<db::TypedColumn> PlannedTypes(const std::vector<core::PlannedColumn>
                                           const std::vector<db::TypedColumn>& typesA,
                                           const std::vector<db::TypedColumn>& typesB,
                                           const std::vector<std::string>& fieldsA);
+
+// The column names of a comparison's result (plan.comparison), in the order of its rows
+// (plan::ComparisonRows): the keys as A names them, STATUS, then for each compared pair
+// A's name, B's and A's with _CHANGED. Names are made free as ResultColumnNames makes
+// them, STATUS last, as a join's which-side column is.
+std::vector<std::string> ComparisonColumnNames(const plan::JoinPlan& plan, const std::function<std::string()>& suffix);
+
+// The types of a typed comparison's result, in the same order, from each side's types.
+std::vector<db::TypedColumn> ComparisonTypes(const plan::JoinPlan& plan, const std::vector<db::TypedColumn>& typesA,
+                                             const std::vector<db::TypedColumn>& typesB);
 
 }  // namespace varnolt::join

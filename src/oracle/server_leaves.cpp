@@ -18,6 +18,10 @@ class CommonLeaves : public plan::SqlLeaves {
   std::string quote(std::string_view name) const override { return QuoteOracleName(name); }
   // A typed key compared as it is pads as the server's equality has it.
   std::string unpadded(const std::string& key, bool raw) const override { return raw ? key : "RTRIM(" + key + ")"; }
+  // The server compares its stored values, whatever texts the run carries.
+  std::string comparable(std::string_view alias, const plan::PlanColumn& c, plan::CompareAs) const override {
+    return column(alias, c.name);
+  }
   bool makesText() const override { return values_ == db::ValueMode::Text; }
   std::string markedTable(const plan::PlanSide& side, std::string_view alias, std::string_view mark) const override {
     return "(SELECT t.*, 1 AS " + quote(mark) + " FROM " + table(side) + " t) " + std::string(alias);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,27 @@ struct KeyCondition {
   bool operator==(const KeyCondition&) const = default;
 };
 
+// How a compared column pair's values compare: as numbers or as dates and times where
+// both columns hold that kind, else as their texts (an empty text being null).
+enum class CompareAs { Number, Date, Text };
+
+// One column of A compared with one of B, by their positions among the sides' columns.
+struct ComparedPair {
+  std::size_t a = 0;
+  std::size_t b = 0;
+  CompareAs as = CompareAs::Text;
+
+  bool operator==(const ComparedPair&) const = default;
+};
+
+// What a comparison of the two tables compares, and which of its rows it keeps.
+struct Comparison {
+  std::vector<ComparedPair> pairs;
+  bool allRows = false;
+
+  bool operator==(const Comparison&) const = default;
+};
+
 struct JoinPlan {
   core::JoinKind kind = core::JoinKind::Full;
   PlanSide a, b;
@@ -61,6 +83,9 @@ struct JoinPlan {
   // The result's columns in order, by where their values come from.
   std::vector<core::PlannedColumn> columns;
   db::ValueMode values = db::ValueMode::Text;
+  // A comparison rather than a join: a full join on the keys whose columns are the
+  // merged keys (above) and then the comparison's.
+  std::optional<Comparison> comparison = {};
 
   bool operator==(const JoinPlan&) const = default;
 };

@@ -102,6 +102,52 @@ std::string IsOneKeyValue(const JoinPlan& plan, std::string_view groups) {
   return "NOT " + KeyHasNullPart(groups, plan.keys.size());
 }
 
+// A comparison's full join on the keys, each side's rows marked, with the expressions
+// that tell a row's side and whether a compared pair is equal.
+struct ComparedJoin {
+  std::string from;
+  std::string noA, noB;  // the row has no row of A (B)
+  std::vector<std::string> valuesA, valuesB;  // each pair's values as they compare
+  std::vector<std::string> equal;  // each pair's values equal, two nulls being equal
+};
+
+std::string ComparedValue(const SqlLeaves& leaves, std::string_view alias, const PlanColumn& column, CompareAs as) {
+  if (as != CompareAs::Text) return leaves.comparable(alias, column, as);
+  return "NULLIF(" + leaves.text(alias, column) + ", '')";
+}
+
+ComparedJoin CompareJoinOf(const JoinPlan& plan, const SqlLeaves& leaves) {
+  if (!plan.comparison || plan.comparison->pairs.empty())
+    throw std::logic_error("A comparison's statement for a plan that compares nothing");
+  const std::string mark = RowMarkName(plan);
+  ComparedJoin join;
+  join.from = leaves.markedTable(plan.a, "a", mark) + " FULL OUTER JOIN " + leaves.markedTable(plan.b, "b", mark) +
+              " ON " + KeysMatch(plan, leaves);
+  join.noA = leaves.rowMark(plan.a, "a", mark) + " IS NULL";
+  join.noB = leaves.rowMark(plan.b, "b", mark) + " IS NULL";
+  for (const ComparedPair& pair : plan.comparison->pairs) {
+    const PlanColumn& a = plan.a.columns.at(pair.a);
+    const PlanColumn& b = plan.b.columns.at(pair.b);
+    join.valuesA.push_back(ComparedValue(leaves, "a", a, pair.as));
+    join.valuesB.push_back(ComparedValue(leaves, "b", b, pair.as));
+    // Two values compare as two keys whose nulls match do.
+    const bool asText = pair.as == CompareAs::Text;
+    KeyCondition condition;
+    condition.raw = !asText;
+    condition.text = asText;
+    condition.nullsMatch = true;
+    join.equal.push_back(leaves.keysEqual(condition, join.valuesA.back(), a, join.valuesB.back(), b));
+  }
+  return join;
+}
+
+std::string ComparisonStatus(const ComparedJoin& join) {
+  std::string equal;
+  for (const std::string& pair : join.equal) equal += (equal.empty() ? "" : " AND ") + pair;
+  return "CASE WHEN " + join.noA + " THEN 'b_only' WHEN " + join.noB + " THEN 'a_only' WHEN " + equal +
+         " THEN 'equal' ELSE 'changed' END";
+}
+
 }  // namespace
 
 std::string KeyOf(const JoinPlan& plan, const SqlLeaves& leaves, std::size_t pair, std::string_view alias,
@@ -252,6 +298,59 @@ std::string PreviewCounts(const JoinPlan& plan, const SqlLeaves& leaves) {
          ") SELECT k.rows_a, k.rows_b, k.null_a, k.null_b, k.matched, k.only_a, k.only_b, d.n AS result_rows,"
          " k.largest, k.repeated_a, k.most_a, k.repeated_b, k.most_b, k.matched_a, k.matched_b FROM (" +
          byKey + ") k CROSS JOIN (" + distinct + ") d";
+}
+
+std::string ComparisonRows(const JoinPlan& plan, const SqlLeaves& leaves) {
+  const ComparedJoin join = CompareJoinOf(plan, leaves);
+  std::vector<std::string> items;
+  const auto value = [&](const Item& item) { return leaves.makesText() ? item.text : item.raw; };
+  for (const core::PlannedColumn& planned : plan.columns) items.push_back(value(ItemOf(plan, leaves, planned)));
+  const std::size_t status = items.size();
+  items.push_back(ComparisonStatus(join));
+  for (std::size_t i = 0; i < plan.comparison->pairs.size(); ++i) {
+    const ComparedPair& pair = plan.comparison->pairs[i];
+    items.push_back(value(ItemOf(plan, leaves, {core::PlannedColumn::From::A, pair.a, {}})));
+    items.push_back(value(ItemOf(plan, leaves, {core::PlannedColumn::From::B, pair.b, {}})));
+    items.push_back("CASE WHEN " + join.noA + " OR " + join.noB + " THEN NULL WHEN " + join.equal[i] +
+                    " THEN 'N' ELSE 'Y' END");
+  }
+  std::string select, outer;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string name = "c" + std::to_string(i + 1);
+    select += (i > 0 ? ", " : "") + items[i] + " AS " + name;
+    outer += (i > 0 ? ", " : "") + std::string("d.") + name;
+  }
+  const std::string rows = "SELECT " + select + " FROM " + join.from;
+  if (plan.comparison->allRows) return rows;
+  return "SELECT " + outer + " FROM (" + rows + ") d WHERE d.c" + std::to_string(status + 1) + " <> 'equal'";
+}
+
+std::string ComparisonCounts(const JoinPlan& plan, const SqlLeaves& leaves) {
+  const ComparedJoin join = CompareJoinOf(plan, leaves);
+  std::string inner = ComparisonStatus(join) + " AS s";
+  std::string counts =
+      "SUM(CASE WHEN s <> 'b_only' THEN 1 ELSE 0 END) AS rows_a, SUM(CASE WHEN s <> 'a_only' THEN 1 ELSE 0 END) AS rows_b,"
+      " SUM(CASE WHEN s IN ('equal', 'changed') THEN 1 ELSE 0 END) AS matched,"
+      " SUM(CASE WHEN s = 'equal' THEN 1 ELSE 0 END) AS equal_rows, SUM(CASE WHEN s = 'changed' THEN 1 ELSE 0 END) AS changed_rows,"
+      " SUM(CASE WHEN s = 'a_only' THEN 1 ELSE 0 END) AS a_only, SUM(CASE WHEN s = 'b_only' THEN 1 ELSE 0 END) AS b_only";
+  for (std::size_t i = 0; i < join.equal.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    const std::string matched = "NOT (" + join.noA + " OR " + join.noB + ")";
+    // Each pair as flags of the row: 1 equal, 2 changed; 4 null in A, 8 null in B.
+    inner += ", CASE WHEN " + join.noA + " OR " + join.noB + " THEN 0 WHEN " + join.equal[i] + " THEN 1 ELSE 2 END AS e" + n +
+             ", CASE WHEN " + join.valuesA[i] + " IS NULL THEN 1 ELSE 0 END AS na" + n + ", CASE WHEN " +
+             join.valuesB[i] + " IS NULL THEN 1 ELSE 0 END AS nb" + n;
+    counts += ", SUM(CASE WHEN e" + n + " = 1 THEN 1 ELSE 0 END) AS equal_" + n + ", SUM(CASE WHEN e" + n +
+              " = 2 THEN 1 ELSE 0 END) AS changed_" + n + ", SUM(CASE WHEN e" + n + " > 0 AND na" + n + " = 1 AND nb" + n +
+              " = 1 THEN 1 ELSE 0 END) AS both_null_" + n + ", SUM(CASE WHEN e" + n + " > 0 AND na" + n + " = 1 AND nb" + n +
+              " = 0 THEN 1 ELSE 0 END) AS null_a_" + n + ", SUM(CASE WHEN e" + n + " > 0 AND na" + n + " = 0 AND nb" + n +
+              " = 1 THEN 1 ELSE 0 END) AS null_b_" + n;
+    if (plan.comparison->pairs[i].as == CompareAs::Number) {
+      inner += ", CASE WHEN " + matched + " THEN ABS(" + join.valuesA[i] + " - " + join.valuesB[i] + ") END AS d" + n;
+      counts += ", MAX(d" + n + ") AS max_diff_" + n;
+    }
+  }
+  return "SELECT " + counts + " FROM (SELECT " + inner + " FROM " + join.from + ") r";
 }
 
 }  // namespace varnolt::plan

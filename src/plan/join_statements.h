@@ -45,4 +45,16 @@ std::string KeyRepeats(const JoinPlan& plan, const SqlLeaves& leaves, bool sideA
 // matched_b.
 std::string PreviewCounts(const JoinPlan& plan, const SqlLeaves& leaves);
 
+// The rows of a comparison (plan.comparison), its columns named c1, c2… in order: the
+// merged keys (plan.columns), the status (equal, changed, a_only, b_only), then for each
+// compared pair A's value, B's value and whether they differ (Y or N; null on a row of
+// one side). Two nulls are equal. Only the rows that are not equal unless all are asked for.
+std::string ComparisonRows(const JoinPlan& plan, const SqlLeaves& leaves);
+
+// A comparison's counts in one row: rows_a, rows_b, matched, equal_rows, changed_rows,
+// a_only, b_only, then for each compared pair i (from 1) equal_i, changed_i, both_null_i,
+// null_a_i, null_b_i (the last two over the matched rows), and, for pairs compared as
+// numbers, max_diff_i (the largest absolute difference); every count over all rows.
+std::string ComparisonCounts(const JoinPlan& plan, const SqlLeaves& leaves);
+
 }  // namespace varnolt::plan

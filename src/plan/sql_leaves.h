@@ -39,6 +39,9 @@ class SqlLeaves {
   // A key's text in a form of fixed width that two texts share only when they are equal,
   // for groups formed over keys whose texts together may be too wide for a sort key.
   virtual std::string fixedWidth(const std::string& key) const = 0;
+  // The value of alias.column as a comparison compares numbers or dates and times
+  // (CompareAs), whatever text form the run carries.
+  virtual std::string comparable(std::string_view alias, const PlanColumn& column, CompareAs as) const = 0;
 
   // Whether the statements make each value's text (a text run on the server) rather than
   // take the values as they are stored.

@@ -4,6 +4,7 @@
 #include "core/loose_key.h"
 #include "db/db_error.h"
 #include "db/parameter_marks.h"
+#include "db/value_forms.h"
 
 namespace varnolt::staging {
 namespace {
@@ -35,6 +36,14 @@ db::SqliteConnection OpenStaging(const std::string& path) {
   // Loose keys are compared, and indexed, by their loose text.
   connection.addTextFunction(kLooseKeyFunction, [](std::string_view key, int flags) {
     return core::LooseKey(key, core::LooseKeyMatching(flags));
+  });
+  // Compared values of one kind compare by their one form.
+  connection.addTextFunction(kValueFormFunction, [](std::string_view text, int date) {
+    try {
+      return date ? db::TimestampForm(db::ParseDateTimeForm(text)) : db::NumberForm(text);
+    } catch (const db::DbError&) {
+      return std::string(text);
+    }
   });
   return connection;
 }

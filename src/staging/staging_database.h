@@ -19,6 +19,10 @@ db::SqliteConnection OpenStaging(const std::string& path);
 // The name of the function every staging connection has that makes a key's loose text
 // (core::LooseKey): varnolt_key(key, core::LooseKeyFlags(matching)).
 inline constexpr const char* kLooseKeyFunction = "varnolt_key";
+// varnolt_value(text, 0) is a number's one text form (db::NumberForm), varnolt_value(text, 1)
+// a date's or time's (db::TimestampForm), so that equal values have equal texts whatever
+// form the copy holds ("1.50", "2024-01-02"); a text of no such value stays as it is.
+inline constexpr const char* kValueFormFunction = "varnolt_value";
 
 // A staging name in backticks, any backtick inside it doubled.
 std::string QuoteStagingName(std::string_view name);

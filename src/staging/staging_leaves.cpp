@@ -42,6 +42,11 @@ std::string StagingLeaves::looseKey(const std::string& key, const plan::KeyCondi
          std::to_string(core::LooseKeyFlags(condition.loose)) + "), '')";
 }
 
+std::string StagingLeaves::comparable(std::string_view alias, const plan::PlanColumn& c, plan::CompareAs as) const {
+  return std::string(kValueFormFunction) + "(" + column(alias, c.name) + ", " +
+         std::to_string(static_cast<int>(as == plan::CompareAs::Date)) + ")";
+}
+
 std::string StagingLeaves::keysEqual(const plan::KeyCondition& condition, const std::string& x, const plan::PlanColumn&,
                                      const std::string& y, const plan::PlanColumn&) const {
   return x + (condition.nullsMatch ? " IS " : " = ") + y;

@@ -30,6 +30,8 @@ class StagingLeaves final : public plan::SqlLeaves {
                         const std::string& y, const plan::PlanColumn& columnY) const override;
   // SQLite sorts keys of any width.
   std::string fixedWidth(const std::string& key) const override { return key; }
+  // kValueFormFunction: the one text form of the value's kind.
+  std::string comparable(std::string_view alias, const plan::PlanColumn& column, plan::CompareAs as) const override;
   bool makesText() const override { return false; }
   bool distinctOverColumns() const override { return false; }
   bool groupsAsStored(const plan::PlanColumn&) const override { return true; }

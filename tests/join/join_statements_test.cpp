@@ -471,3 +471,63 @@ TEST(KeysMatch, TheLooseKeyIsWrittenOnce) {
 
 }  // namespace
 }  // namespace varnolt::join
+
+namespace varnolt::join {
+namespace {
+
+// Tables of a key, a number in both, a text in both (named in another case in B) and a
+// column of A alone: the number pair compares as values, the text pair as texts.
+BoundJoin ComparedTables(Dialect dialect, bool allRows) {
+  auto columnsA = test::NamedColumns({"K", "N", "T", "X"}, {"NUMBER", "NUMBER", "VARCHAR2", "VARCHAR2"});
+  auto columnsB = test::NamedColumns({"K", "N", "t"}, {"NUMBER", "NUMBER", "VARCHAR2"});
+  columnsA[1].typed = columnsB[1].typed = db::TypedColumn{"N", "NUMBER", db::ValueKind::Number};
+  return test::BoundText({.a = {"A", {"K"}}, .b = {"B", {"K"}}, .options = {.compare = core::CompareOptions{.allRows = allRows}}},
+                         columnsA, columnsB, dialect);
+}
+
+TEST(ComparisonRows, ComparesNumbersAsValuesAndTextsNullSafelyOnOracle) {
+  const BoundJoin join = ComparedTables(Dialect::Oracle, false);
+  ASSERT_TRUE(join.plan.comparison);
+  EXPECT_EQ(join.plan.comparison->pairs,
+            (std::vector<plan::ComparedPair>{{1, 1, plan::CompareAs::Number}, {2, 2, plan::CompareAs::Text}}));
+  const std::string number = R"(REGEXP_REPLACE(TO_CHAR(%."N", 'TM9'), '^(-?)[.]', '\10.'))";
+  const auto text = [](const char* alias, const char* column) {
+    return std::string("NULLIF(NULLIF(CAST(") + alias + ".\"" + column + "\" AS VARCHAR(4000)), ''), '')";
+  };
+  const std::string numbersEqual = R"(NVL2(a."N", 1, 0) = NVL2(b."N", 1, 0) AND NVL(a."N", 0) = NVL(b."N", 0))";
+  const std::string textsEqual = "NVL2(" + text("a", "T") + ", 1, 0) = NVL2(" + text("b", "t") + ", 1, 0) AND NVL(" +
+                                 text("a", "T") + ", ' ') = NVL(" + text("b", "t") + ", ' ')";
+  const auto made = [&](const char* alias) {
+    std::string form = number;
+    form.replace(form.find('%'), 1, alias);
+    return "NULLIF(" + form + ", '')";
+  };
+  const std::string oneSide = R"(a."VARNOLT_ROW" IS NULL OR b."VARNOLT_ROW" IS NULL)";
+  EXPECT_EQ(plan::ComparisonRows(join.plan, *oracle::ServerLeaves(Dialect::Oracle, db::ValueMode::Text)),
+            "SELECT d.c1, d.c2, d.c3, d.c4, d.c5, d.c6, d.c7, d.c8 FROM (SELECT COALESCE(" +
+                std::string(R"(REGEXP_REPLACE(TO_CHAR(a."K", 'TM9'), '^(-?)[.]', '\10.'))").insert(0, "NULLIF(") +
+                ", ''), " + made("b").replace(made("b").find("\"N\""), 3, "\"K\"") + ") AS c1, CASE WHEN " +
+                R"(a."VARNOLT_ROW" IS NULL THEN 'b_only' WHEN b."VARNOLT_ROW" IS NULL THEN 'a_only' WHEN )" +
+                numbersEqual + " AND " + textsEqual + " THEN 'equal' ELSE 'changed' END AS c2, " + made("a") +
+                " AS c3, " + made("b") + " AS c4, CASE WHEN " + oneSide + " THEN NULL WHEN " + numbersEqual +
+                " THEN 'N' ELSE 'Y' END AS c5, " + R"(NULLIF(CAST(a."T" AS VARCHAR(4000)), ''))" + " AS c6, " +
+                R"(NULLIF(CAST(b."t" AS VARCHAR(4000)), ''))" + " AS c7, CASE WHEN " + oneSide + " THEN NULL WHEN " +
+                textsEqual + " THEN 'N' ELSE 'Y' END AS c8 FROM " +
+                R"((SELECT t.*, 1 AS "VARNOLT_ROW" FROM "A" t) a FULL OUTER JOIN (SELECT t.*, 1 AS "VARNOLT_ROW" FROM "B" t) b ON )" +
+                R"(NULLIF(REGEXP_REPLACE(TO_CHAR(a."K", 'TM9'), '^(-?)[.]', '\10.'), '') = )" +
+                R"(NULLIF(REGEXP_REPLACE(TO_CHAR(b."K", 'TM9'), '^(-?)[.]', '\10.'), '')) d WHERE d.c2 <> 'equal')");
+}
+
+// Staging compares numbers and moments by the one form of their kind; every row is kept
+// when all are asked for.
+TEST(ComparisonRows, StagingComparesNumbersByTheirOneForm) {
+  const BoundJoin join = ComparedTables(Dialect::StandIn, true);
+  const std::string rows = plan::ComparisonRows(join.plan, staging::StagingLeaves(db::ValueMode::Text));
+  EXPECT_NE(rows.find("varnolt_value(a.N, 0) IS varnolt_value(b.N, 0)"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("NULLIF(a.T, '') IS NULLIF(b.t, '')"), std::string::npos) << rows;
+  EXPECT_EQ(rows.find("'equal' ELSE 'changed' END AS c2"), rows.find("'equal'")) << rows;
+  EXPECT_EQ(rows.find("WHERE"), std::string::npos) << rows;
+}
+
+}  // namespace
+}  // namespace varnolt::join

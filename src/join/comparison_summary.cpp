@@ -1,0 +1,66 @@
+#include "join/comparison_summary.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace varnolt::join {
+namespace {
+
+std::int64_t CountAt(const db::Recordset& row, int& column) {
+  const int at = column++;
+  return row.isNull(at) ? 0 : std::stoll(std::string(row.text(at)));
+}
+
+// The side's columns that are neither keys nor compared.
+std::vector<std::string> NotCompared(const plan::PlanSide& side, const std::vector<std::size_t>& compared) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < side.columns.size(); ++i) {
+    const bool used = std::find(side.keys.begin(), side.keys.end(), i) != side.keys.end() ||
+                      std::find(compared.begin(), compared.end(), i) != compared.end();
+    if (!used) names.push_back(side.columns[i].name);
+  }
+  return names;
+}
+
+}  // namespace
+
+ComparisonSummary ReadComparisonSummary(const plan::JoinPlan& plan, db::Recordset& counts) {
+  if (!counts.next()) throw std::logic_error("A comparison's counts without their row");
+  ComparisonSummary summary;
+  summary.tableA = plan.a.owner.empty() ? plan.a.table : plan.a.owner + "." + plan.a.table;
+  summary.tableB = plan.b.owner.empty() ? plan.b.table : plan.b.owner + "." + plan.b.table;
+  int column = 0;
+  for (std::int64_t* count : {&summary.rowsA, &summary.rowsB, &summary.matched, &summary.equal, &summary.changed,
+                              &summary.aOnly, &summary.bOnly})
+    *count = CountAt(counts, column);
+  std::vector<std::size_t> comparedA, comparedB;
+  for (const plan::ComparedPair& pair : plan.comparison.value().pairs) {
+    ComparedColumnCounts counted;
+    counted.a = plan.a.columns.at(pair.a).name;
+    counted.b = plan.b.columns.at(pair.b).name;
+    counted.as = pair.as;
+    for (std::int64_t* count : {&counted.equal, &counted.changed, &counted.bothNull, &counted.nullInAOnly,
+                                &counted.nullInBOnly})
+      *count = CountAt(counts, column);
+    if (pair.as == plan::CompareAs::Number) {
+      counted.maxAbsDifference = counts.value(column++);
+    }
+    summary.columns.push_back(std::move(counted));
+    comparedA.push_back(pair.a);
+    comparedB.push_back(pair.b);
+  }
+  summary.onlyInA = NotCompared(plan.a, comparedA);
+  summary.onlyInB = NotCompared(plan.b, comparedB);
+  return summary;
+}
+
+std::string CompareAsName(plan::CompareAs as) {
+  switch (as) {
+    case plan::CompareAs::Number: return "number";
+    case plan::CompareAs::Date: return "date";
+    case plan::CompareAs::Text: return "text";
+  }
+  return {};
+}
+
+}  // namespace varnolt::join

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+#include <tuple>
+
+#include "join/in_server_join.h"
+#include "join/join_run.h"
+#include "join/join_tables.h"
+#include "join/recording_report.h"
+#include "oracle/identifier.h"
+
+// A comparison of two tables through both paths, as text and typed: each result must
+// equal, row for row, the stand-in's own SQL of the same meaning (a full join on the keys,
+// the status and each column's Y or N written out here), and its counts those the test
+// takes in SQL from the same rows.
+namespace varnolt::join {
+namespace {
+
+using core::NoEvents;
+using test::DroppedAtEnd;
+using test::Rows;
+using test::UniqueName;
+
+// Rows equal, changed in one column of several, a number of scale 2 (1.50, 2.00) against
+// one of no fixed scale (1.5, 2), a date
+// against the same moment as a timestamp, null against a value, null against null and
+// against an empty text, texts that differ in case and blanks only, and rows of one
+// table alone. Keys: ID alone, or ID and K2.
+Rows RowsA() {
+  const db::Value null;
+  return {{"1", "a", "1.50", "2024-01-02", "same", "x"},   {"2", "a", "2", "2024-01-03", "old", "x"},
+          {"3", "a", null, "2024-01-04", "v", "x"},        {"4", "a", null, null, null, "x"},
+          {"5", "a", "5", "2024-01-05", "only in A", "x"}, {"7", "a", "7", "2024-01-07", "Case ", "x"},
+          {"8", "a", "8", "2024-01-08", "two keys", "x"}};
+}
+
+Rows RowsB() {
+  const db::Value null;
+  return {{"1", "a", "1.5", "2024-01-02 00:00:00", "same", "y"},  {"2", "a", "2", "2024-01-03 00:00:00", "new", "y"},
+          {"3", "a", "3", "2024-01-04 00:00:00", "v", "y"},       {"4", "a", null, null, "", "y"},
+          {"6", "a", "6", "2024-01-06 00:00:00", "only in B", "y"}, {"7", "a", "7", "2024-01-07 00:00:01", "case", "y"},
+          {"8", "b", "8", "2024-01-08 00:00:00", "two keys", "y"}};
+}
+
+// What a column pair's values being equal means, written here apart from the program's:
+// numbers and moments as values, texts with the empty text as null; two nulls equal.
+struct OwnPair {
+  std::string a, b;  // column names
+  std::string equal;
+};
+
+std::vector<OwnPair> OwnPairs(bool keyK2) {
+  std::vector<OwnPair> pairs;
+  if (!keyK2) pairs.push_back({"K2", "K2", R"(NULLIF(a."K2", '') IS NOT DISTINCT FROM NULLIF(b."K2", ''))"});
+  pairs.push_back({"N", "N", R"(a."N" IS NOT DISTINCT FROM b."N")"});
+  pairs.push_back({"D", "D", R"(CAST(a."D" AS timestamp) IS NOT DISTINCT FROM b."D")"});
+  pairs.push_back({"T", "t", R"(NULLIF(a."T", '') IS NOT DISTINCT FROM NULLIF(b."t", ''))"});
+  return pairs;
+}
+
+struct ComparisonCase {
+  std::string name;
+  std::vector<std::string> fields;
+  core::CompareOptions compare;
+  std::vector<std::string> columns;
+};
+
+void PrintTo(const ComparisonCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<ComparisonCase> Cases() {
+  const std::vector<std::string> oneKey{"ID", "STATUS", "K2", "K21", "K2_CHANGED", "N", "N1", "N_CHANGED",
+                                        "D",  "D1",     "D_CHANGED", "T", "t1", "T_CHANGED"};
+  const std::vector<std::string> twoKeys{"ID", "K2", "STATUS", "N", "N1", "N_CHANGED", "D", "D1", "D_CHANGED",
+                                         "T",  "t1", "T_CHANGED"};
+  return {
+      {"rows_not_equal", {"ID"}, {}, oneKey},
+      {"every_row", {"ID"}, {.allRows = true}, oneKey},
+      {"two_keys", {"ID", "K2"}, {}, twoKeys},
+      {"two_keys_every_row", {"ID", "K2"}, {.allRows = true}, twoKeys},
+  };
+}
+
+class TableComparisonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    create(tableA_, R"("ID" integer, "K2" varchar(5), "N" numeric(6,2), "D" date, "T" text, "XA" text)", RowsA());
+    create(tableB_, R"("ID" integer, "K2" varchar(5), "N" numeric, "D" timestamp, "t" text, "XB" text)", RowsB());
+  }
+
+  void create(const std::string& table, const std::string& columns, const Rows& rows) {
+    drops_.push_back(std::make_unique<DroppedAtEnd>(table));
+    test::CreateServerTable(server_, table, columns, rows);
+  }
+
+  JoinRequest request(const std::vector<std::string>& fields, const core::CompareOptions& compare,
+                      db::ValueMode values, const std::string& result) {
+    drops_.push_back(std::make_unique<DroppedAtEnd>(result));
+    JoinRequest request = test::ReplacingRequest({tableA_, fields}, {tableB_, fields}, result,
+                                                 folder_.filePath("temp.mdb").toStdString());
+    request.options.compare = compare;
+    request.values = values;
+    request.resultExists = [](const std::string&) { return false; };
+    return request;
+  }
+
+  JoinOutcome run(const JoinRequest& request, bool inServer, test::RecordingReport& report) {
+    NoEvents events;
+    return inServer ? RunJoinInServer(request, report) : RunJoin(request, report, events);
+  }
+
+  // The comparison's every row by the stand-in's own SQL: keys, status, then per pair
+  // A's value, B's value and Y or N; s is the status alone, for counting.
+  std::string ownRows(bool keyK2) {
+    const std::vector<OwnPair> pairs = OwnPairs(keyK2);
+    std::string allEqual, values;
+    for (const OwnPair& p : pairs) {
+      allEqual += (allEqual.empty() ? "" : " AND ") + p.equal;
+      values += ", a." + oracle::QuoteOracleName(p.a) + ", b." + oracle::QuoteOracleName(p.b) +
+                ", CASE WHEN a.ctid IS NULL OR b.ctid IS NULL THEN NULL WHEN " + p.equal + " THEN 'N' ELSE 'Y' END";
+    }
+    const std::string on = std::string(R"(a."ID" = b."ID")") + (keyK2 ? R"( AND a."K2" = b."K2")" : "");
+    return std::string(R"(SELECT COALESCE(a."ID", b."ID"), )") + (keyK2 ? R"(COALESCE(a."K2", b."K2"), )" : "") +
+           "CASE WHEN a.ctid IS NULL THEN 'b_only' WHEN b.ctid IS NULL THEN 'a_only' WHEN " + allEqual +
+           " THEN 'equal' ELSE 'changed' END AS s" + values + " FROM " + oracle::QuoteOracleName(tableA_) +
+           " a FULL JOIN " + oracle::QuoteOracleName(tableB_) + " b ON " + on;
+  }
+
+  Rows serverRows(const std::string& sql) {
+    auto rows = server_.query(sql);
+    return test::ResultTableRows(*rows);
+  }
+
+  db::OdbcConnection server_ = test::StandinConnection();
+  QTemporaryDir folder_;
+  std::vector<std::unique_ptr<DroppedAtEnd>> drops_;
+  const std::string tableA_ = UniqueName("CMP_A"), tableB_ = UniqueName("CMP_B");
+};
+
+class ComparisonCaseTest : public TableComparisonTest,
+                           public ::testing::WithParamInterface<std::tuple<ComparisonCase, db::ValueMode, bool>> {};
+
+TEST_P(ComparisonCaseTest, EqualsTheServersOwnSql) {
+  const auto& [c, values, inServer] = GetParam();
+  const bool keyK2 = c.fields.size() == 2;
+  const std::string result = UniqueName(inServer ? "CMP_SERVED" : "CMP_STAGED");
+  test::RecordingReport report;
+  const JoinOutcome outcome = run(request(c.fields, c.compare, values, result), inServer, report);
+  ASSERT_TRUE(outcome.written()) << testing::PrintToString(report.failures);
+
+  const std::string own = ownRows(keyK2);
+  // An empty text kept by a typed run reads as null here, as in the test's own rows.
+  EXPECT_EQ(serverRows("SELECT * FROM " + oracle::QuoteOracleName(result)),
+            serverRows("SELECT * FROM (" + own + ") r" + (c.compare.allRows ? "" : " WHERE s <> 'equal'")));
+  EXPECT_EQ(test::ServerTableColumns(server_, result), c.columns);
+
+  // The counts, over every row whichever rows are written.
+  const Rows counts = serverRows(
+      "SELECT COUNT(*) FILTER (WHERE s <> 'b_only'), COUNT(*) FILTER (WHERE s <> 'a_only'),"
+      " COUNT(*) FILTER (WHERE s IN ('equal', 'changed')), COUNT(*) FILTER (WHERE s = 'equal'),"
+      " COUNT(*) FILTER (WHERE s = 'changed'), COUNT(*) FILTER (WHERE s = 'a_only'),"
+      " COUNT(*) FILTER (WHERE s = 'b_only') FROM (" + own + ") r");
+  ASSERT_TRUE(outcome.comparison);
+  const ComparisonSummary& s = *outcome.comparison;
+  EXPECT_EQ(counts, (Rows{{std::to_string(s.rowsA), std::to_string(s.rowsB), std::to_string(s.matched),
+                           std::to_string(s.equal), std::to_string(s.changed), std::to_string(s.aOnly),
+                           std::to_string(s.bOnly)}}));
+  const std::vector<OwnPair> pairs = OwnPairs(keyK2);
+  ASSERT_EQ(s.columns.size(), pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    SCOPED_TRACE(pairs[i].a);
+    const OwnPair& p = pairs[i];
+    const std::string a = "a." + oracle::QuoteOracleName(p.a), b = "b." + oracle::QuoteOracleName(p.b);
+    const std::string nullA = "NULLIF(CAST(" + a + " AS text), '') IS NULL", nullB = "NULLIF(CAST(" + b + " AS text), '') IS NULL";
+    const Rows column = serverRows(
+        "SELECT COUNT(*) FILTER (WHERE " + p.equal + "), COUNT(*) FILTER (WHERE NOT (" + p.equal + ")),"
+        " COUNT(*) FILTER (WHERE " + nullA + " AND " + nullB + "), COUNT(*) FILTER (WHERE " + nullA + " AND NOT " +
+        nullB + "), COUNT(*) FILTER (WHERE NOT " + nullA + " AND " + nullB + ") FROM " +
+        oracle::QuoteOracleName(tableA_) + " a JOIN " + oracle::QuoteOracleName(tableB_) + R"( b ON a."ID" = b."ID")" +
+        (keyK2 ? R"( AND a."K2" = b."K2")" : ""));
+    const ComparedColumnCounts& counted = s.columns[i];
+    EXPECT_EQ(column, (Rows{{std::to_string(counted.equal), std::to_string(counted.changed),
+                             std::to_string(counted.bothNull), std::to_string(counted.nullInAOnly),
+                             std::to_string(counted.nullInBOnly)}}));
+  }
+  EXPECT_EQ(s.onlyInA, std::vector<std::string>{"XA"});
+  EXPECT_EQ(s.onlyInB, std::vector<std::string>{"XB"});
+}
+
+std::string CaseName(const std::tuple<ComparisonCase, db::ValueMode, bool>& param) {
+  const auto& [c, values, inServer] = param;
+  return c.name + (values == db::ValueMode::Typed ? "_typed" : "_text") + (inServer ? "_in_server" : "_staged");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Comparisons, ComparisonCaseTest,
+    ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values(db::ValueMode::Text, db::ValueMode::Typed),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<ComparisonCaseTest::ParamType>& info) { return CaseName(info.param); });
+
+// Input a comparison cannot take ends the run as a refusal before anything is written:
+// a key value that repeats in either table (named with its rows), and tables with no
+// column of one name besides their keys.
+TEST_F(TableComparisonTest, RefusesWhatItCannotCompare) {
+  const std::string repeated = UniqueName("CMP_REPEATED");
+  create(repeated, R"("ID" integer, "N" numeric)", {{"1", "1"}, {"1", "2"}, {"2", "2"}});
+  const std::string nothingShared = UniqueName("CMP_NOTHING");
+  create(nothingShared, R"("ID" integer, "OTHER" text)", {{"1", "x"}});
+  const struct {
+    const char* label;
+    std::string tableB;
+    std::string refusal;
+  } cases[] = {
+      {"a repeated key", repeated, "table B (" + repeated + ") repeats key values: ID 1 has 2 rows, and a comparison needs each key value once in each table"},
+      {"no column to compare", nothingShared, "the tables " + tableA_ + " and " + nothingShared + " have no column of one name to compare besides their keys"},
+  };
+  for (const auto& c : cases) {
+    for (const bool inServer : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (inServer ? ", in the server" : ", staged"));
+      const std::string result = UniqueName("CMP_REFUSED");
+      JoinRequest refused = request({"ID"}, {}, db::ValueMode::Text, result);
+      refused.b = {c.tableB, {"ID"}};
+      test::RecordingReport report;
+      const JoinOutcome outcome = run(refused, inServer, report);
+      EXPECT_TRUE(outcome.failed());
+      ASSERT_EQ(report.failures.size(), 1u);
+      EXPECT_TRUE(report.failures.front().refusal);
+      EXPECT_EQ(report.failures.front().text, c.refusal);
+      EXPECT_TRUE(report.created.empty());
+      EXPECT_EQ(serverRows("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = '" + result + "'"),
+                Rows{{"0"}});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnolt::join
