@@ -32,6 +32,10 @@ class SqlLeaves {
   virtual std::string looseKey(const std::string& text, const core::KeyMatching& loose) const = 0;
   // x = y, or its null-safe form; asText says whether both are texts.
   virtual std::string keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool asText) const = 0;
+  // A value as one of the type a typed result's column has (as the server spells it).
+  virtual std::string converted(const std::string& value, const std::string& type) const {
+    return "CAST(" + value + " AS " + type + ")";
+  }
 
   // Whether the statements make each value's text (a text run on the server) rather than
   // take the values as they are stored.

@@ -26,6 +26,9 @@ class StagingLeaves final : public plan::SqlLeaves {
   // kLooseKeyFunction, a key it leaves empty being null.
   std::string looseKey(const std::string& text, const core::KeyMatching& loose) const override;
   std::string keysEqual(const std::string& x, const std::string& y, bool nullsMatch, bool asText) const override;
+  // A typed copy stores each value by its kind, and the result's column is written by its
+  // kind: the value stays as it is.
+  std::string converted(const std::string& value, const std::string&) const override { return value; }
   bool makesText() const override { return false; }
   bool distinctOverColumns() const override { return false; }
   // Rows are told apart by their row id, under a name that no column of the table takes.
