@@ -807,6 +807,81 @@ else
   skip "the plan of a join whose nulls match: skipped on the stand-in, whose plans are not Oracle's"
 fi
 
+# --keep-types --merge-keys of keys of two types: every value of both keys is kept, in the
+# wider number (B's 12.75 beside A's NUMBER(9,0)) or as text (B's 'abc' beside A's NUMBER),
+# on both paths, as the server's own COALESCE of the same join gives it.
+MERGE_A="vChk merge a $TAG"
+MERGE_B="vChk merge b $TAG"
+made "$MERGE_A" "$MERGE_B"
+if sql <<SQL; then
+CREATE TABLE $(q "$MERGE_A") ("N" $NUMBER(9,0), "I" $NUMBER, "V" VARCHAR(20))
+INSERT INTO $(q "$MERGE_A") VALUES (1, 1, 'a1')
+INSERT INTO $(q "$MERGE_A") VALUES (13, 42, 'a13')
+INSERT INTO $(q "$MERGE_A") VALUES (NULL, NULL, 'a0')
+CREATE TABLE $(q "$MERGE_B") ("N" $NUMBER(12,2), "T" VARCHAR(10), "W" VARCHAR(20))
+INSERT INTO $(q "$MERGE_B") VALUES (1, '1', 'b1')
+INSERT INTO $(q "$MERGE_B") VALUES (12.75, 'abc', 'b12.75')
+INSERT INTO $(q "$MERGE_B") VALUES (1234567890.12, '042', 'big')
+INSERT INTO $(q "$MERGE_B") VALUES (NULL, NULL, 'b0')
+SQL
+  n=0
+  for pair in "NUMBER(9,0) with NUMBER(12,2)|N|N|COALESCE(a.\"N\", b.\"N\")|a.\"N\" = b.\"N\"" \
+    "NUMBER with VARCHAR2|I|T|COALESCE(CAST(a.\"I\" AS VARCHAR(4000)), b.\"T\")|CAST(a.\"I\" AS VARCHAR(4000)) = b.\"T\""; do
+    IFS='|' read -r label ka kb merged on <<<"$pair"
+    n=$((n + 1))
+    expected="$OPTION_EXPECTED merge $n"
+    made "$expected"
+    sql <<<"CREATE TABLE $(q "$expected") AS SELECT DISTINCT $merged c1, a.\"V\" c2, b.\"W\" c3 FROM $(q "$MERGE_A") a FULL OUTER JOIN $(q "$MERGE_B") b ON $on" >/dev/null ||
+      { check fail "--keep-types --merge-keys, $label: the server's own SQL failed"; continue; }
+    for path in staging in-server; do
+      result="vChk merged $n $path $TAG"
+      made "$result"
+      if [ $path = staging ]; then where=("${staging[@]}"); else where=(--in-server); fi
+      join_run --table-a "$MERGE_A" --field-a "$ka" --table-b "$MERGE_B" --field-b "$kb" --column-a V --column-b W \
+        --keep-types --merge-keys "${where[@]}" --result "$result"
+      status=$?
+      if [ $status = 0 ] && same_as_expected "$result" "$expected"; then
+        check pass "--keep-types --merge-keys, $label, $path: every value of both keys kept"
+      else
+        check fail "--keep-types --merge-keys, $label, $path: exit status $status, $(compare "$expected" "$result") (server rows, result rows, missing, extra), types $(types_of "$result" | tr '\n' ';'); $(said)"
+      fi
+    done
+  done
+else
+  check fail "--keep-types --merge-keys: cannot make their tables"
+fi
+
+# --expect looks at the keys alone: a BLOB column beside them (bytea on the stand-in) stops
+# no run through staging; --in-server, which cannot carry it, refuses it by name.
+BLOBS="vChk blob $TAG"
+made "$BLOBS"
+if [ $SERVER = Oracle ]; then bytes_type=BLOB bytes="HEXTORAW('00FF10')"; else bytes_type=bytea bytes="decode('00ff10', 'hex')"; fi
+if sql <<SQL; then
+CREATE TABLE $(q "$BLOBS") ("K" VARCHAR(20), "B" $bytes_type)
+INSERT INTO $(q "$BLOBS") VALUES ('1', $bytes)
+INSERT INTO $(q "$BLOBS") VALUES ('4', NULL)
+SQL
+  result="vChk expect blob $TAG"
+  made "$result"
+  join_run --table-a "$BLOBS" --field-a K --table-b "$B" --field-b id "${staging[@]}" --expect one-to-many --result "$result"
+  status=$?
+  if [ $status = 0 ]; then
+    check pass "--expect beside a $bytes_type column: the keys checked and the join written"
+  else
+    check fail "--expect beside a $bytes_type column: exit status $status; $(said)"
+  fi
+  made "$result in-server"
+  join_run --table-a "$BLOBS" --field-a K --table-b "$B" --field-b id --in-server --expect one-to-many --result "$result in-server"
+  status=$?
+  if [ $status = 1 ] && grep -qF "The column B of $BLOBS is of type $bytes_type, which the server cannot join as text; join these tables without --in-server." "$WORK/err"; then
+    check pass "--in-server refuses a $bytes_type column by name"
+  else
+    check fail "--in-server beside a $bytes_type column: exit status $status (1 expected); $(said)"
+  fi
+else
+  check fail "--expect beside a BLOB column: cannot make its table"
+fi
+
 # A SID that reaches no server fails with a message, and soon.
 printf '%s\n' "$PASSWORD" | timeout 120 "$JOIN" --sid "varnolt-check-unreachable.invalid" --user "$LOGIN_USER" \
   --password-stdin "${ab[@]}" "${staging[@]}" --result "$R1-unreachable" >"$WORK/out" 2>"$WORK/err"

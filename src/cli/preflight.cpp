@@ -23,8 +23,9 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-oracle::ValuesMadeBy MadeBy(const CommandOptions& options) {
-  return options.definition.inServer || options.preview ? oracle::ValuesMadeBy::Server : oracle::ValuesMadeBy::Driver;
+oracle::TableUse UseOf(const CommandOptions& options) {
+  if (options.preview) return oracle::TableUse::Count;
+  return options.definition.inServer ? oracle::TableUse::InServerRun : oracle::TableUse::StagingRun;
 }
 
 // The table's columns with their types, read once, which hold every key field of the side.
@@ -77,7 +78,7 @@ std::vector<oracle::TableColumn> CheckSide(db::OdbcConnection& server, const cor
     if (!Contains(oracle::NamesOf(columns), name))
       throw CommandFailure(kExitFailed, "the table " + written + " has no column " + name);
   try {
-    oracle::RefuseColumnsTheRunCannotCarry(columns, side.table, options.definition.values, MadeBy(options));
+    oracle::RefuseColumnsTheRunCannotCarry(columns, side.table, options.definition.values, UseOf(options));
   } catch (const core::Refusal& refused) {
     throw CommandFailure(kExitFailed, refused.what());
   }
@@ -119,7 +120,7 @@ CheckedTables CheckTablesAndFields(const core::Login& login, const CommandOption
   // Bound here, from the columns read once, and handed to the run, which reads them no more.
   try {
     checked.bound = std::make_shared<const join::BoundJoin>(
-        join::BindTables(definition, tableA, tableB, oracle::DialectOf(server.serverInfo()), dialectB, MadeBy(options)));
+        join::BindTables(definition, tableA, tableB, oracle::DialectOf(server.serverInfo()), dialectB, UseOf(options)));
   } catch (const core::Refusal& refused) {
     throw CommandFailure(kExitFailed, refused.what());
   }

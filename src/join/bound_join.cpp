@@ -6,6 +6,7 @@
 #include "core/result_plan.h"
 #include "core/text_case.h"
 #include "join/result_columns.h"
+#include "oracle/merged_key_type.h"
 
 namespace varnolt::join {
 namespace {
@@ -60,16 +61,16 @@ plan::Comparison ComparisonOf(const plan::JoinPlan& plan, const core::CompareOpt
 }  // namespace
 
 BoundJoin BindJoin(db::OdbcConnection& serverA, db::OdbcConnection& serverB, const JoinDefinition& definition,
-                   oracle::ValuesMadeBy madeBy) {
+                   oracle::TableUse use) {
   const oracle::Dialect dialectA = oracle::DialectOf(serverA.serverInfo());
   const oracle::Dialect dialectB = &serverB == &serverA ? dialectA : oracle::DialectOf(serverB.serverInfo());
   return BindTables(definition, oracle::ReadTableColumns(serverA, definition.a.owner, definition.a.table),
-                    oracle::ReadTableColumns(serverB, definition.b.owner, definition.b.table), dialectA, dialectB, madeBy);
+                    oracle::ReadTableColumns(serverB, definition.b.owner, definition.b.table), dialectA, dialectB, use);
 }
 
 BoundJoin BindTables(const JoinDefinition& definition, const std::vector<oracle::TableColumn>& columnsA,
                      const std::vector<oracle::TableColumn>& columnsB, oracle::Dialect dialectA,
-                     oracle::Dialect dialectB, oracle::ValuesMadeBy madeBy) {
+                     oracle::Dialect dialectB, oracle::TableUse use) {
   if (const auto refused = RefusedCombinationOf(definition, DefinitionUse::Run, dialectA == dialectB))
     throw core::Refusal(RefusalReason(*refused));
   BoundJoin join{.plan = {}, .dialectA = dialectA, .dialectB = dialectB, .typesA = {}, .typesB = {}};
@@ -78,8 +79,12 @@ BoundJoin BindTables(const JoinDefinition& definition, const std::vector<oracle:
   plan.values = definition.values;
   plan.a = SideOf(definition.a, columnsA);
   plan.b = SideOf(definition.b, columnsB);
-  oracle::RefuseColumnsTheRunCannotCarry(columnsA, definition.a.table, definition.values, madeBy);
-  oracle::RefuseColumnsTheRunCannotCarry(columnsB, definition.b.table, definition.values, madeBy);
+  oracle::RefuseColumnsTheRunCannotCarry(columnsA, definition.a.table, definition.values, use);
+  oracle::RefuseColumnsTheRunCannotCarry(columnsB, definition.b.table, definition.values, use);
+  if (use != oracle::TableUse::StagingRun || definition.options.expect != core::Expectation::Any) {
+    oracle::RefuseKeysTheServerCannotCompare(columnsA, definition.a.fields, definition.a.table, use);
+    oracle::RefuseKeysTheServerCannotCompare(columnsB, definition.b.fields, definition.b.table, use);
+  }
   std::vector<bool> sameKind, textual;
   if (definition.values == db::ValueMode::Typed) {
     join.typesA = oracle::TypedColumnsOf(columnsA);
@@ -97,14 +102,20 @@ BoundJoin BindTables(const JoinDefinition& definition, const std::vector<oracle:
   }
   plan.columns = core::PlanResultColumns(definition.kind, definition.options, oracle::NamesOf(columnsA), oracle::NamesOf(columnsB),
                                          definition.a.fields, definition.b.fields);
+  const bool merges = std::any_of(plan.columns.begin(), plan.columns.end(), [](const core::PlannedColumn& column) {
+    return column.from == core::PlannedColumn::From::MergedKey;
+  });
+  if (definition.values == db::ValueMode::Typed && merges) {
+    for (std::size_t pair = 0; pair < plan.keys.size(); ++pair)
+      plan.merged.push_back(oracle::MergedKeyType(dialectA, join.typesA.at(plan.a.keys.at(pair)),
+                                                  join.typesB.at(plan.b.keys.at(pair))));
+  }
   return join;
 }
 
 std::vector<db::TypedColumn> ResultTypes(const BoundJoin& join) {
   if (join.plan.comparison) return ComparisonTypes(join.plan, join.typesA, join.typesB);
-  std::vector<std::string> fieldsA;
-  for (std::size_t pair = 0; pair < join.plan.a.keys.size(); ++pair) fieldsA.push_back(join.plan.a.key(pair).name);
-  return PlannedTypes(join.plan.columns, join.typesA, join.typesB, fieldsA);
+  return PlannedTypes(join.plan, join.typesA, join.typesB);
 }
 
 }  // namespace varnolt::join

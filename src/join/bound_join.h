@@ -29,16 +29,18 @@ struct BoundJoin {
 };
 
 // Reads table A with serverA and B with serverB (the same connection when one login
-// reads both) and binds the join. Throws core::Refusal, its text the whole reason, for a
-// key field or chosen column the table lacks, a column the run cannot carry (as text
-// made by `madeBy`, or typed), or a combination the definition refuses (RefusedCombinationOf).
+// reads both) and binds the join for its use. Throws core::Refusal, its text the whole
+// reason, for a key field or chosen column the table lacks, a column the use cannot carry
+// (typed, or as text the server joins), a key field the server cannot compare where it
+// compares the keys (the use, or the key check of --expect), or a combination the
+// definition refuses (RefusedCombinationOf).
 BoundJoin BindJoin(db::OdbcConnection& serverA, db::OdbcConnection& serverB, const JoinDefinition& definition,
-                   oracle::ValuesMadeBy madeBy);
+                   oracle::TableUse use);
 
 // Binds the join to tables whose columns are known, as BindJoin does once it has read them.
 BoundJoin BindTables(const JoinDefinition& definition, const std::vector<oracle::TableColumn>& columnsA,
                      const std::vector<oracle::TableColumn>& columnsB, oracle::Dialect dialectA,
-                     oracle::Dialect dialectB, oracle::ValuesMadeBy madeBy);
+                     oracle::Dialect dialectB, oracle::TableUse use);
 
 // The result's column types of a typed run, in the plan's order.
 std::vector<db::TypedColumn> ResultTypes(const BoundJoin& join);

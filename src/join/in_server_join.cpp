@@ -43,7 +43,7 @@ InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::s
   return BuildInServerJoin(
       target,
       BindJoin(server, server, {.a = a, .b = b, .kind = kind, .options = options, .values = values},
-               oracle::ValuesMadeBy::Server),
+               oracle::TableUse::InServerRun),
       suffix);
 }
 
@@ -86,7 +86,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
     } else {
       trap.run(JoinStep::ReadTables, [&] {
         sessions.emplace(request.login, std::nullopt);
-        join = BindJoin(sessions->a(), sessions->a(), request, oracle::ValuesMadeBy::Server);
+        join = BindJoin(sessions->a(), sessions->a(), request, oracle::TableUse::InServerRun);
       });
     }
     if (core::KeyExpectation(request.options) != core::Expectation::Any) {

@@ -46,7 +46,7 @@ JoinPreview CountJoin(db::OdbcConnection& server, const BoundJoin& join, const s
 JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const JoinSide& b, JoinKind kind,
                         const core::JoinOptions& options, db::ValueMode values, std::function<bool()> stopSignalled) {
   const BoundJoin join = BindJoin(server, server, {.a = a, .b = b, .kind = kind, .options = options, .values = values},
-                                  oracle::ValuesMadeBy::Server);
+                                  oracle::TableUse::Count);
   return CountJoin(server, join, stopSignalled);
 }
 

@@ -72,7 +72,7 @@ class JoinSteps {
                 [&] { columnsB = oracle::ReadTableColumns(sessions->b(), request_.b.owner, request_.b.table); });
       trap_.run(JoinStep::ReadTables, [&] {
         bound_ = BindTables(request_, columnsA, columnsB, oracle::DialectOf(sessions->a().serverInfo()),
-                            oracle::DialectOf(sessions->b().serverInfo()), oracle::ValuesMadeBy::Driver);
+                            oracle::DialectOf(sessions->b().serverInfo()), oracle::TableUse::StagingRun);
       });
     }
     if (core::KeyExpectation(request_.options) == core::Expectation::Any) return;
@@ -156,7 +156,7 @@ class JoinSteps {
         const staging::StagingLeaves leaves(request_.values);
         query_ = plan::DistinctJoin(plan, leaves);
         plannedNames_ = core::PlannedNames(plan.columns);
-        if (typed) joinTypes_ = PlannedTypes(plan.columns, typesA, typesB, keysA_);
+        if (typed) joinTypes_ = PlannedTypes(plan, typesA, typesB);
         // Keys compared as something other than the column itself are found through an
         // index on that expression, as plain keys through theirs: on the table the join
         // looks partners up in, B's but for the rows of B alone.

@@ -152,7 +152,12 @@ const std::array<JoinOption, 14> kOptions{{
      .repeatable = false,
      .help = R"(  --merge-keys            each key pair as one column, named as table A's field: A's
                           value where table A has the row, B's where only B has it;
-                          table B's key columns are left out
+                          table B's key columns are left out. With --keep-types the
+                          column has the keys' type where both have one; else the
+                          wider of two types of one kind (a number with as many
+                          digits before and after the point as either has, a time
+                          with the longer fraction, the longer text, national if
+                          either is); else a text long enough for the texts of both
 )",
      .settingsKey = "MergeKeys",
      .control = "chkMergeKeys",

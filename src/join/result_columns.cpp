@@ -8,8 +8,6 @@
 #include "core/text_case.h"
 #include "join/field_helpers.h"
 
-#include <stdexcept>
-
 namespace varnolt::join {
 
 std::vector<std::string> ResultColumnNames(const std::vector<std::string>& joinColumns,
@@ -37,26 +35,24 @@ std::vector<std::string> ResultColumnNames(const std::vector<std::string>& joinC
   return names;
 }
 
-std::vector<db::TypedColumn> PlannedTypes(const std::vector<core::PlannedColumn>& plan,
-                                          const std::vector<db::TypedColumn>& typesA,
-                                          const std::vector<db::TypedColumn>& typesB,
-                                          const std::vector<std::string>& fieldsA) {
+std::vector<db::TypedColumn> PlannedTypes(const plan::JoinPlan& plan, const std::vector<db::TypedColumn>& typesA,
+                                          const std::vector<db::TypedColumn>& typesB) {
   std::vector<db::TypedColumn> types;
-  for (const core::PlannedColumn& column : plan) {
+  for (const core::PlannedColumn& column : plan.columns) {
     switch (column.from) {
       case core::PlannedColumn::From::A: types.push_back(typesA.at(column.index)); break;
       case core::PlannedColumn::From::B: types.push_back(typesB.at(column.index)); break;
-      case core::PlannedColumn::From::MergedKey:
-        for (const db::TypedColumn& type : typesA)
-          if (type.name == fieldsA.at(column.index)) types.push_back(type);
+      case core::PlannedColumn::From::MergedKey: {
+        const plan::MergedKey& merged = plan.merged.at(column.index);
+        types.push_back({column.name, merged.type, merged.kind});
         break;
+      }
       case core::PlannedColumn::From::Indicator:
         // VARCHAR is a text type of the same name on either server.
         types.push_back({column.name, "VARCHAR(6)", db::ValueKind::Text});
         break;
     }
   }
-  if (types.size() != plan.size()) throw std::logic_error("A merged key field that table A lacks");
   return types;
 }
 

@@ -17,12 +17,11 @@ namespace varnolt::join {
 std::vector<std::string> ResultColumnNames(const std::vector<std::string>& joinColumns,
                                            const std::function<std::string()>& suffix);
 
-// The types of a typed result's planned columns: each column its own, a merged key that
-// of A's key field, the indicator a short text.
-std::vector<db::TypedColumn> PlannedTypes(const std::vector<core::PlannedColumn>& plan,
-                                          const std::vector<db::TypedColumn>& typesA,
-                                          const std::vector<db::TypedColumn>& typesB,
-                                          const std::vector<std::string>& fieldsA);
+// The types of a typed result's planned columns, given each table's column types in
+// column order: each column its own, a merged key the type the plan merges it into, the
+// indicator a short text.
+std::vector<db::TypedColumn> PlannedTypes(const plan::JoinPlan& plan, const std::vector<db::TypedColumn>& typesA,
+                                          const std::vector<db::TypedColumn>& typesB);
 
 // The column names of a comparison's result (plan.comparison), in the order of its rows
 // (plan::ComparisonRows): the keys as A names them, STATUS, then for each compared pair

@@ -46,7 +46,9 @@ TableColumn StandInTableColumn(const db::Recordset& row) {
           .typeText = type,
           .padded = base == "bpchar",
           .typed = CarriedStandInColumn(name, type, base),
-          .serverText = true};
+          // Its CAST to text ("\x00ff") is not the driver's text of it ("00ff"): the
+          // stand-in joins bytes in the server no more than Oracle joins a BLOB.
+          .serverText = base != "bytea"};
 }
 
 }  // namespace
@@ -72,7 +74,7 @@ std::vector<std::string> NamesOf(const std::vector<TableColumn>& columns) {
 }
 
 void RefuseColumnsTheRunCannotCarry(const std::vector<TableColumn>& columns, const std::string& table,
-                                    db::ValueMode mode, ValuesMadeBy madeBy) {
+                                    db::ValueMode mode, TableUse use) {
   if (mode == db::ValueMode::Typed) {
     if (columns.empty() || columns.front().type.empty())
       throw core::Refusal("The table " + table + " has no columns the catalogue knows of");
@@ -80,7 +82,7 @@ void RefuseColumnsTheRunCannotCarry(const std::vector<TableColumn>& columns, con
       if (!column.typed)
         throw core::Refusal("The column " + column.name + " of " + table + " is of type " + column.typeText +
                             ", which a result cannot keep typed; join these tables without --keep-types.");
-  } else if (madeBy == ValuesMadeBy::Server) {
+  } else if (use == TableUse::InServerRun) {
     for (const TableColumn& column : columns)
       if (!column.serverText)
         throw core::Refusal("The column " + column.name + " of " + table + " is of type " + column.typeText +
@@ -89,9 +91,21 @@ void RefuseColumnsTheRunCannotCarry(const std::vector<TableColumn>& columns, con
 }
 
 void RefuseColumnsTheRunCannotCarry(db::OdbcConnection& server, const std::string& owner, const std::string& table,
-                                    db::ValueMode mode, ValuesMadeBy madeBy) {
-  if (mode == db::ValueMode::Text && madeBy == ValuesMadeBy::Driver) return;
-  RefuseColumnsTheRunCannotCarry(ReadTableColumns(server, owner, table), table, mode, madeBy);
+                                    db::ValueMode mode, TableUse use) {
+  if (mode == db::ValueMode::Text && use != TableUse::InServerRun) return;
+  RefuseColumnsTheRunCannotCarry(ReadTableColumns(server, owner, table), table, mode, use);
+}
+
+void RefuseKeysTheServerCannotCompare(const std::vector<TableColumn>& columns, const std::vector<std::string>& fields,
+                                      const std::string& table, TableUse use) {
+  for (const std::string& field : fields)
+    for (const TableColumn& column : columns)
+      if (column.name == field && !column.serverText)
+        throw core::Refusal("The key field " + field + " of " + table + " is of type " + column.typeText +
+                            ", which the server cannot compare; " +
+                            (use == TableUse::Count ? "the join cannot be counted."
+                             : use == TableUse::InServerRun ? "join these tables without --in-server."
+                                                            : "its repeats cannot be found for --expect."));
 }
 
 std::vector<db::TypedColumn> TypedColumnsOf(const std::vector<TableColumn>& columns) {

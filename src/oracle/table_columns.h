@@ -35,20 +35,29 @@ std::vector<TableColumn> ReadTableColumns(db::OdbcConnection& server, const std:
 // The columns' names, in their order.
 std::vector<std::string> NamesOf(const std::vector<TableColumn>& columns);
 
-// Where a run makes the text or typed values it carries: the driver as rows are read, or
-// the server inside its statements (the in-server join, the preview).
-enum class ValuesMadeBy { Driver, Server };
+// What a bound join's tables are for, which decides what the server must do with their
+// columns: a run through staging (the driver reads every value), a run the server joins
+// itself (--in-server), or a count the server makes of the join (the preview, the
+// window's live count).
+enum class TableUse { StagingRun, InServerRun, Count };
 
-// The one rule for which columns a run can carry: typed, every column's type must be one
-// a result can keep; as text made by the server, every column must have a text form
-// there; as text made by the driver, every column can. Throws core::Refusal naming the
-// first column that cannot, the table as `table` names it.
+// The one rule for which columns a use can carry: typed, every column's type must be one
+// a result can keep; joined in the server as text, every column must have a text form
+// there; through staging as text, and in a count, every column can. Throws core::Refusal
+// naming the first column that cannot, the table as `table` names it.
 void RefuseColumnsTheRunCannotCarry(const std::vector<TableColumn>& columns, const std::string& table,
-                                    db::ValueMode mode, ValuesMadeBy madeBy);
+                                    db::ValueMode mode, TableUse use);
 
 // The same for a table read from the catalogue of `server`.
 void RefuseColumnsTheRunCannotCarry(db::OdbcConnection& server, const std::string& owner, const std::string& table,
-                                    db::ValueMode mode, ValuesMadeBy madeBy);
+                                    db::ValueMode mode, TableUse use);
+
+// Where the server compares the keys (in its join, in a count, for the key check of
+// --expect), each key field must have a form there that compares. Throws core::Refusal
+// naming the first key field that has none, the table as `table` names it, worded for the
+// use.
+void RefuseKeysTheServerCannotCompare(const std::vector<TableColumn>& columns, const std::vector<std::string>& fields,
+                                      const std::string& table, TableUse use);
 
 // The typed columns of a table whose every column a typed result keeps.
 std::vector<db::TypedColumn> TypedColumnsOf(const std::vector<TableColumn>& columns);

@@ -38,7 +38,7 @@ std::optional<db::TypedColumn> CarriedOracleColumn(const OracleColumn& c) {
 std::vector<db::TypedColumn> TypedColumns(db::OdbcConnection& server, const std::string& owner,
                                           const std::string& table) {
   const std::vector<TableColumn> columns = ReadTableColumns(server, owner, table);
-  RefuseColumnsTheRunCannotCarry(columns, table, db::ValueMode::Typed, ValuesMadeBy::Driver);
+  RefuseColumnsTheRunCannotCarry(columns, table, db::ValueMode::Typed, TableUse::StagingRun);
   return TypedColumnsOf(columns);
 }
 

@@ -8,6 +8,7 @@
 #include "core/join_kind.h"
 #include "core/join_options.h"
 #include "core/result_plan.h"
+#include "db/value_kind.h"
 #include "db/value_mode.h"
 
 namespace varnolt::plan {
@@ -76,6 +77,19 @@ struct Comparison {
   bool operator==(const Comparison&) const = default;
 };
 
+// The column of a typed result that one key pair merges into (A's key where A has the
+// row, else B's): of the keys' type where they have one, else of a type that holds every
+// value of both (oracle/merged_key_type.h), each key entering as it is, converted to it,
+// or, into a text column, as its text converted.
+struct MergedKey {
+  enum class Entry { AsItIs, Converted, TextConverted };
+  std::string type;  // as the server spells it in CREATE TABLE
+  db::ValueKind kind = db::ValueKind::Text;
+  Entry a = Entry::AsItIs, b = Entry::AsItIs;
+
+  bool operator==(const MergedKey&) const = default;
+};
+
 struct JoinPlan {
   core::JoinKind kind = core::JoinKind::Full;
   PlanSide a, b;
@@ -86,6 +100,8 @@ struct JoinPlan {
   // A comparison rather than a join: a full join on the keys whose columns are the
   // merged keys (above) and then the comparison's.
   std::optional<Comparison> comparison = {};
+  // One per key pair where a typed result merges its keys; none otherwise.
+  std::vector<MergedKey> merged = {};
 
   bool operator==(const JoinPlan&) const = default;
 };

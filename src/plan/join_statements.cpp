@@ -58,9 +58,21 @@ Item ItemOf(const JoinPlan& plan, const SqlLeaves& leaves, const core::PlannedCo
       const Item a = of(true, plan.a.key(planned.index));
       const Item b = of(false, plan.b.key(planned.index));
       const std::string text = "COALESCE(" + a.text + ", " + b.text + ")";
-      // Keys of two types have no common stored value: their texts merge.
-      if (plan.values == db::ValueMode::Text && a.column.type != b.column.type) return {text, text, {}};
-      return {"COALESCE(" + a.raw + ", " + b.raw + ")", text, a.column};
+      if (plan.values == db::ValueMode::Text) {
+        // Keys of two types have no common stored value: their texts merge.
+        if (a.column.type != b.column.type) return {text, text, {}};
+        return {"COALESCE(" + a.raw + ", " + b.raw + ")", text, a.column};
+      }
+      const MergedKey& merged = plan.merged.at(planned.index);
+      const auto entering = [&](const Item& key, MergedKey::Entry entry) {
+        switch (entry) {
+          case MergedKey::Entry::AsItIs: return key.raw;
+          case MergedKey::Entry::Converted: return leaves.converted(key.raw, merged.type);
+          case MergedKey::Entry::TextConverted: return leaves.converted(key.text, merged.type);
+        }
+        throw std::logic_error("A merged key entering in no known way");
+      };
+      return {"COALESCE(" + entering(a, merged.a) + ", " + entering(b, merged.b) + ")", text, a.column};
     }
     case core::PlannedColumn::From::Indicator: {
       std::string side = plan.kind == core::JoinKind::AOnly ? "'a_only'" : "'b_only'";

@@ -42,6 +42,10 @@ class SqlLeaves {
   // The value of alias.column as a comparison compares numbers or dates and times
   // (CompareAs), whatever text form the run carries.
   virtual std::string comparable(std::string_view alias, const PlanColumn& column, CompareAs as) const = 0;
+  // A value as one of the type a typed result's column has (as the server spells it).
+  virtual std::string converted(const std::string& value, const std::string& type) const {
+    return "CAST(" + value + " AS " + type + ")";
+  }
 
   // Whether the statements make each value's text (a text run on the server) rather than
   // take the values as they are stored.

@@ -32,6 +32,9 @@ class StagingLeaves final : public plan::SqlLeaves {
   std::string fixedWidth(const std::string& key) const override { return key; }
   // kValueFormFunction: the one text form of the value's kind.
   std::string comparable(std::string_view alias, const plan::PlanColumn& column, plan::CompareAs as) const override;
+  // A typed copy stores each value by its kind, and the result's column is written by its
+  // kind: the value stays as it is.
+  std::string converted(const std::string& value, const std::string&) const override { return value; }
   bool makesText() const override { return false; }
   bool distinctOverColumns() const override { return false; }
   bool groupsAsStored(const plan::PlanColumn&) const override { return true; }

@@ -568,6 +568,52 @@ TEST_F(VarnoltJoinTest, ExpectRefusesRepeatedKeysBeforeAnythingIsWritten) {
   }
 }
 
+// --expect and --preview look at the keys alone: a bytes column beside them, which the
+// server joins no more than Oracle joins a BLOB, stops neither, and only --in-server
+// refuses it; a key of bytes, which the server cannot compare, is refused in words for
+// the path in use.
+TEST_F(VarnoltJoinTest, ExpectAndPreviewLookOnlyAtTheKeysOfATableWithBytes) {
+  test::CreateDeptAndLocation(server_, a_, b_);
+  server_.execute("ALTER TABLE " + oracle::QuoteOracleName(a_) + R"( ADD COLUMN "PHOTO" bytea)");
+  server_.execute("UPDATE " + oracle::QuoteOracleName(a_) + R"( SET "PHOTO" = '\x00ff')");
+  server_.execute("DELETE FROM " + oracle::QuoteOracleName(a_) + R"( WHERE "DEPTNO" = 10)");
+  const auto without = [](QStringList arguments, const std::vector<const char*>& options) {
+    for (const char* option : options) arguments.remove(arguments.indexOf(option), 2);
+    return arguments;
+  };
+  const auto keyedOnPhoto = [](QStringList arguments) {
+    arguments[arguments.indexOf("--field-a") + 1] = "PHOTO";
+    return arguments;
+  };
+  const std::string cannotCompare =
+      "varnolt-join: The key field PHOTO of " + a_ + " is of type bytea, which the server cannot compare; ";
+  const struct {
+    const char* label;
+    QStringList arguments;
+    int exitStatus;
+    std::string err;
+  } cases[] = {
+      {"--expect through staging", joinArguments({"--password-stdin", "--quiet", "--expect", "one-to-many"}), 0, ""},
+      {"--preview --expect",
+       without(joinArguments({"--password-stdin", "--preview", "--expect", "one-to-one"}), {"--result", "--staging"}), 0,
+       ""},
+      {"--in-server", without(joinArguments({"--password-stdin", "--in-server"}), {"--staging"}), 1,
+       "varnolt-join: The column PHOTO of " + a_ +
+           " is of type bytea, which the server cannot join as text; join these tables without --in-server.\n"},
+      {"a key of bytes with --expect", keyedOnPhoto(joinArguments({"--password-stdin", "--expect", "one-to-one"})), 1,
+       cannotCompare + "its repeats cannot be found for --expect.\n"},
+      {"a key of bytes with --preview",
+       keyedOnPhoto(without(joinArguments({"--password-stdin", "--preview"}), {"--result", "--staging"})), 1,
+       cannotCompare + "the join cannot be counted.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProgramRun done = run(c.arguments, passwordLine());
+    EXPECT_EQ(done.exitStatus, c.exitStatus) << done.err;
+    EXPECT_EQ(done.err, c.err);
+  }
+}
+
 // The window's "Start Joining" and varnolt-join share the engine: the same join gives the
 // same server table, column for column and row for row.
 TEST_F(VarnoltJoinTest, WritesTheSameTableAsTheWindow) {

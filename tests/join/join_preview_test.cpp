@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/refusal.h"
 #include "join/in_server_join.h"
 #include "join/in_server_join_into.h"
 #include "join/join_preview.h"
@@ -151,6 +152,23 @@ TEST_F(JoinPreviewTest, AnIntegerKeyMatchesATextKeyOfItsTextForm) {
   create(a.table, R"("K" integer)", {{"10"}, {"7"}, {std::nullopt}});
   create(b.table, R"("K" varchar(10))", {{"10"}, {"010"}, {"7"}, {"7"}});
   EXPECT_EQ(PreviewJoin(server_, a, b), (JoinPreview{3, 4, 1, 0, 3, 1, 1, 4, 2, 0, 0, 1, 2, 2, 3}));
+}
+
+// The window's count looks at the keys alone: bytes beside them, which only the in-server
+// join refuses, are counted; a key of bytes, which the server cannot compare, is refused.
+TEST_F(JoinPreviewTest, CountsATableWithBytesBesideItsKeysAndRefusesAKeyOfBytes) {
+  const JoinSide a{UniqueName("PREVIEW_BYTES"), {"K"}}, b{UniqueName("PREVIEW_KEYS"), {"K"}};
+  create(a.table, R"("K" text, "B" bytea)", {{"1", "ab"}, {"1", "cd"}, {"2", std::nullopt}});
+  create(b.table, R"("K" text)", {{"1"}, {"3"}});
+  EXPECT_EQ(PreviewJoin(server_, a, b).resultRows, 4);
+  try {
+    PreviewJoin(server_, {a.table, {"B"}}, b);
+    ADD_FAILURE() << "a key of bytes was counted";
+  } catch (const core::Refusal& refused) {
+    EXPECT_EQ(std::string(refused.what()), "The key field B of " + a.table +
+                                               " is of type bytea, which the server cannot compare; the join cannot "
+                                               "be counted.");
+  }
 }
 
 }  // namespace

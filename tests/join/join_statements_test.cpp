@@ -529,5 +529,39 @@ TEST(ComparisonRows, StagingComparesNumbersByTheirOneForm) {
   EXPECT_EQ(rows.find("WHERE"), std::string::npos) << rows;
 }
 
+// A typed merge of keys of two types as Oracle and the staging database spell it: each key
+// converted to the column that holds both, a number by way of its text into a text column;
+// in staging each value stays as it is stored, and the result's column takes it by kind.
+TEST(DistinctJoin, MergesTypedKeysOfTwoTypesIntoTheColumnThatHoldsBoth) {
+  const auto typed = [](const char* dataType, const char* type, db::ValueKind kind) {
+    return std::vector<oracle::TableColumn>{{.name = "K", .type = dataType, .typeText = dataType, .padded = false,
+                                             .typed = db::TypedColumn{"K", type, kind}, .serverText = true}};
+  };
+  const std::string numberText = "NULLIF(" + ServerTextExpression(Dialect::Oracle, "NUMBER", R"(a."K")") + ", '')";
+  const struct {
+    const char* label;
+    std::vector<oracle::TableColumn> a, b;
+    std::string oracle, staging, type;
+  } cases[] = {
+      {"NUMBER(9,0) and NUMBER(12,2)", typed("NUMBER", "NUMBER(9,0)", db::ValueKind::Number),
+       typed("NUMBER", "NUMBER(12,2)", db::ValueKind::Number), R"(COALESCE(CAST(a."K" AS NUMBER(12,2)), b."K") AS c1)",
+       "COALESCE(a.K, b.K) AS c1", "NUMBER(12,2)"},
+      {"NUMBER(9,0) and VARCHAR2(12 CHAR)", typed("NUMBER", "NUMBER(9,0)", db::ValueKind::Number),
+       typed("VARCHAR2", "VARCHAR2(12 CHAR)", db::ValueKind::Text),
+       "COALESCE(CAST(" + numberText + R"( AS VARCHAR2(12 CHAR)), b."K") AS c1)",
+       "COALESCE(CAST(a.K AS TEXT), b.K) AS c1", "VARCHAR2(12 CHAR)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const BoundJoin join = BindTables({.a = {"A", {"K"}}, .b = {"B", {"K"}}, .kind = JoinKind::Full,
+                                       .options = {.mergeKeys = true}, .values = db::ValueMode::Typed},
+                                      c.a, c.b, Dialect::Oracle, Dialect::Oracle, oracle::TableUse::InServerRun);
+    EXPECT_TRUE(DistinctJoinOf(join).starts_with("SELECT DISTINCT " + c.oracle + " FROM ")) << DistinctJoinOf(join);
+    EXPECT_TRUE(plan::DistinctJoin(join.plan, staging::StagingLeaves(db::ValueMode::Typed))
+                    .starts_with("SELECT DISTINCT " + c.staging + " FROM "));
+    EXPECT_EQ(ResultTypes(join).at(0).type, c.type);
+  }
+}
+
 }  // namespace
 }  // namespace varnolt::join

@@ -178,6 +178,51 @@ TEST_F(TypedJoinTest, ANumberKeyJoinedWithATextKeyComparesTextForms) {
   expectServersOwnJoin(served, ownJoin);
 }
 
+// Merged keys of two types lose no value of either: keys of one kind merge into the wider
+// type (B's 12.75 stays 12.75 beside A's NUMERIC(9,0)), keys of two kinds merge their
+// texts into a text column (B's 'abc' beside A's INTEGER), on both paths.
+TEST_F(TypedJoinTest, MergedKeysOfTwoTypesKeepEveryValueOfBoth) {
+  const struct {
+    const char* label;
+    const char* keyA;
+    const char* keyB;
+    const char* rowsA;
+    const char* rowsB;
+    // The server's own merged key and match, of a."K" and b."K".
+    const char* merged;
+    const char* on;
+    const char* mergedType;
+  } cases[] = {
+      {"NUMERIC(9,0) and NUMERIC(12,2)", "numeric(9,0)", "numeric(12,2)", "(1, 'a1'), (13, 'a13'), (-7, 'a-7'), (NULL, 'a0')",
+       "(1.00, 'b1'), (12.75, 'b12.75'), (1234567890.12, 'big'), (-0.01, 'small'), (NULL, 'b0')",
+       R"(COALESCE(a."K", b."K"))", R"(a."K" = b."K")", "numeric(12,2)"},
+      {"INTEGER and VARCHAR(10)", "integer", "varchar(10)", "(1, 'a1'), (42, 'a42'), (-2147483648, 'least'), (NULL, 'a0')",
+       "('1', 'b1'), ('abc', 'letters'), ('042', 'zero first'), ('', 'empty'), (NULL, 'b0')",
+       R"(COALESCE(CAST(a."K" AS text), b."K"))", R"(CAST(a."K" AS text) = b."K")", "character varying(11)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string a = UniqueName("MERGED_A"), b = UniqueName("MERGED_B");
+    create(a, std::string(R"("K" )") + c.keyA + R"(, "V" text)", c.rowsA);
+    create(b, std::string(R"("K" )") + c.keyB + R"(, "W" text)", c.rowsB);
+    const std::string ownJoin = "(SELECT " + std::string(c.merged) + R"( AS "K", a."V", b."W" FROM )" + Q(a) +
+                                " a FULL OUTER JOIN " + Q(b) + " b ON " + c.on + ") j";
+    const std::vector<std::string> types{c.mergedType, "text", "text"};
+    for (const bool inServer : {false, true}) {
+      SCOPED_TRACE(inServer ? "in the server" : "through staging");
+      const std::string result = UniqueName("MERGED_R");
+      JoinRequest merging = request({a, {"K"}}, {b, {"K"}}, result);
+      merging.options.mergeKeys = true;
+      test::RecordingReport report;
+      const JoinOutcome outcome = inServer ? RunJoinInServer(merging, report) : stagingJoin(merging, report);
+      ASSERT_TRUE(outcome.written()) << testing::PrintToString(report.failures);
+      EXPECT_EQ(outcome.rowsRejected, 0u);
+      EXPECT_EQ(typesOf(result), types);
+      expectServersOwnJoin(result, ownJoin);
+    }
+  }
+}
+
 // Columns the server keeps apart by case alone keep their types on both paths; staged
 // under names of their own, their recorded types are recorded under those names, and keys
 // among them match as the server matches them.

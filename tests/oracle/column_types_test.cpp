@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/refusal.h"
 #include "oracle/column_types.h"
+#include "oracle/identifier.h"
 #include "oracle/table_columns.h"
 #include "support/server_tables.h"
 #include "support/standin.h"
@@ -27,13 +29,18 @@ TEST(ColumnTypes, OnlyTypesTheServerTurnsIntoTextAreCarried) {
   for (const Case& c : cases) EXPECT_EQ(ServerCarriesAsText(c.type, c.owner), c.carried) << c.type << " " << c.owner;
 }
 
-// The stand-in has no such columns: nothing is asked or refused, whatever the types.
-TEST(ColumnTypes, TheStandInRefusesNothing) {
+// The stand-in joins in the server every column but bytes, whose text there is not the
+// driver's, as Oracle joins no BLOB.
+TEST(ColumnTypes, TheStandInRefusesOnlyBytesInTheServer) {
   db::OdbcConnection server = test::StandinConnection();
   const std::string table = test::UniqueName("TYPES");
   test::DroppedAtEnd drop(table);
-  test::CreateServerTable(server, table, R"("B" bytea, "X" xml, "T" text)", {});
-  EXPECT_NO_THROW(RefuseColumnsTheRunCannotCarry(server, "", table, db::ValueMode::Text, ValuesMadeBy::Server));
+  test::CreateServerTable(server, table, R"("X" xml, "T" text)", {});
+  EXPECT_NO_THROW(RefuseColumnsTheRunCannotCarry(server, "", table, db::ValueMode::Text, TableUse::InServerRun));
+  server.execute("ALTER TABLE " + oracle::QuoteOracleName(table) + R"( ADD COLUMN "B" bytea)");
+  EXPECT_THROW(RefuseColumnsTheRunCannotCarry(server, "", table, db::ValueMode::Text, TableUse::InServerRun),
+               core::Refusal);
+  EXPECT_NO_THROW(RefuseColumnsTheRunCannotCarry(server, "", table, db::ValueMode::Text, TableUse::StagingRun));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ inline std::vector<oracle::TableColumn> NamedColumns(const std::vector<std::stri
 inline join::BoundJoin BoundText(const join::JoinDefinition& shape, const std::vector<oracle::TableColumn>& columnsA,
                                  const std::vector<oracle::TableColumn>& columnsB,
                                  oracle::Dialect dialect = oracle::Dialect::StandIn) {
-  return join::BindTables(shape, columnsA, columnsB, dialect, dialect, oracle::ValuesMadeBy::Server);
+  return join::BindTables(shape, columnsA, columnsB, dialect, dialect, oracle::TableUse::InServerRun);
 }
 
 }  // namespace varnolt::test
