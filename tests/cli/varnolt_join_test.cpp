@@ -20,13 +20,14 @@
 #include "app/password_store.h"
 #include "app/secret_store_control.h"
 #include "db/sqlite_connection.h"
-#include "join/headless_join_page.h"
+#include "join/join_page_model.h"
+#include "join/join_run.h"
 #include "join/join_tables.h"
+#include "join/recording_report.h"
 #include "oracle/catalogue.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
 #include "staging/staging_lock.h"
-#include "support/scripted_dialogs.h"
 #include "support/silent_server.h"
 #include "support/standin.h"
 
@@ -614,18 +615,21 @@ TEST_F(VarnoltJoinTest, ExpectAndPreviewLookOnlyAtTheKeysOfATableWithBytes) {
   }
 }
 
-// The window's "Start Joining" and varnolt-join share the engine: the same join gives the
-// same server table, column for column and row for row.
+// The window's "Start Joining" and varnolt-join share the engine: the join the window's
+// page asks for, with the tables and fields it shows selected, gives the same server
+// table as the command line's, column for column and row for row.
 TEST_F(VarnoltJoinTest, WritesTheSameTableAsTheWindow) {
   test::CreateDeptAndLocation(server_, a_, b_);
   const std::string byWindow = UniqueName("WINDOW");
   DroppedAtEnd dropByWindow(byWindow);
-  test::HeadlessJoinPage page;
-  page.choose(a_, "DEPTNO", b_, "DEPTNO");
-  test::ScriptedDialogs dialogs;
-  dialogs.textAnswers = {byWindow};
-  test::RunHeadless(page, dialogs, folder_.filePath("window.mdb").toStdString());
-  ASSERT_EQ(dialogs.boxes.size(), 1u) << testing::PrintToString(dialogs.texts());
+  const join::PageSnapshot page{test::StandinLogin(), a_, "DEPTNO", b_, "DEPTNO", {}};
+  join::JoinRequest request = test::ReplacingRequest({}, {}, byWindow, folder_.filePath("window.mdb").toStdString());
+  static_cast<join::JoinDefinition&>(request) = join::JoinPageModel::RequestDefinition(page);
+  request.resultExists = [](const std::string&) { return false; };
+  test::RecordingReport report;
+  core::NoEvents events;
+  ASSERT_TRUE(join::RunJoin(request, report, events).written());
+  ASSERT_TRUE(test::ReportedNothing(report));
 
   const ProgramRun done = run(joinArguments({"--password-stdin"}), passwordLine());
 

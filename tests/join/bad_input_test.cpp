@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "db/sqlite_connection.h"
-#include "join/headless_join_page.h"
+#include "join/join_run.h"
 #include "join/join_tables.h"
+#include "join/recording_report.h"
 #include "oracle/identifier.h"
 #include "staging/staging_database.h"
-#include "support/scripted_dialogs.h"
 
 // Names and values that are hard to carry, each joined end to end by the real join run
 // and compared with the server's own full outer join of the same tables.
@@ -17,8 +17,8 @@ namespace {
 
 using oracle::QuoteOracleName;
 using test::DroppedAtEnd;
+using test::RecordingReport;
 using test::Rows;
-using test::ScriptedDialogs;
 using test::UniqueName;
 
 // "name1" type, "name2" type
@@ -78,23 +78,25 @@ class BadInputTest : public ::testing::Test {
     test::CreateServerTable(server_, table, columns, rows);
   }
 
-  // Joins a.x with b.y into a new table `result` on a fresh page, and returns the boxes
-  // shown after the name prompt. The page lists the result only when the run created it.
-  std::vector<ScriptedDialogs::Box> join(const std::string& a, const std::string& x, const std::string& b,
-                                         const std::string& y, const std::string& result, bool created = true) {
+  // Joins a.x with b.y into a new table `result` and returns what the run reported. The
+  // name is asked once, and the run tells of the result only when it created it.
+  RecordingReport join(const std::string& a, const std::string& x, const std::string& b, const std::string& y,
+                       const std::string& result, bool created = true) {
     drops_.push_back(std::make_unique<DroppedAtEnd>(result));
-    test::HeadlessJoinPage page;
-    page.choose(a, x, b, y);
-    ScriptedDialogs dialogs;
-    dialogs.textAnswers = {result};
-    test::RunHeadless(page, dialogs, stagingPath());
-    EXPECT_FALSE(dialogs.boxes.empty());
-    if (dialogs.boxes.empty()) return {};
-    EXPECT_EQ(dialogs.boxes[0].kind, ScriptedDialogs::Kind::AskText);
-    const std::vector<std::string> listed = created ? std::vector<std::string>{a, result} : std::vector<std::string>{a};
-    EXPECT_EQ(page.tables1.entries, listed);
-    EXPECT_EQ(page.pointers.back(), ui::Pointer::Default);
-    return {dialogs.boxes.begin() + 1, dialogs.boxes.end()};
+    JoinRequest request = test::ReplacingRequest({a, {x}}, {b, {y}}, result, stagingPath());
+    request.resultExists = [](const std::string&) { return false; };
+    int asked = 0;
+    request.resultName = [&asked, result] {
+      ++asked;
+      return result;
+    };
+    RecordingReport report;
+    core::NoEvents events;
+    RunJoin(request, report, events);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(report.created, created ? std::vector<std::string>{result} : std::vector<std::string>{});
+    EXPECT_FALSE(report.busyStates.empty() || report.busyStates.back());
+    return report;
   }
 
   // The names of the server's tables.
@@ -111,12 +113,6 @@ class BadInputTest : public ::testing::Test {
     staging.open(stagingPath());
     auto rows = staging.query("SELECT * FROM " + staging::QuoteStagingName(table));
     return test::SortedRows(*rows);
-  }
-
-  static std::string texts(const std::vector<ScriptedDialogs::Box>& boxes) {
-    std::string all;
-    for (const auto& box : boxes) all += box.text + "\n---\n";
-    return all;
   }
 
   QTemporaryDir folder_;
@@ -171,9 +167,8 @@ TEST_F(BadInputTest, AwkwardNamesOfTablesColumnsAndResultAreKeptExactly) {
     create(c.tableB, ColumnList(c.columnsB, "varchar(20)"), rowsB);
     server_.execute("DROP TABLE IF EXISTS " + QuoteOracleName(c.result));
 
-    const auto boxes = join(c.tableA, c.columnsA[0], c.tableB, c.columnsB[0], c.result);
+    EXPECT_TRUE(test::ReportedNothing(join(c.tableA, c.columnsA[0], c.tableB, c.columnsB[0], c.result)));
 
-    EXPECT_TRUE(boxes.empty()) << texts(boxes);
     const Rows expected = test::ServerOwnJoin(server_, c.tableA, c.columnsA[0], c.tableB, c.columnsB[0]);
     EXPECT_EQ(expected.size(), 4u);
     EXPECT_EQ(test::ServerTableRows(server_, c.result), expected);
@@ -191,9 +186,8 @@ TEST_F(BadInputTest, AwkwardValuesArriveWhole) {
   create(a, R"("K" varchar(10), "V" text)", rowsA);
   create(b, R"("K" varchar(10), "W" text)", rowsB);
 
-  const auto boxes = join(a, "K", b, "K", result);
+  EXPECT_TRUE(test::ReportedNothing(join(a, "K", b, "K", result)));
 
-  EXPECT_TRUE(boxes.empty()) << texts(boxes);
   const Rows expected = test::ServerOwnJoin(server_, a, "K", b, "K");
   EXPECT_EQ(expected.size(), rowsA.size() + rowsB.size() - (values.size() + 1) / 2);
   EXPECT_EQ(test::ServerTableRows(server_, result), expected);
@@ -213,20 +207,16 @@ TEST_F(BadInputTest, ARowTooLongForTheResultIsReportedAndTheOthersAreWritten) {
   create(a, R"("K" text, "V" text)", rowsA);
   create(b, R"("K" text, "W" text)", rowsB);
 
-  const auto boxes = join(a, "K", b, "K", result);
+  const RecordingReport report = join(a, "K", b, "K", result);
 
   const Rows expected = test::ServerOwnJoin(server_, a, "K", b, "K");
   Rows written;
   std::copy_if(expected.begin(), expected.end(), std::back_inserter(written),
                [](const auto& row) { return !HasValueLongerThan(row, 2000); });
   ASSERT_EQ(expected.size() - written.size(), 3u);
-  ASSERT_EQ(boxes.size(), 3u) << texts(boxes);
-  for (const auto& box : boxes) {
-    EXPECT_EQ(box.title, "Application Error");
-    EXPECT_NE(box.text.find("value too long"), std::string::npos) << box.text;
-    EXPECT_NE(box.text.find("in Kestrune11/7/2013.Form2.PushButton2_Click at line 348\r\r"), std::string::npos)
-        << box.text;
-  }
+  EXPECT_TRUE(report.failures.empty()) << ::testing::PrintToString(report.failures);
+  ASSERT_EQ(report.rejected.size(), 3u) << ::testing::PrintToString(report.rejected);
+  for (const std::string& text : report.rejected) EXPECT_NE(text.find("value too long"), std::string::npos) << text;
   EXPECT_EQ(test::ServerTableRows(server_, result), written);
   EXPECT_EQ(stagingRows(result), expected);
   EXPECT_EQ(stagingRows("Table1").size(), rowsA.size());
@@ -259,9 +249,8 @@ TEST_F(BadInputTest, KeysMatchOnlyWhenEqualAsText) {
     create(a, R"("K" varchar(20), "V" varchar(20))", c.rowsA);
     if (!c.sameTable) create(b, R"("K" varchar(20), "W" varchar(20))", c.rowsB);
 
-    const auto boxes = join(a, "K", b, "K", result);
+    EXPECT_TRUE(test::ReportedNothing(join(a, "K", b, "K", result)));
 
-    EXPECT_TRUE(boxes.empty()) << texts(boxes);
     const Rows expected = test::ServerOwnJoin(server_, a, "K", b, "K");
     EXPECT_EQ(test::ServerTableRows(server_, result), expected);
     EXPECT_EQ(stagingRows(result), expected);
@@ -278,7 +267,7 @@ TEST_F(BadInputTest, ResultNamesTheServerWouldNotKeepAreRefusedBeforeAnyWrite) {
   // 63 bytes: kept as given.
   const std::string stem = UniqueName("LONG");
   const std::string longest = stem + std::string(63 - stem.size(), 'x');
-  EXPECT_TRUE(join(a_, "K", b_, "K", longest).empty());
+  EXPECT_TRUE(test::ReportedNothing(join(a_, "K", b_, "K", longest)));
   EXPECT_EQ(test::ServerTableRows(server_, longest), expected);
 
   const std::string view = UniqueName("VIEW");
@@ -308,18 +297,19 @@ TEST_F(BadInputTest, ResultNamesTheServerWouldNotKeepAreRefusedBeforeAnyWrite) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.label);
     const std::vector<std::string> tablesBefore = serverTables();
-    const auto boxes = join(k.tableA, k.field, k.tableB, k.field, k.result, false);
-    ASSERT_EQ(boxes.size(), 1u) << texts(boxes);
-    EXPECT_NE(boxes[0].text.find(k.says), std::string::npos) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("Nothing was written."), std::string::npos) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("at line 306\r"), std::string::npos) << boxes[0].text;
+    const RecordingReport report = join(k.tableA, k.field, k.tableB, k.field, k.result, false);
+    EXPECT_TRUE(report.rejected.empty());
+    ASSERT_EQ(report.failures.size(), 1u) << ::testing::PrintToString(report.failures);
+    EXPECT_NE(report.failures[0].text.find(k.says), std::string::npos) << report.failures[0].text;
+    EXPECT_NE(report.failures[0].text.find("Nothing was written."), std::string::npos) << report.failures[0].text;
+    EXPECT_EQ(report.failures[0].line, 306);
     EXPECT_EQ(serverTables(), tablesBefore);
   }
   server_.execute("DROP VIEW " + QuoteOracleName(view));
 
   // Only blanks: a name like any other to this server.
   server_.execute("DROP TABLE IF EXISTS \"   \"");
-  EXPECT_TRUE(join(a_, "K", b_, "K", "   ").empty());
+  EXPECT_TRUE(test::ReportedNothing(join(a_, "K", b_, "K", "   ")));
   EXPECT_EQ(test::ServerTableRows(server_, "   "), expected);
 }
 
@@ -345,9 +335,8 @@ TEST_F(BadInputTest, NamesAndValuesThatLookLikeSqlRunNothing) {
   server_.execute("DROP TABLE IF EXISTS " + QuoteOracleName(result));
   DdlLog ddl(server_);
 
-  const auto boxes = join(a, keyA, b, keyB, result);
+  EXPECT_TRUE(test::ReportedNothing(join(a, keyA, b, keyB, result)));
 
-  EXPECT_TRUE(boxes.empty()) << texts(boxes);
   // The result's work table, its mark, its rename to the result's name and the mark taken
   // off again, and nothing else.
   EXPECT_EQ(ddl.tags(), (std::vector<std::string>{"CREATE TABLE", "COMMENT", "ALTER TABLE", "COMMENT"}));

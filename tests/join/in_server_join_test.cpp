@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "db/db_error.h"
-#include "join/headless_join_page.h"
 #include "join/in_server_join.h"
 #include "join/in_server_join_into.h"
+#include "join/join_run.h"
 #include "join/join_tables.h"
+#include "join/recording_report.h"
 #include "oracle/identifier.h"
 #include "support/bound_tables.h"
-#include "support/scripted_dialogs.h"
 
 // The join computed by the server itself must give the very table the staging path
 // gives: each case is joined both ways on the stand-in and the two tables compared.
@@ -21,7 +21,6 @@ namespace {
 using oracle::QuoteOracleName;
 using test::DroppedAtEnd;
 using test::Rows;
-using test::ScriptedDialogs;
 using test::UniqueName;
 using Names = std::vector<std::string>;
 
@@ -115,33 +114,39 @@ class InServerJoinTest : public ::testing::Test {
     return name;
   }
 
-  // The staging path's join of a and b into the server table result, with the page's
-  // suffix answers; returns the texts of the boxes shown after the name prompt.
+  // The suffixes one at a time, then "1" once they are used up.
+  static std::function<std::string()> suffixFrom(std::deque<std::string> suffixes) {
+    return [suffixes]() mutable {
+      if (suffixes.empty()) return std::string("1");
+      std::string next = suffixes.front();
+      suffixes.pop_front();
+      return next;
+    };
+  }
+
+  // The staging path's join of a and b into the server table result, each duplicate
+  // column name taking the next of the suffixes; returns the texts of the failures and
+  // rejected rows it reported.
   std::vector<std::string> stagingJoin(const JoinSide& a, const JoinSide& b, const std::string& result,
                                        const std::deque<std::string>& suffixes = {}) {
-    test::HeadlessJoinPage page;
-    page.choose(a.table, a.fields.front(), b.table, b.fields.front());
-    page.suffixes = suffixes;
-    ScriptedDialogs dialogs;
-    dialogs.textAnswers = {result};
-    test::RunHeadless(page, dialogs, folder_.filePath("temp.mdb").toStdString());
-    std::vector<std::string> texts = dialogs.texts();
-    if (!texts.empty()) texts.erase(texts.begin());
+    JoinRequest request = test::ReplacingRequest(a, b, result, folder_.filePath("temp.mdb").toStdString());
+    request.resultExists = [](const std::string&) { return false; };
+    request.suffix = suffixFrom(suffixes);
+    test::RecordingReport report;
+    core::NoEvents events;
+    RunJoin(request, report, events);
+    std::vector<std::string> texts;
+    for (const auto& failure : report.failures) texts.push_back(failure.text);
+    texts.insert(texts.end(), report.rejected.begin(), report.rejected.end());
     return texts;
   }
 
   // Joins a and b both ways and expects the same columns and rows; returns the rows.
   Rows expectSameTableBothWays(const JoinSide& a, const JoinSide& b, const std::deque<std::string>& suffixes = {}) {
     const std::string staged = resultName("STAGED"), inServer = resultName("IN_SERVER");
-    const auto boxes = stagingJoin(a, b, staged, suffixes);
-    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
-    std::deque<std::string> answers = suffixes;
-    RunInServerJoin(server_, inServer, a, b, [&answers] {
-      if (answers.empty()) return std::string("1");
-      std::string next = answers.front();
-      answers.pop_front();
-      return next;
-    });
+    const auto reported = stagingJoin(a, b, staged, suffixes);
+    EXPECT_TRUE(reported.empty()) << testing::PrintToString(reported);
+    RunInServerJoin(server_, inServer, a, b, suffixFrom(suffixes));
     EXPECT_EQ(test::ServerTableColumns(server_, inServer), test::ServerTableColumns(server_, staged));
     const Rows rows = test::ServerTableRows(server_, inServer);
     EXPECT_EQ(rows, test::ServerTableRows(server_, staged));
@@ -295,9 +300,9 @@ TEST_F(InServerJoinTest, AValueTooLongForTheResultFailsTheWholeJoin) {
     create(b.table, R"("K" text, "W" text)", {{"1", "one"}});
 
     const std::string staged = resultName("STAGED");
-    const auto boxes = stagingJoin(a, b, staged);
-    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
-    EXPECT_NE(boxes[0].find("value too long"), std::string::npos) << boxes[0];
+    const auto reported = stagingJoin(a, b, staged);
+    ASSERT_EQ(reported.size(), 1u) << testing::PrintToString(reported);
+    EXPECT_NE(reported[0].find("value too long"), std::string::npos) << reported[0];
     EXPECT_EQ(test::ServerTableRows(server_, staged), (Rows{{"1", "short", "1", "one"}}));
 
     const std::string inServer = resultName("IN_SERVER");

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "join/join_report.h"
 #include "join/join_request.h"
+#include "oracle/catalogue.h"
 #include "support/standin.h"
 
 namespace varnolt::test {
@@ -33,13 +36,16 @@ class RecordingReport final : public join::JoinReport {
   void stageStarted(join::JoinStage stage) override {
     if (onStage) onStage(stage);
   }
+  void stageEnded(join::JoinStage stage) override {
+    if (onStageEnded) onStageEnded(stage);
+  }
   bool stopRequested() override { return stop && stop(); }
 
   std::vector<bool> busyStates;
   std::vector<double> progressValues;
   std::vector<std::string> created, dropped, rejected;
   std::vector<Failure> failures;
-  std::function<void(join::JoinStage)> onStage;
+  std::function<void(join::JoinStage)> onStage, onStageEnded;
   std::function<bool()> stop;
 };
 
@@ -59,8 +65,22 @@ inline join::JoinRequest ReplacingRequest(const join::JoinSide& a, const join::J
   return request;
 }
 
+// Whether the stand-in holds a table of that name, as a front end that lists the
+// server's tables knows it.
+inline bool StandinHasTable(const std::string& name) {
+  db::OdbcConnection server = StandinConnection();
+  return oracle::TableExists(server, name);
+}
+
 inline void PrintTo(const RecordingReport::Failure& failure, std::ostream* out) {
   *out << failure.line << ": " << failure.text;
+}
+
+// Whether the run reported nothing that went wrong: no failed step and no rejected row.
+inline ::testing::AssertionResult ReportedNothing(const RecordingReport& report) {
+  if (report.failures.empty() && report.rejected.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << ::testing::PrintToString(report.failures)
+                                       << ::testing::PrintToString(report.rejected);
 }
 
 }  // namespace varnolt::test

@@ -5,24 +5,23 @@
 #include <cctype>
 
 #include "db/sqlite_connection.h"
-#include "join/headless_join_page.h"
 #include "join/in_server_join.h"
 #include "join/join_tables.h"
+#include "join/recording_report.h"
 #include "join/result_statements.h"
 #include "join/result_writer.h"
 #include "join/server_batch.h"
 #include "oracle/catalogue.h"
 #include "staging/staging_database.h"
 #include "support/bound_tables.h"
-#include "support/scripted_dialogs.h"
 #include "support/statement_shape.h"
 
 namespace varnolt::join {
 namespace {
 
 using test::DroppedAtEnd;
+using test::RecordingReport;
 using test::Rows;
-using test::ScriptedDialogs;
 
 TEST(ResultStatements, QuoteEveryNameAndGiveThePlainShapeForPlainNames) {
   struct Case {
@@ -85,16 +84,21 @@ class ResultWriterTest : public ::testing::Test {
     transaction.commit();
   }
 
-  // The server write as "Start Joining" runs it, reported as the page reports it.
+  // The server write as a run does it, into report_. The front end knows a table of the
+  // result's name when known_ says so, and lets the result replace it.
   void copyToServer() {
-    ui::PageReport report(page_, dialogs_);
-    join::RunTrap trap([&](const join::StepFailure& failure) { report.stepFailed(failure); });
-    join::JoinOutcome outcome;
+    JoinRequest request = test::ReplacingRequest({}, {}, name_, stagingPath());
+    request.resultExists = [this](const std::string&) { return known_; };
+    request.mayReplace = [this](const std::string& name) {
+      replaceAsked_.push_back(name);
+      return true;
+    };
+    RunTrap trap([&](const StepFailure& failure) { report_.stepFailed(failure); });
+    JoinOutcome outcome;
     outcome.resultName = name_;
     try {
-      CopyResultToOracle(ui::PageRequest(ui::SnapshotOf(page_), page_, dialogs_, stagingPath()), report, yield_, trap,
-                         outcome);
-    } catch (const join::RunEnded&) {
+      CopyResultToOracle(request, report_, yield_, trap, outcome);
+    } catch (const RunEnded&) {
       // Reported by the trap.
     }
   }
@@ -104,8 +108,9 @@ class ResultWriterTest : public ::testing::Test {
   QTemporaryDir folder_;
   db::SqliteConnection staging_;
   db::OdbcConnection server_ = test::StandinConnection();
-  test::HeadlessJoinPage page_;
-  ScriptedDialogs dialogs_;
+  RecordingReport report_;
+  bool known_ = false;
+  std::vector<std::string> replaceAsked_;
   std::string name_ = test::UniqueName("RESULT");
   DroppedAtEnd dropResult_{name_};
 };
@@ -120,11 +125,10 @@ TEST_F(ResultWriterTest, TheStagingResultTableKeepsEveryValueAndEveryNull) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     staging_.execute("INSERT INTO source VALUES(?, ?)", std::vector<db::Value>{values[i][0], std::to_string(i)});
   }
-  ui::PageReport report(page_, dialogs_);
-  RunTrap trap([&](const StepFailure& failure) { report.stepFailed(failure); });
+  RunTrap trap([&](const StepFailure& failure) { report_.stepFailed(failure); });
   EXPECT_NO_THROW(WriteStagingResultTable(staging_, name_, {"V", "N"}, "SELECT v, n FROM source ORDER BY rowid", trap));
 
-  EXPECT_TRUE(dialogs_.boxes.empty()) << dialogs_.texts().front();
+  EXPECT_TRUE(report_.failures.empty()) << ::testing::PrintToString(report_.failures);
   auto stored = staging_.query("SELECT V, N FROM `" + name_ + "` ORDER BY rowid");
   for (std::size_t i = 0; i < values.size(); ++i) {
     ASSERT_TRUE(stored->next());
@@ -154,104 +158,101 @@ TEST_F(ResultWriterTest, RowsTheServerRejectsAreReportedAndEveryOtherRowIsWritte
 
   copyToServer();
 
-  ASSERT_EQ(dialogs_.boxes.size(), rejected.size());
-  for (const auto& box : dialogs_.boxes) {
-    EXPECT_EQ(box.title, "Application Error");
-    EXPECT_NE(box.text.find("value too long"), std::string::npos) << box.text;
-    EXPECT_NE(box.text.find("Form2.PushButton2_Click at line 348"), std::string::npos) << box.text;
-  }
+  EXPECT_TRUE(report_.failures.empty()) << ::testing::PrintToString(report_.failures);
+  ASSERT_EQ(report_.rejected.size(), rejected.size());
+  for (const std::string& text : report_.rejected) EXPECT_NE(text.find("value too long"), std::string::npos) << text;
   // Each report names its row, counted from 1 in the result, in the order of the rows
   // whichever session wrote them.
   for (std::size_t i = 0; i < rejected.size(); ++i) {
     const std::string named = "Row " + std::to_string(rejected[i] + 1) + " of the result was not written: ";
-    EXPECT_EQ(dialogs_.boxes[i].text.rfind(named, 0), 0u) << named << ::testing::PrintToString(dialogs_.texts());
+    EXPECT_EQ(report_.rejected[i].rfind(named, 0), 0u) << named << ::testing::PrintToString(report_.rejected);
   }
   EXPECT_EQ(test::ServerTableRows(server_, name_), expected);
   EXPECT_EQ(test::ServerTableColumns(server_, name_), (std::vector<std::string>{"K", "V"}));
 
-  // The bar steps forward, reaches 100 with the last rows and then returns to 0.
-  ASSERT_GE(page_.progress.size(), 3u);
-  EXPECT_TRUE(std::is_sorted(page_.progress.begin(), page_.progress.end() - 1));
-  EXPECT_LT(page_.progress.front(), 100.0);
-  EXPECT_EQ(page_.progress[page_.progress.size() - 2], 100.0);
-  EXPECT_EQ(page_.progress.back(), 0.0);
-  EXPECT_EQ(page_.tables1.entries, std::vector<std::string>{name_});
-  EXPECT_EQ(page_.tables2.entries, std::vector<std::string>{name_});
+  // The progress steps forward, reaches 100 with the last rows and then returns to 0.
+  const std::vector<double>& progress = report_.progressValues;
+  ASSERT_GE(progress.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1));
+  EXPECT_LT(progress.front(), 100.0);
+  EXPECT_EQ(progress[progress.size() - 2], 100.0);
+  EXPECT_EQ(progress.back(), 0.0);
+  EXPECT_EQ(report_.created, std::vector<std::string>{name_});
 }
 
-// The bar counts rows the server confirmed: four rows step it by a quarter each, and a
-// large result by at most 1% a step.
+// The progress counts rows the server confirmed: four rows step it by a quarter each,
+// and a large result by at most 1% a step.
 TEST_F(ResultWriterTest, TheBarStepsByTheRowsWritten) {
   stageResult({{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}});
 
   copyToServer();
 
-  EXPECT_TRUE(dialogs_.boxes.empty()) << ::testing::PrintToString(dialogs_.texts());
-  EXPECT_EQ(page_.progress, (std::vector<double>{25, 50, 75, 100, 0}));
+  EXPECT_TRUE(test::ReportedNothing(report_));
+  EXPECT_EQ(report_.progressValues, (std::vector<double>{25, 50, 75, 100, 0}));
 
   Rows many;
   for (int i = 0; i < 100000; ++i) many.push_back({std::to_string(i), "v"});
   staging_.execute("DROP TABLE `" + name_ + "`");
   stageResult(many);
-  page_.tables1.entries = {name_};
-  dialogs_.yesNoAnswers = {true};
-  page_.progress.clear();
+  known_ = true;
+  report_.progressValues.clear();
 
   copyToServer();
 
-  ASSERT_GE(page_.progress.size(), 101u);
-  EXPECT_LE(page_.progress.front(), 1.0);
-  for (std::size_t i = 1; i + 1 < page_.progress.size(); ++i) {
-    EXPECT_GT(page_.progress[i], page_.progress[i - 1]) << i;
-    EXPECT_LE(page_.progress[i] - page_.progress[i - 1], 1.0 + 1e-9) << i;
+  EXPECT_EQ(replaceAsked_, std::vector<std::string>{name_});
+  const std::vector<double>& progress = report_.progressValues;
+  ASSERT_GE(progress.size(), 101u);
+  EXPECT_LE(progress.front(), 1.0);
+  for (std::size_t i = 1; i + 1 < progress.size(); ++i) {
+    EXPECT_GT(progress[i], progress[i - 1]) << i;
+    EXPECT_LE(progress[i] - progress[i - 1], 1.0 + 1e-9) << i;
   }
-  EXPECT_EQ(page_.progress[page_.progress.size() - 2], 100.0);
-  EXPECT_EQ(page_.progress.back(), 0.0);
+  EXPECT_EQ(progress[progress.size() - 2], 100.0);
+  EXPECT_EQ(progress.back(), 0.0);
   EXPECT_EQ(test::ServerTableRows(server_, name_).size(), many.size());
 }
 
-// A server table of that name that the lists do not show is someone else's: its creation
-// fails and is reported, and no row of the result goes into it.
+// A server table of that name that the front end does not know of is someone else's: its
+// creation fails and is reported, and no row of the result goes into it.
 TEST_F(ResultWriterTest, AnUnlistedServerTableOfThatNameIsLeftAsItWas) {
   test::CreateServerTable(server_, name_, R"("K" varchar(10), "V" varchar(10))", {{"theirs", "kept"}});
   stageResult({{"1", "a"}, {"2", "b"}});
 
   copyToServer();
 
-  ASSERT_EQ(dialogs_.boxes.size(), 1u);
-  EXPECT_NE(dialogs_.boxes[0].text.find("already exists"), std::string::npos) << dialogs_.boxes[0].text;
-  EXPECT_NE(dialogs_.boxes[0].text.find("at line 306"), std::string::npos) << dialogs_.boxes[0].text;
+  EXPECT_TRUE(report_.rejected.empty());
+  ASSERT_EQ(report_.failures.size(), 1u) << ::testing::PrintToString(report_.failures);
+  EXPECT_NE(report_.failures[0].text.find("already exists"), std::string::npos) << report_.failures[0].text;
+  EXPECT_EQ(report_.failures[0].line, 306);
+  EXPECT_TRUE(replaceAsked_.empty());
   EXPECT_EQ(test::ServerTableRows(server_, name_), (Rows{{"theirs", "kept"}}));
-  EXPECT_TRUE(page_.tables1.entries.empty());  // not listed as this run's table
-  EXPECT_TRUE(page_.tables2.entries.empty());
+  EXPECT_TRUE(report_.created.empty());  // not told as this run's table
 }
 
-// The question is asked when the lists show the name in any case; the replacement then
-// uses the name exactly as typed, finds no table of that name, and ends the write.
-TEST_F(ResultWriterTest, TheOverwriteQuestionMatchesIgnoringCaseButTheRemovalIsExact) {
+// A table the front end knows under the name in another case may be replaced: the
+// replacement uses the name exactly as typed, finds no table of that name, and ends the
+// write, leaving the other table as it was.
+TEST_F(ResultWriterTest, TheReplacementOfATableKnownInAnotherCaseIsExact) {
   std::string upper = name_;
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
   std::string lower = upper;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   DroppedAtEnd dropLower(lower);
   test::CreateServerTable(server_, upper, R"("K" varchar(10))", {{"old"}});
-  page_.tables1.entries = {upper};
-  page_.tables2.entries = {upper};
   name_ = lower;
   stageResult({{"1", "a"}});
-  dialogs_.yesNoAnswers = {true};
+  known_ = true;
 
   copyToServer();
 
-  ASSERT_EQ(dialogs_.boxes.size(), 2u);
-  EXPECT_EQ(dialogs_.boxes[0].kind, ScriptedDialogs::Kind::AskYesNo);
-  EXPECT_EQ(dialogs_.boxes[0].text, "Would you like to overwrite " + lower + "?");
-  EXPECT_EQ(dialogs_.boxes[0].title, "Overwrite?");
-  EXPECT_NE(dialogs_.boxes[1].text.find("at line 278"), std::string::npos) << dialogs_.boxes[1].text;
+  EXPECT_EQ(replaceAsked_, std::vector<std::string>{lower});
+  EXPECT_TRUE(report_.rejected.empty());
+  ASSERT_EQ(report_.failures.size(), 1u) << ::testing::PrintToString(report_.failures);
+  EXPECT_EQ(report_.failures[0].line, 278);
   EXPECT_EQ(test::ServerTableRows(server_, upper), (Rows{{"old"}}));
   EXPECT_FALSE(oracle::TableExists(server_, lower));
-  EXPECT_EQ(page_.tables1.entries, (std::vector<std::string>{upper}));
-  EXPECT_EQ(page_.tables2.entries, (std::vector<std::string>{upper}));
+  EXPECT_TRUE(report_.created.empty());
+  EXPECT_TRUE(report_.dropped.empty());
 }
 
 }  // namespace

@@ -3,25 +3,20 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
-#include <functional>
-#include <random>
 
-#include "db/sqlite_connection.h"
-#include "join/headless_join_page.h"
+#include "join/join_run.h"
 #include "join/join_tables.h"
-#include "staging/holding_process.h"
-#include "support/scripted_dialogs.h"
+#include "join/recording_report.h"
+#include "join/staging_faults.h"
 
 // A staging file the run cannot use: each failing step is reported with the engine's own
 // words, nothing reaches the server, and the file is left as it was.
 namespace varnolt::join {
 namespace {
 
+using test::RecordingReport;
 using test::Rows;
-using test::ScriptedDialogs;
 using test::UniqueName;
-
-constexpr const char* kLockHolder = "VARNOLT_STAGING_LOCK_HOLDER";
 
 std::string FileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -33,116 +28,95 @@ class StagingFileFaultTest : public ::testing::Test {
   void SetUp() override {
     test::CreateServerTable(server_, a_, R"("K" varchar(10), "V" text)", {{"1", "a"}, {"2", "b"}});
     test::CreateServerTable(server_, b_, R"("K" varchar(10), "W" text)", {{"1", "c"}, {"3", "d"}});
-    page_.choose(a_, "K", b_, "K");
   }
 
   std::string stagingPath() const { return folder_.filePath("temp.mdb").toStdString(); }
 
-  // Runs the join into result_; returns the boxes shown.
-  ScriptedDialogs join() {
-    ScriptedDialogs dialogs;
-    dialogs.textAnswers = {result_};
-    dialogs.yesNoAnswers = {true};
-    test::RunHeadless(page_, dialogs, stagingPath());
-    return dialogs;
+  // Runs the join into result_, replacing a table of that name the server holds; returns
+  // what the run reported.
+  RecordingReport join() {
+    JoinRequest request = test::ReplacingRequest({a_, {"K"}}, {b_, {"K"}}, result_, stagingPath());
+    request.resultExists = test::StandinHasTable;
+    request.mayReplace = [this](const std::string&) {
+      replaceAsked_ = true;
+      return true;
+    };
+    RecordingReport report;
+    core::NoEvents events;
+    RunJoin(request, report, events);
+    return report;
   }
 
-  bool serverHasResult() {
-    auto rows = server_.query("SELECT count(*) FROM user_tables WHERE table_name = ?",
-                              std::vector<db::Value>{result_});
-    return rows->next() && rows->text(0) == "1";
+  // An earlier run's result on the server and in the staging file.
+  void joinEarlier() {
+    const RecordingReport report = join();
+    ASSERT_TRUE(test::ReportedNothing(report));
+    ASSERT_EQ(report.created, std::vector<std::string>{result_});
   }
 
   // The run reports the engine's message first, at the copy into staging, and reports
-  // nothing but failures; the page is left as it was, with the default pointer.
-  void expectReportedAndNothingWritten(const ScriptedDialogs& dialogs, const std::string& message,
-                                       const std::vector<std::string>& listed) {
-    std::vector<std::string> reports;
-    for (const auto& box : dialogs.boxes) {
-      EXPECT_NE(box.kind, ScriptedDialogs::Kind::AskYesNo) << box.text;
-      if (box.kind != ScriptedDialogs::Kind::Message) continue;
-      EXPECT_EQ(box.title, "Application Error");
-      reports.push_back(box.text);
-    }
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports[0].rfind(message, 0), 0u) << reports[0];
-    EXPECT_NE(reports[0].find("PushButton2_Click at line 124\r"), std::string::npos) << reports[0];
-    EXPECT_EQ(page_.tables1.entries, listed);
-    EXPECT_EQ(page_.pointers.back(), ui::Pointer::Default);
+  // nothing but failures; it never asks to replace a table and tells of none made.
+  void expectReportedAndNothingWritten(const RecordingReport& report, const std::string& message) {
+    EXPECT_FALSE(replaceAsked_);
+    EXPECT_TRUE(report.rejected.empty()) << ::testing::PrintToString(report.rejected);
+    ASSERT_FALSE(report.failures.empty());
+    EXPECT_EQ(report.failures[0].text.rfind(message, 0), 0u) << report.failures[0].text;
+    EXPECT_EQ(report.failures[0].line, 124);
+    EXPECT_TRUE(report.created.empty());
+    EXPECT_FALSE(report.busyStates.empty() || report.busyStates.back());
   }
 
   QTemporaryDir folder_;
   db::OdbcConnection server_ = test::StandinConnection();
-  test::HeadlessJoinPage page_;
+  bool replaceAsked_ = false;
   std::string a_ = UniqueName("STAGED_A"), b_ = UniqueName("STAGED_B"), result_ = UniqueName("STAGED_R");
   test::DroppedAtEnd dropA_{a_}, dropB_{b_}, dropResult_{result_};
 };
 
-// A file the engine opens read-only (its header asks for a newer engine to write it, which
-// stops writes whoever runs the program, root included), holding an earlier run's tables.
-// The stale result it holds must not be written over the table the earlier run made.
+// A file the engine opens read-only, holding an earlier run's tables. The stale result it
+// holds must not be written over the table the earlier run made.
 TEST_F(StagingFileFaultTest, AReadOnlyFileWithAnEarlierRunsTables) {
-  ASSERT_TRUE(join().boxes.size() == 1);
+  ASSERT_NO_FATAL_FAILURE(joinEarlier());
   const Rows earlier = test::ServerTableRows(server_, result_);
   ASSERT_EQ(earlier.size(), 3u);
-  {
-    std::fstream file(stagingPath(), std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(18);
-    file.put(3);  // the file format's write version
-  }
+  test::MakeStagingFileReadOnly(stagingPath());
   const std::string before = FileBytes(stagingPath());
   server_.execute("INSERT INTO " + oracle::QuoteOracleName(a_) + " VALUES ('4', 'later')");
 
-  const ScriptedDialogs dialogs = join();
-
-  expectReportedAndNothingWritten(dialogs, "attempt to write a readonly database", {a_, result_});
+  expectReportedAndNothingWritten(join(), "attempt to write a readonly database");
   EXPECT_EQ(test::ServerTableRows(server_, result_), earlier);
   EXPECT_EQ(FileBytes(stagingPath()), before);
 }
 
 TEST_F(StagingFileFaultTest, AFileThatIsNotADatabase) {
-  std::string noise(8192, '\0');
-  std::mt19937 random(7);
-  for (char& c : noise) c = static_cast<char>(random());
-  std::ofstream(stagingPath(), std::ios::binary) << noise;
+  const std::string noise = test::FillWithNoise(stagingPath());
 
-  const ScriptedDialogs dialogs = join();
-
-  expectReportedAndNothingWritten(dialogs, "file is not a database", {a_});
-  EXPECT_FALSE(serverHasResult());
+  expectReportedAndNothingWritten(join(), "file is not a database");
+  EXPECT_FALSE(test::StandinHasTable(result_));
   EXPECT_EQ(FileBytes(stagingPath()), noise);
 }
 
 TEST_F(StagingFileFaultTest, AFolderWhereTheFileShouldBe) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir("temp.mdb"));
 
-  const ScriptedDialogs dialogs = join();
-
-  expectReportedAndNothingWritten(dialogs, "unable to open database file", {a_});
-  EXPECT_FALSE(serverHasResult());
+  expectReportedAndNothingWritten(join(), "unable to open database file");
+  EXPECT_FALSE(test::StandinHasTable(result_));
   EXPECT_TRUE(QDir(folder_.filePath("temp.mdb")).isEmpty());
 }
 
 // Another process holds the file with an exclusive lock for the whole run.
 TEST_F(StagingFileFaultTest, AFileLockedByAnotherProcess) {
-  if (const char* path = std::getenv(kLockHolder)) {
-    db::SqliteConnection holder;
-    holder.open(path);
-    holder.execute("BEGIN EXCLUSIVE");
-    test::HoldingProcess::holdUntilReleased();
-    holder.execute("ROLLBACK");
-    return;
-  }
-  ASSERT_TRUE(join().boxes.size() == 1);
+  if (test::HoldStagingFileIfChild()) return;
+  ASSERT_NO_FATAL_FAILURE(joinEarlier());
   const Rows earlier = test::ServerTableRows(server_, result_);
   const std::string before = FileBytes(stagingPath());
-  test::HoldingProcess lock(kLockHolder, stagingPath());
+  test::HoldingProcess lock(test::kStagingLockHolder, stagingPath());
   ASSERT_TRUE(lock.holding());
 
-  const ScriptedDialogs dialogs = join();
+  const RecordingReport report = join();
   lock.release();
 
-  expectReportedAndNothingWritten(dialogs, "database is locked", {a_, result_});
+  expectReportedAndNothingWritten(report, "database is locked");
   EXPECT_EQ(test::ServerTableRows(server_, result_), earlier);
   EXPECT_EQ(FileBytes(stagingPath()), before);
 }

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "join/headless_join_page.h"
+#include "ui/headless_join_page.h"
 #include "support/scripted_dialogs.h"
 #include "ui/start_joining.h"
 
