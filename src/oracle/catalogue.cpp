@@ -26,11 +26,11 @@ std::vector<std::string> TableNames(db::OdbcConnection& connection) {
 
 std::vector<std::string> SchemaNames(const core::Login& login) {
   db::OdbcConnection connection = OpenOracle(login);
-  const bool standIn = DialectOf(connection.serverInfo()) == Dialect::StandIn;
-  auto own = connection.query(standIn ? "SELECT current_schema()" : "SELECT USER FROM DUAL");
+  const Dialect dialect = DialectOf(connection.serverInfo());
+  auto own = connection.query(dialect == Dialect::StandIn ? "SELECT current_schema()" : "SELECT USER FROM DUAL");
   std::vector<std::string> names;
   if (own->next()) names.emplace_back(own->text(0));
-  auto owners = connection.query("SELECT DISTINCT owner FROM all_tables ORDER BY owner");
+  auto owners = connection.query(SchemaNamesQuery(dialect));
   while (owners->next()) {
     if (names.empty() || owners->text(0) != names.front()) names.emplace_back(owners->text(0));
   }

@@ -14,7 +14,8 @@ std::vector<std::string> TableNames(const core::Login& login);
 std::vector<std::string> TableNames(db::OdbcConnection& connection);
 
 // The login's own schema first, as the server names it, then every other schema that holds
-// a table the login may read, in name order.
+// a table the login may read, in name order, the server's own schemas last
+// (SchemaNamesQuery).
 std::vector<std::string> SchemaNames(const core::Login& login);
 
 // The table names of a schema: the login's own (as TableNames gives them) when owner is

@@ -28,6 +28,15 @@ BoundStatement ReadableTableQuery(const SchemaTable& table) {
   return {"SELECT 1 FROM all_tables WHERE owner = ? AND table_name = ?", {table.owner, table.table}};
 }
 
+std::string SchemaNamesQuery(Dialect dialect) {
+  if (dialect == Dialect::StandIn)
+    return "SELECT owner FROM all_tables GROUP BY owner"
+           " ORDER BY owner IN ('pg_catalog', 'information_schema', 'oracle_compat'), owner";
+  return "SELECT t.owner FROM all_tables t LEFT JOIN all_users u ON u.username = t.owner WHERE t.dropped = 'NO'"
+         " GROUP BY t.owner, u.oracle_maintained"
+         " ORDER BY CASE WHEN u.oracle_maintained = 'Y' THEN 1 ELSE 0 END, t.owner";
+}
+
 BoundStatement SchemaTablesQuery(const std::string& owner) {
   return {"SELECT table_name FROM all_tables WHERE owner = ? ORDER BY table_name", {owner}};
 }

@@ -44,6 +44,12 @@ BoundStatement NameTakerQuery(const std::string& name);
 // SELECT 1 FROM all_tables WHERE owner = ? AND table_name = ?
 BoundStatement ReadableTableQuery(const SchemaTable& table);
 
+// The schemas holding a table the login may read, one owner a row, the recycle bin's
+// tables left out. The server's own schemas come after the others: on Oracle those of
+// the users it maintains (ALL_USERS.ORACLE_MAINTAINED, Oracle 12c and later), on the
+// stand-in PostgreSQL's catalogues and the stand-in's own.
+std::string SchemaNamesQuery(Dialect dialect);
+
 // The tables a login may read in one schema (ALL_TABLES).
 BoundStatement SchemaTablesQuery(const std::string& owner);
 

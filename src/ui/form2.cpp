@@ -39,16 +39,6 @@ namespace {
 // as the empty text.
 constexpr const char* kSchemaKeys[] = {"SchemaOfTable1", "SchemaOfTable2"};
 
-// The login's schemas as the schema lists offer them; its own alone when it may not read
-// the list, as before there was a choice.
-std::vector<std::string> SchemasOf(const core::Login& login) {
-  try {
-    return oracle::SchemaNames(login);
-  } catch (const std::exception&) {
-    return {login.user};
-  }
-}
-
 constexpr const char* kChooseKeysText = "Choose a table and as many fields in each list to see how the keys match.";
 constexpr const char* kOneDatabaseText = "Matches are counted when both tables are in one database.";
 constexpr const char* kCountFailedText = "Could not count the matches: ";
@@ -68,6 +58,7 @@ Form2::~Form2() {
   panel_->onChange({});
   recount_->stop();
   counter_->cancel();
+  for (LatestWork* read : schemaReads_) read->cancel();
 }
 
 void Form2::buildControls() {
@@ -149,6 +140,7 @@ void Form2::buildFurtherChoices() {
   panel_->setSecondDatabase("", true);
   OnClick(panel_->secondDatabaseButton(), [this] { ChooseSecondDatabase(); });
 
+  for (LatestWork*& read : schemaReads_) read = new LatestWork(this);
   counter_ = new MatchCounter(this);
   recount_ = new QTimer(this);
   recount_->setSingleShot(true);
@@ -171,19 +163,33 @@ void Form2::Form_Load() {
   app::CenterOnScreen(this);
   LoadPageHandCursor(this);
   setWindowTitle(core::kApplicationTitle);
+  for (LatestWork* read : schemaReads_) read->cancel();
   List1->clear();
   List3->clear();
-  panel_->schema1()->clear();
-  panel_->schema2()->clear();
-  FillTableList(List1);
-  FillTableList(List3);
-  const std::vector<std::string> own = SchemasOf(form1().login());
-  FillSchemas(List1, own);
-  FillSchemas(List3, loginB_ ? SchemasOf(*loginB_) : own);
+  FillTablesAndSchemas(List1);
+  FillTablesAndSchemas(List3);
+}
+
+// Lists the own schema's tables and offers that schema at once; the others follow when
+// the server has named them, read in the background (some catalogues take long), and a
+// failure to read them leaves the own schema alone, as before there was a choice. A
+// read still running for the list is stopped first, so that no answer for an earlier
+// login lands while the tables are listed.
+void Form2::FillTablesAndSchemas(QListWidget* tableList) {
+  const int side = tableList == List1 ? 0 : 1;
+  schemaReads_[side]->cancel();
+  (side == 0 ? panel_->schema1() : panel_->schema2())->clear();
+  FillTableList(tableList);
+  const core::Login login = listLogin(tableList);
+  FillSchemas(tableList, {login.user});
+  schemaReads_[side]->start([login](const LatestWork::Stopped&) { return oracle::SchemaNames(login); },
+                            [this, tableList](const std::vector<std::string>& names) { FillSchemas(tableList, names); },
+                            [](const std::string&) {});
 }
 
 // Each schema list offers its login's own schema first, then the others, and shows the
-// one last chosen while the server still has it (its tables then replace the own ones).
+// one last chosen while the server still has it (its tables then replace the own ones),
+// unless the user has chosen one of the own tables meanwhile.
 void Form2::FillSchemas(QListWidget* tableList, const std::vector<std::string>& names) {
   const int side = tableList == List1 ? 0 : 1;
   QComboBox* combo = side == 0 ? panel_->schema1() : panel_->schema2();
@@ -192,7 +198,8 @@ void Form2::FillSchemas(QListWidget* tableList, const std::vector<std::string>& 
     combo->addItem(QString::fromStdString(names[i]), i == 0 ? QString() : QString::fromStdString(names[i]));
   }
   const QString remembered = app::ReadSetting(app::kSettingsApplication, app::kSettingsSection, kSchemaKeys[side]);
-  const int index = remembered.isEmpty() ? 0 : std::max(0, combo->findData(remembered));
+  const bool tableChosen = QtListBox(tableList).selectedIndex() >= 0;
+  const int index = remembered.isEmpty() || tableChosen ? 0 : std::max(0, combo->findData(remembered));
   combo->setCurrentIndex(index);
   if (index > 0) SchemaChosen(tableList, side == 0 ? List2 : List4);
 }
@@ -210,9 +217,7 @@ void Form2::UseSecondDatabase(const std::optional<core::Login>& login) {
   const HourglassWhile busy(this);
   List3->clear();
   List4->clear();
-  panel_->schema2()->clear();
-  FillTableList(List3);
-  FillSchemas(List3, SchemasOf(listLogin(List3)));
+  FillTablesAndSchemas(List3);
 }
 
 std::string Form2::listOwner(const QListWidget* tableList) const {
@@ -322,6 +327,7 @@ void Form2::closeEvent(QCloseEvent* event) {
   closing_ = true;
   recount_->stop();
   counter_->cancel();
+  for (LatestWork* read : schemaReads_) read->cancel();
   event->accept();
   app::EndProgram();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "join/join_page_model.h"
 #include "ui/join_page.h"
 #include "ui/join_page_adapter.h"
+#include "ui/latest_work.h"
 #include "ui/match_counter.h"
 
 class QGroupBox;
@@ -54,6 +56,7 @@ class Form2 : public QWidget {
   void buildFurtherChoices();
   void FillTableList(QListWidget* list);
   void FillFieldList(QListWidget* tableList, QListWidget* fieldList);
+  void FillTablesAndSchemas(QListWidget* tableList);
   void FillSchemas(QListWidget* tableList, const std::vector<std::string>& names);
   void SchemaChosen(QListWidget* tableList, QListWidget* fieldList);
   void ChooseSecondDatabase();
@@ -85,6 +88,8 @@ class Form2 : public QWidget {
   JoinChoicesPanel* panel_ = nullptr;
   KeyFieldPicker* keys2_ = nullptr;
   KeyFieldPicker* keys4_ = nullptr;
+  // The reads of each schema list, list1's and list3's.
+  std::array<LatestWork*, 2> schemaReads_{};
   MatchCounter* counter_ = nullptr;
   QTimer* recount_ = nullptr;
   // What the next count asks, once the user pauses.

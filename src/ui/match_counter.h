@@ -2,30 +2,26 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
-#include <string>
-#include <variant>
 
 #include "join/join_page_model.h"
 #include "join/join_preview.h"
+#include "ui/latest_work.h"
 
 namespace varnolt::ui {
 
 using join::MatchQuestion;
 
 // Counts a join in the background while the window goes on: each question is counted by
-// the server (the preview's query, join::PreviewJoin) over a connection of its own, on a
-// worker thread, and its counts come back on the counter's thread. Only the latest
-// question is answered: a new question, cancel() or the counter's end cancels the
-// server's statement of the one before, whose result, even one already on its way, is
-// never emitted. Needs the application object, which owns the workers' threads and
-// waits for them as it ends: cancel or destroy the counter before then.
+// the server (the preview's query, join::PreviewJoin) over a connection of its own, as
+// LatestWork runs it. Only the latest question is answered: a new question, cancel() or
+// the counter's end cancels the server's statement of the one before, whose result, even
+// one already on its way, is never emitted.
 class MatchCounter : public QObject {
   Q_OBJECT
 
  public:
   explicit MatchCounter(QObject* parent = nullptr);
-  // Cancels the count in progress without waiting for its worker (see the source).
+  // Cancels the count in progress without waiting for its worker (see LatestWork).
   ~MatchCounter() override;
 
   // Cancels the count in progress, emits counting() at once, and starts counting the
@@ -41,15 +37,7 @@ class MatchCounter : public QObject {
   void failed(const QString& providerText);
 
  private:
-  class Count;
-  // The counts, or the failure's text.
-  using Outcome = std::variant<join::JoinPreview, std::string>;
-
-  // On the counter's thread: what the worker of `count` found, emitted while that count
-  // is the latest.
-  void finish(const Count& count, const Outcome& outcome);
-
-  std::shared_ptr<Count> latest_;
+  LatestWork* work_;
 };
 
 // The page's one line of counts, e.g. "Table 1: 14 rows, 12 match · Table 2: 4 rows,

@@ -91,5 +91,27 @@ TEST(StatementShape, FindsAMarkInsideAChoiceBetweenValuesOnly) {
   for (const auto& c : cases) EXPECT_EQ(test::MarkBesideOtherText(c.sql), c.found) << c.sql;
 }
 
+// Oracle keeps a dropped table in ALL_TABLES (DROPPED = 'YES') until the recycle bin is
+// purged, and lists its own users' schemas beside the user's; the stand-in's view has no
+// recycle bin, and its own schemas are PostgreSQL's and its Oracle look-alike catalogue.
+TEST(CatalogueStatements, TheSchemaListLeavesOutTheRecycleBinAndPutsTheServersOwnLast) {
+  const struct {
+    Dialect dialect;
+    const char* text;
+  } cases[] = {
+      {Dialect::Oracle,
+       "SELECT t.owner FROM all_tables t LEFT JOIN all_users u ON u.username = t.owner WHERE t.dropped = 'NO'"
+       " GROUP BY t.owner, u.oracle_maintained"
+       " ORDER BY CASE WHEN u.oracle_maintained = 'Y' THEN 1 ELSE 0 END, t.owner"},
+      {Dialect::StandIn,
+       "SELECT owner FROM all_tables GROUP BY owner"
+       " ORDER BY owner IN ('pg_catalog', 'information_schema', 'oracle_compat'), owner"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialect == Dialect::Oracle ? "Oracle" : "the stand-in");
+    EXPECT_EQ(SchemaNamesQuery(c.dialect), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace varnolt::oracle

@@ -3,16 +3,20 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/context.h"
+#include "app/settings.h"
 #include "db/db_error.h"
 #include "join/join_tables.h"
+#include "oracle/catalogue.h"
 #include "support/app_sandbox.h"
 #include "support/page_control.h"
 #include "ui/form1.h"
@@ -302,6 +306,67 @@ TEST_F(Form2Test, WhileJoiningStartAndBackAreIgnored) {
   test::PageControl<QPushButton>(form2(), "PushButton5")->click();
   EXPECT_TRUE(form1().isVisible());
   EXPECT_FALSE(form2().isVisible());
+}
+
+
+// A view that shadows the stand-in's list of readable tables (the session's search path
+// finds public before oracle_compat) and answers after a pause, as a large catalogue does.
+class SlowTableList {
+ public:
+  explicit SlowTableList(db::OdbcConnection& server) : server_(server) {
+    server_.execute(
+        "CREATE VIEW public.all_tables AS SELECT t.* FROM oracle_compat.all_tables t"
+        " CROSS JOIN (SELECT pg_sleep(2)) s");
+  }
+  ~SlowTableList() { server_.execute("DROP VIEW public.all_tables"); }
+  SlowTableList(const SlowTableList&) = delete;
+  SlowTableList& operator=(const SlowTableList&) = delete;
+
+ private:
+  db::OdbcConnection& server_;
+};
+
+std::vector<std::string> entries(const QComboBox* combo) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
+  return texts;
+}
+
+// While the schemas are read the page offers the own schema and goes on handling events;
+// the list fills when the server answers, and shows the schema remembered from before only
+// while the user has chosen no table of the own one.
+TEST_F(Form2Test, TheSchemaListFillsWhenTheServerAnswers) {
+  const std::string hrTable = UniqueName("HR_DEPT");
+  const DroppedAtEnd dropHr(hrTable, "HR");
+  const std::string quotedHr = R"("HR".")" + hrTable + '"';
+  server_.execute("CREATE TABLE " + quotedHr + R"( AS SELECT * FROM ")" + a_ + '"');
+  server_.execute("ALTER TABLE " + quotedHr + " OWNER TO hr");
+  server_.execute("GRANT SELECT ON " + quotedHr + " TO " + test::StandinLogin().user);
+  const std::vector<std::string> schemas = oracle::SchemaNames(test::StandinLogin());
+  ASSERT_NE(std::find(schemas.begin(), schemas.end(), "HR"), schemas.end()) << testing::PrintToString(schemas);
+  auto* combo = test::PageControl<QComboBox>(form2(), "cboSchema1");
+
+  const struct {
+    const char* name;
+    bool tableChosen;
+  } cases[] = {{"no table chosen", false}, {"a table chosen", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::WriteSetting(app::kSettingsApplication, app::kSettingsSection, "SchemaOfTable1", "HR");
+    const SlowTableList slow(server_);
+    form2().Form_Load();
+    EXPECT_EQ(entries(combo), std::vector<std::string>{test::StandinLogin().user});
+    EXPECT_EQ(count(entries("List1"), a_), 1);
+    if (c.tableChosen) choose("List1", a_);
+    bool handledWhileReading = false;
+    QTimer::singleShot(0, &form2(), [&] { handledWhileReading = combo->count() == 1; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->count() > 1; }, 30000));
+    EXPECT_TRUE(handledWhileReading);
+    EXPECT_EQ(entries(combo), schemas);
+    EXPECT_EQ(combo->currentText().toStdString(), c.tableChosen ? schemas.front() : "HR");
+    EXPECT_EQ(count(entries("List1"), a_), c.tableChosen ? 1 : 0);
+    EXPECT_EQ(count(entries("List1"), hrTable), c.tableChosen ? 0 : 1);
+  }
 }
 
 }  // namespace

@@ -217,8 +217,8 @@ TEST_F(JoinChoicesTest, EachChoiceWritesWhatTheEngineWritesForTheSameRequest) {
       {"table 2 of another schema",
        [&] {
          auto* schemas = control<QComboBox>("cboSchema2");
+         ASSERT_TRUE(QTest::qWaitFor([&] { return schemas->findText("HR") > 0; }, 30000));
          const int hr = schemas->findText("HR");
-         ASSERT_GT(hr, 0);
          schemas->setCurrentIndex(hr);
          emit schemas->activated(hr);
          click("List1", a_);
