@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "join/join_definition.h"
+#include "oracle/dialect.h"
 
 namespace varnolt::cli {
 
@@ -32,6 +33,10 @@ struct CommandOptions {
   bool passwordStdin = false;
   bool quiet = false;
   bool preview = false;
+  // Print the statements the run (or the preview) would send, and send none of them.
+  bool showSql = false;
+  // Spell the server's statements for this dialect, whatever server is connected.
+  std::optional<oracle::Dialect> sqlDialect;
 };
 
 struct ParsedCommand {
