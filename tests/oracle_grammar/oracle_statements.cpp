@@ -125,14 +125,13 @@ int main() {
                       .expect = core::Expectation::OneToOne};
        }},
   };
-  // Every kind plainly and with every option; every option alone on the full join.
+  // Every kind plainly; every option, alone and all together, on the full join. (The
+  // grammar takes seconds for a statement of every option: one kind of them is enough.)
   std::vector<std::pair<JoinKind, const Shape*>> shapes;
   for (const JoinKind kind : {JoinKind::Full, JoinKind::Left, JoinKind::Right, JoinKind::Inner, JoinKind::AOnly,
-                              JoinKind::BOnly}) {
+                              JoinKind::BOnly})
     shapes.emplace_back(kind, &options.front());
-    shapes.emplace_back(kind, &options.back());
-  }
-  for (std::size_t i = 1; i + 1 < options.size(); ++i) shapes.emplace_back(JoinKind::Full, &options[i]);
+  for (std::size_t i = 1; i < options.size(); ++i) shapes.emplace_back(JoinKind::Full, &options[i]);
   for (const auto& [kind, option] : shapes) {
     for (const db::ValueMode values : {db::ValueMode::Text, db::ValueMode::Typed}) {
       join::JoinRequest request;

@@ -5,7 +5,9 @@
 'use strict';
 
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
+const { Worker, isMainThread, parentPort, workerData } = require('worker_threads');
 
 const folder = process.argv[2];
 if (!folder) {
@@ -61,35 +63,56 @@ function readStatements(input) {
   return statements;
 }
 
-let failed = 0;
-for (const text of mustRefuse) {
-  if (complaints(text).length === 0) {
-    console.error(`the grammar takes ${text}, which Oracle refuses: it checks nothing`);
-    failed++;
-  }
+// Each worker parses every n-th statement, so that the grammar's slow ones spread over the cores.
+if (!isMainThread) {
+  parentPort.postMessage(workerData.texts.map(complaints));
+} else {
+  main();
 }
 
-const statements = readStatements(fs.readFileSync(0, 'utf8'));
-if (statements.length === 0) {
-  console.error('no statements were given');
-  failed++;
+function parseOnAllCores(texts) {
+  const cores = Math.max(1, Math.min(os.cpus().length, texts.length));
+  return Promise.all(
+    Array.from({ length: cores }, (unused, core) => {
+      const share = texts.filter((text, i) => i % cores === core);
+      return new Promise((resolve, reject) => {
+        const worker = new Worker(__filename, { argv: [folder], workerData: { texts: share } });
+        worker.once('message', resolve);
+        worker.once('error', reject);
+      });
+    }),
+  ).then((shares) => texts.map((text, i) => shares[i % cores][Math.floor(i / cores)]));
 }
-let known = 0;
-for (const { label, text } of statements) {
-  const wrong = complaints(text);
-  const excuse = knownUnparsed.find((known) => known.pattern.test(text));
-  if (excuse) {
-    known++;
-    if (wrong.length === 0) {
-      console.error(`${label}: listed as one the grammar refuses (${excuse.reason}), yet it parses:\n  ${text}`);
+
+async function main() {
+  let failed = 0;
+  for (const text of mustRefuse) {
+    if (complaints(text).length === 0) {
+      console.error(`the grammar takes ${text}, which Oracle refuses: it checks nothing`);
       failed++;
     }
-    continue;
   }
-  if (wrong.length > 0) {
-    console.error(`${label}: the grammar refuses\n  ${text}\n  ${wrong.join('\n  ')}`);
+  const statements = readStatements(fs.readFileSync(0, 'utf8'));
+  if (statements.length === 0) {
+    console.error('no statements were given');
     failed++;
   }
+  const found = await parseOnAllCores(statements.map((statement) => statement.text));
+  let known = 0;
+  statements.forEach(({ label, text }, i) => {
+    const wrong = found[i];
+    const excuse = knownUnparsed.find((unparsed) => unparsed.pattern.test(text));
+    if (excuse) {
+      known++;
+      if (wrong.length === 0) {
+        console.error(`${label}: listed as one the grammar refuses (${excuse.reason}), yet it parses:\n  ${text}`);
+        failed++;
+      }
+    } else if (wrong.length > 0) {
+      console.error(`${label}: the grammar refuses\n  ${text}\n  ${wrong.join('\n  ')}`);
+      failed++;
+    }
+  });
+  console.log(`${statements.length - known} statements parsed, ${known} known to be refused by the grammar, ${failed} failed`);
+  process.exit(failed > 0 ? 1 : 0);
 }
-console.log(`${statements.length - known} statements parsed, ${known} known to be refused by the grammar, ${failed} failed`);
-process.exit(failed > 0 ? 1 : 0);
