@@ -15,11 +15,17 @@ namespace {
 // Long copies must not be cut short by the driver's default query timeout.
 constexpr int kCopyTimeoutSeconds = 5000;
 
-// The copy's table: every column TEXT, or, typed, of no declared type, so that SQLite
-// converts no value.
+// The copy's table: every column TEXT, as the staging file has always laid it out, or,
+// typed, of no declared type, so that SQLite converts no value.
 std::string CopyCreateStatement(const std::string& stagingTable, const std::vector<std::string>& stagingNames,
                                 db::ValueMode mode) {
-  return staging::StagingCreateStatement(stagingTable, stagingNames, mode == db::ValueMode::Text ? "TEXT" : "");
+  if (mode == db::ValueMode::Typed) return staging::StagingCreateStatement(stagingTable, stagingNames, "");
+  std::string sql = "CREATE TABLE " + staging::QuoteStagingName(stagingTable) + "(";
+  for (std::size_t i = 0; i < stagingNames.size(); ++i) {
+    if (i > 0) sql += ',';
+    sql += staging::QuoteStagingName(stagingNames[i]) + " TEXT";
+  }
+  return sql + ");";
 }
 
 std::vector<std::string> StagingNamesOf(const std::vector<staging::StagedColumn>& staged) {
