@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every check in six passes:
-#   unit tests       builds into build/ and runs the tests labelled unit, which need no
-#                    server and no secret store, with neither started;
+#   unit tests       builds into build/, installs the npm packages of its Oracle grammar
+#                    test there, and runs the tests labelled unit, which need no server
+#                    and no secret store, with neither started;
 #   server tests     runs the other tests of build/, labelled server, against a stand-in
 #                    database and a throwaway secret store;
 #   oracle check     runs scripts/oracle-check.sh, the check meant for a real Oracle, with
@@ -85,6 +86,7 @@ stop_builds() {
 # can be reached, and the per-user folders pointed away from the real ones.
 unit_pass() {
   build_project build "$WARNINGS_FAIL"
+  install_sql_grammar build
   local home status=0
   home=$(mktemp -d /tmp/varnolt-unit.XXXXXX)
   mkdir -m 700 "$home/run"
@@ -189,6 +191,7 @@ sanitized_pass() {
   export ASAN_OPTIONS=detect_leaks=1
   export LSAN_OPTIONS=suppressions=$PWD/scripts/lib/lsan.supp
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  install_sql_grammar build-asan
   suite_pass '^(unit|server)$' "${SANITIZED_BUILD[@]}"
 }
 

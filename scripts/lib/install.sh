@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# Installs the Debian packages that building, running and testing Varnolt need.
-# Source this file, then call install_packages.
+# Installs the Debian packages that building, running and testing Varnolt need, and the
+# npm packages of its Oracle grammar test.
+# Source this file, then call install_packages, and install_sql_grammar with a build folder.
 
 VARNOLT_PACKAGES=(
   # build: Ninja and lld keep both cores busy and link the many test executables fast
@@ -45,4 +46,19 @@ install_packages() {
   echo "Installing: ${missing[*]}"
   apt-get update -q </dev/null
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# Installs into <build folder>/sql-grammar the Oracle grammar that the unit test
+# oracle.grammar parses the program's Oracle statements with, at the versions
+# tests/oracle_grammar/package-lock.json pins, with the machine's npm; nothing when that
+# folder holds them already.
+install_sql_grammar() {
+  local folder=$1/sql-grammar pinned
+  pinned=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tests/oracle_grammar" && pwd)
+  if cmp -s "$pinned/package-lock.json" "$folder/package-lock.json" && [ -d "$folder/node_modules/antlr4ts-sql" ]; then
+    return 0
+  fi
+  mkdir -p "$folder"
+  cp "$pinned/package.json" "$pinned/package-lock.json" "$folder/"
+  (cd "$folder" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error </dev/null)
 }

@@ -16,6 +16,7 @@
 #include "cli/stop_signal.h"
 #include "join/in_server_join.h"
 #include "join/join_run.h"
+#include "join/listed_run.h"
 
 namespace varnolt::cli {
 namespace {
@@ -102,6 +103,15 @@ int RunJoin(const CommandOptions& options, const core::Login& login, const std::
   return ExitStatusOf(outcome);
 }
 
+// Prints the statements the run, or the preview, would send, as the request and the
+// bound join make them; sends none.
+void PrintStatements(const CommandOptions& options, const core::Login& login, const CheckedTables& checked,
+                     std::ostream& out) {
+  const join::JoinRequest request = RequestFor(options, login, std::string(), checked);
+  const join::DefinitionUse use = options.preview ? join::DefinitionUse::Count : join::DefinitionUse::Run;
+  out << db::ListingText(join::ListedStatements(request, *checked.bound, use, options.sqlDialect));
+}
+
 }  // namespace
 
 int RunJoinCommand(const CommandOptions& given, const std::string& defaultStaging) {
@@ -113,10 +123,18 @@ int RunJoinCommand(const CommandOptions& given, const std::string& defaultStagin
     CheckNotStopped();
     const CheckedTables checked = CheckTablesAndFields(login, options);
     if (options.preview) {
-      PrintJoinPreview(login, options, *checked.bound, std::cout);
+      if (options.showSql) {
+        PrintStatements(options, login, checked, std::cout);
+      } else {
+        PrintJoinPreview(login, options, *checked.bound, std::cout);
+      }
       return 0;
     }
     CheckResultMayBeWritten(checked.tables, options);
+    if (options.showSql) {
+      PrintStatements(options, login, checked, std::cout);
+      return 0;
+    }
     const std::string staging = options.definition.inServer ? std::string() : options.stagingPath.value_or(defaultStaging);
     if (!options.definition.inServer) CheckStagingFile(staging);
     CheckNotStopped();

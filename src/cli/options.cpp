@@ -24,7 +24,7 @@ struct CommandOption {
 };
 
 // Every option, in the order --help tells them.
-const std::array<CommandOption, 31> kOptions{{
+const std::array<CommandOption, 33> kOptions{{
     {"--sid", true, false, [](CommandOptions& o, const std::string& v) { o.serviceId = v; },
      R"(  --sid SID, --user USER  the login; when left out, the login saved by the window
 )"},
@@ -107,6 +107,17 @@ const std::array<CommandOption, 31> kOptions{{
                           one side only, result rows, the most rows one key value makes,
                           then for each table the key values that repeat and the most
                           rows one of them has), following the join's kind and options
+)"},
+    {"--show-sql", false, false, [](CommandOptions& o, const std::string&) { o.showSql = true; },
+     R"(  --show-sql              write nothing: read the tables as a run does, then print every
+                          statement the run (or --preview) would send, in order, one per
+                          paragraph headed by where it runs (-- server or -- staging)
+                          and, where it is not sent just once, when; a name known only
+                          while running (a work table's) stands as <placeholder>
+)"},
+    {"--sql-dialect", true, false, [](CommandOptions& o, const std::string& v) { o.sqlDialect = oracle::DialectNamed(v); },
+     R"(  --sql-dialect DIALECT   with --show-sql: spell the server's statements as oracle (or
+                          stand-in) receives them, whatever server the login reaches
 )"},
 }};
 
@@ -251,6 +262,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
   if (!ReadTableName(options.tableA, a)) return UsageError(TableNameError("--table-a"));
   if (!ReadTableName(options.tableB, b)) return UsageError(TableNameError("--table-b"));
   if (!options.preview && !given.count("--result")) return UsageError("--result is missing");
+  if (given.count("--sql-dialect") && !options.sqlDialect) return UsageError("--sql-dialect takes oracle or stand-in");
+  if (given.count("--sql-dialect") && !options.showSql) return UsageError("--sql-dialect has no use without --show-sql");
   if (std::string conflict = ConflictOf(given, options); !conflict.empty()) return UsageError(conflict);
   return Parsed(ParsedCommand::Kind::Run, std::move(options));
 }
@@ -298,8 +311,10 @@ std::string UsageText() {
                [--keep-types] [--password-stdin] [--quiet]
                [--expect one-to-one|one-to-many|many-to-one]
                [--compare [--all-rows] [--report FILE.json] [--fail-on-difference]]
+               [--show-sql [--sql-dialect oracle|stand-in]]
   varnolt-join --table-a TABLE --field-a FIELD --table-b TABLE --field-b FIELD --preview
                [--join KIND] [--expect RELATION] [--sid SID] [--user USER] [--password-stdin]
+               [--show-sql [--sql-dialect oracle|stand-in]]
   varnolt-join -h | --help | -V | --version
 
 Joins two tables on their key fields (by default a full outer join, duplicate rows

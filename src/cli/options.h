@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "join/join_definition.h"
+#include "oracle/dialect.h"
 
 namespace varnolt::cli {
 
@@ -36,6 +37,10 @@ struct CommandOptions {
   std::string report;
   // Exit with kExitDifferent when a comparison finds a row that is not equal.
   bool failOnDifference = false;
+  // Print the statements the run (or the preview) would send, and send none of them.
+  bool showSql = false;
+  // Spell the server's statements for this dialect, whatever server is connected.
+  std::optional<oracle::Dialect> sqlDialect;
 };
 
 struct ParsedCommand {

@@ -134,7 +134,7 @@ std::unique_ptr<Recordset> SqliteConnection::query(const std::string& sql, std::
 }
 
 SqliteTransaction::SqliteTransaction(SqliteConnection& connection) : connection_(connection) {
-  connection_.execute("BEGIN");
+  connection_.execute(kBegin);
 }
 
 SqliteTransaction::~SqliteTransaction() {
@@ -147,7 +147,7 @@ SqliteTransaction::~SqliteTransaction() {
 }
 
 void SqliteTransaction::commit() {
-  connection_.execute("COMMIT");
+  connection_.execute(kCommit);
   open_ = false;
 }
 

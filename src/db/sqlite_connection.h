@@ -62,6 +62,9 @@ class SqliteConnection {
 // Begins a transaction; rolls it back on destruction unless committed.
 class SqliteTransaction {
  public:
+  static constexpr const char* kBegin = "BEGIN";
+  static constexpr const char* kCommit = "COMMIT";
+
   explicit SqliteTransaction(SqliteConnection& connection);
   ~SqliteTransaction();
   SqliteTransaction(const SqliteTransaction&) = delete;

@@ -2,6 +2,7 @@
 
 #include "core/refusal.h"
 #include "db/cancel_when.h"
+#include "oracle/dialect.h"
 #include "oracle/server_leaves.h"
 #include "plan/join_statements.h"
 
@@ -26,11 +27,15 @@ std::string KeyRepeatsRefusal(bool sideA, const JoinSide& side, const KeyRepeats
                      : "the expected " + std::string(core::ExpectationName(expectation)) + " join allows none there");
 }
 
-KeyRepeats FindKeyRepeats(db::OdbcConnection& server, const BoundJoin& join, bool sideA) {
+std::string KeyRepeatsStatement(const BoundJoin& join, bool sideA) {
   // Each side's statement speaks the language of the server that holds its table.
   const auto leaves = oracle::ServerLeaves(sideA ? join.dialectA : join.dialectB, join.plan.values);
+  return plan::KeyRepeats(join.plan, *leaves, sideA);
+}
+
+KeyRepeats FindKeyRepeats(db::OdbcConnection& server, const BoundJoin& join, bool sideA) {
   const std::size_t keys = join.plan.keys.size();
-  auto rows = server.query(plan::KeyRepeats(join.plan, *leaves, sideA));
+  auto rows = server.query(KeyRepeatsStatement(join, sideA));
   KeyRepeats repeats;
   if (!rows->next()) return repeats;
   for (std::size_t i = 0; i < keys; ++i) repeats.mostRepeated.push_back(rows->value(static_cast<int>(i)));
@@ -74,6 +79,16 @@ void RunKeyCheck(const JoinRequest& request, const BoundJoin& join, JoinSessions
     }
   });
   report.stageEnded(JoinStage::KeyCheck);
+}
+
+void ListKeyCheck(db::StatementList& list, const JoinDefinition& definition, const BoundJoin& join) {
+  const core::Expectation expectation = definition.options.expect;
+  if (expectation == core::Expectation::Any) return;
+  const std::string loginB = definition.loginB ? "with table B's login" : "";
+  list.server(oracle::SessionSetup(join.dialectA));
+  if (definition.loginB) list.server(oracle::SessionSetup(join.dialectB), loginB);
+  if (core::UniqueKeysInA(expectation)) list.server(KeyRepeatsStatement(join, true));
+  if (core::UniqueKeysInB(expectation)) list.server(KeyRepeatsStatement(join, false), loginB);
 }
 
 }  // namespace varnolt::join

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/statement_list.h"
 #include "db/value.h"
 #include "join/bound_join.h"
 #include "join/join_report.h"
@@ -30,6 +31,8 @@ std::string KeyRepeatsRefusal(bool sideA, const JoinSide& side, const KeyRepeats
 // The side's key value with the most rows where more than one row has it, as the join
 // compares keys, counted by the server that holds the side's table.
 KeyRepeats FindKeyRepeats(db::OdbcConnection& server, const BoundJoin& join, bool sideA);
+// The statement that counts them, in the language of that server.
+std::string KeyRepeatsStatement(const BoundJoin& join, bool sideA);
 
 // Checks that the key values of each side where the expectation allows no repeats do
 // not repeat, as the join compares them (loose keys; a key with a null part repeats only
@@ -45,5 +48,8 @@ void CheckExpectedKeys(const BoundJoin& join, core::Expectation expectation, Joi
 // count stops it.
 void RunKeyCheck(const JoinRequest& request, const BoundJoin& join, JoinSessions& sessions, JoinReport& report,
                  RunTrap& trap);
+
+// The statements RunKeyCheck sends: the sessions it opens, and each side's count.
+void ListKeyCheck(db::StatementList& list, const JoinDefinition& definition, const BoundJoin& join);
 
 }  // namespace varnolt::join

@@ -132,4 +132,15 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
   });
 }
 
+void ListJoinInServer(db::StatementList& list, const JoinRequest& request, const BoundJoin& join) {
+  ListKeyCheck(list, request, join);
+  const std::string name = request.resultName();
+  if (name.empty()) return;
+  ListPlaceResult(list, request, join.dialectA, name, [&](const std::string& work) {
+    const InServerJoinStatements statements = BuildInServerJoin(work, join, request.suffix);
+    WorkTable::ListCreation(list, join.dialectA, work, name, statements.create);
+    list.server(statements.fill);
+  });
+}
+
 }  // namespace varnolt::join

@@ -7,6 +7,7 @@
 
 #include "core/yield.h"
 #include "db/odbc_connection.h"
+#include "db/statement_list.h"
 #include "join/join_report.h"
 #include "join/join_request.h"
 #include "join/join_run.h"
@@ -65,5 +66,9 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
                             std::chrono::milliseconds yieldInterval = core::ThrottledYield::kInterval);
 // The same for a front end with no events to run meanwhile.
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report);
+
+// The statements RunJoinInServer sends for the join bound, in order, on a server of the
+// dialect of table A's.
+void ListJoinInServer(db::StatementList& list, const JoinRequest& request, const BoundJoin& join);
 
 }  // namespace varnolt::join

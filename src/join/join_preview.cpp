@@ -5,14 +5,23 @@
 #include "core/text_case.h"
 #include "db/cancel_when.h"
 #include "db/db_error.h"
+#include "oracle/dialect.h"
 #include "oracle/server_leaves.h"
 #include "plan/join_statements.h"
 
 namespace varnolt::join {
 
+std::string PreviewStatement(const BoundJoin& join) {
+  return plan::PreviewCounts(join.plan, *oracle::ServerLeaves(join.dialectA, join.plan.values));
+}
+
+void ListPreview(db::StatementList& list, const BoundJoin& join) {
+  list.server(oracle::SessionSetup(join.dialectA));
+  list.server(PreviewStatement(join));
+}
+
 JoinPreview CountJoin(db::OdbcConnection& server, const BoundJoin& join, const std::function<bool()>& stopSignalled) {
-  const auto leaves = oracle::ServerLeaves(join.dialectA, join.plan.values);
-  const std::string sql = plan::PreviewCounts(join.plan, *leaves);
+  const std::string sql = PreviewStatement(join);
   // On big tables the server counts for a long time; a stop must not wait for it.
   const db::CancelWhen cancelOnStop(server, stopSignalled);
   auto row = server.query(sql);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/odbc_connection.h"
+#include "db/statement_list.h"
 #include "core/join_kind.h"
 #include "core/join_options.h"
 #include "join/join_request.h"
@@ -63,5 +64,10 @@ JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const Joi
 
 // The counts of a bound join, by the server that holds both tables.
 JoinPreview CountJoin(db::OdbcConnection& server, const BoundJoin& join, const std::function<bool()>& stopSignalled);
+
+// The statement that counts them, and the statements a preview sends in its session of
+// its own, in order.
+std::string PreviewStatement(const BoundJoin& join);
+void ListPreview(db::StatementList& list, const BoundJoin& join);
 
 }  // namespace varnolt::join

@@ -29,6 +29,67 @@ namespace {
 constexpr const char* kFirstTable = "Table1";
 constexpr const char* kSecondTable = "Table2";
 
+// The join of the two staging copies: its query, the result's column names before the
+// suffix rule, whether the result is A's columns then B's, and the keys compared as
+// something other than the column itself, found through an index on that expression as
+// plain keys through theirs: on the table the join looks partners up in, B's but for the
+// rows of B alone.
+struct StagingJoin {
+  std::string query;
+  std::vector<std::string> plannedNames;
+  bool bothTables = false;
+  std::string indexedTable;
+  std::vector<std::string> indexedKeys;
+  // A comparison's plan over the staging copies, whose counts are asked after its rows.
+  std::optional<plan::JoinPlan> comparison;
+};
+
+std::vector<std::string> NamesOf(const std::vector<staging::StagedColumn>& staged, bool server) {
+  std::vector<std::string> list;
+  for (const staging::StagedColumn& column : staged) list.push_back(server ? column.serverName : column.stagingName);
+  return list;
+}
+
+std::vector<std::string> ColumnNamesOf(const plan::PlanSide& side) {
+  std::vector<std::string> names;
+  for (const plan::PlanColumn& column : side.columns) names.push_back(column.name);
+  return names;
+}
+
+StagingJoin PlanStagingJoin(const JoinDefinition& definition, const BoundJoin& bound,
+                            const std::vector<staging::StagedColumn>& stagedA,
+                            const std::vector<staging::StagedColumn>& stagedB, const std::vector<std::string>& keysA,
+                            const std::vector<std::string>& keysB) {
+  const plan::JoinPlan plan =
+      plan::Renamed(bound.plan, kFirstTable, NamesOf(stagedA, false), kSecondTable, NamesOf(stagedB, false));
+  const bool typed = definition.values == db::ValueMode::Typed;
+  StagingJoin join;
+  if (plan.comparison) {
+    join.query = plan::ComparisonRows(plan, staging::StagingLeaves(definition.values));
+    join.comparison = plan;
+    return join;
+  }
+  if (definition.options.plain() && core::KeepsMatched(definition.kind) && !plan::AnyPaddedKey(plan)) {
+    std::vector<bool> sameKindPairs;
+    if (typed)
+      for (const plan::KeyCondition& key : plan.keys) sameKindPairs.push_back(key.raw);
+    join.query = staging::BuildOuterJoinQuery(kFirstTable, keysA, kSecondTable, keysB, definition.kind, sameKindPairs);
+    join.plannedNames = staging::ServerNames(stagedA, stagedB);
+    join.bothTables = true;
+    return join;
+  }
+  const staging::StagingLeaves leaves(definition.values);
+  join.query = plan::DistinctJoin(plan, leaves);
+  join.plannedNames = core::PlannedNames(plan.columns);
+  const bool inA = definition.kind == JoinKind::BOnly;
+  join.indexedTable = inA ? kFirstTable : kSecondTable;
+  for (std::size_t i = 0; i < plan.keys.size(); ++i) {
+    if (plan.keys[i].loose.loose() || plan.keys[i].padded)
+      join.indexedKeys.push_back(plan::SideKey(plan, leaves, inA, i, ""));
+  }
+  return join;
+}
+
 // The steps of one run, each numbered as the window's error report numbers it.
 class JoinSteps {
  public:
@@ -124,48 +185,25 @@ class JoinSteps {
   void prepareJoin() {
     stage(JoinStage::JoinQuery, [&] {
       trap_.run(JoinStep::BuildQuery, [&] {
-        const auto names = [](const std::vector<staging::StagedColumn>& staged, bool server) {
-          std::vector<std::string> list;
-          for (const staging::StagedColumn& column : staged) list.push_back(server ? column.serverName : column.stagingName);
-          return list;
-        };
-        const plan::JoinPlan plan = plan::Renamed(bound_.plan, kFirstTable, names(stagedA_, false), kSecondTable,
-                                                  names(stagedB_, false));
-        const bool typed = request_.values == db::ValueMode::Typed;
         std::vector<db::TypedColumn> typesA, typesB;
-        if (typed) {
+        if (request_.values == db::ValueMode::Typed) {
           typesA = staging::RecordedColumnTypes(staging_, kFirstTable);
           typesB = staging::RecordedColumnTypes(staging_, kSecondTable);
         }
-        if (plan.comparison) {
-          comparisonPlan_ = plan;
-          query_ = plan::ComparisonRows(plan, staging::StagingLeaves(request_.values));
-          if (typed) joinTypes_ = ComparisonTypes(plan, typesA, typesB);
-          return;
-        }
-        if (request_.options.plain() && core::KeepsMatched(request_.kind) && !plan::AnyPaddedKey(plan)) {
-          std::vector<bool> sameKindPairs;
-          if (typed)
-            for (const plan::KeyCondition& key : plan.keys) sameKindPairs.push_back(key.raw);
-          query_ = staging::BuildOuterJoinQuery(kFirstTable, keysA_, kSecondTable, keysB_, request_.kind, sameKindPairs);
-          plannedNames_ = staging::ServerNames(stagedA_, stagedB_);
+        const StagingJoin join = PlanStagingJoin(request_, bound_, stagedA_, stagedB_, keysA_, keysB_);
+        query_ = join.query;
+        plannedNames_ = join.plannedNames;
+        comparisonPlan_ = join.comparison;
+        if (request_.values == db::ValueMode::Typed) {
           joinTypes_ = typesA;
           joinTypes_.insert(joinTypes_.end(), typesB.begin(), typesB.end());
-          return;
+          if (join.comparison)
+            joinTypes_ = ComparisonTypes(*join.comparison, typesA, typesB);
+          else if (!join.bothTables)
+            joinTypes_ = PlannedTypes(bound_.plan, typesA, typesB);
         }
-        const staging::StagingLeaves leaves(request_.values);
-        query_ = plan::DistinctJoin(plan, leaves);
-        plannedNames_ = core::PlannedNames(plan.columns);
-        if (typed) joinTypes_ = PlannedTypes(plan, typesA, typesB);
-        // Keys compared as something other than the column itself are found through an
-        // index on that expression, as plain keys through theirs: on the table the join
-        // looks partners up in, B's but for the rows of B alone.
-        const bool inA = request_.kind == JoinKind::BOnly;
-        for (std::size_t i = 0; i < plan.keys.size(); ++i) {
-          if (plan.keys[i].loose.loose() || plan.keys[i].padded)
-            staging::IndexStagingExpression(staging_, inA ? kFirstTable : kSecondTable,
-                                            plan::SideKey(plan, leaves, inA, i, ""));
-        }
+        for (const std::string& key : join.indexedKeys)
+          staging::IndexStagingExpression(staging_, join.indexedTable, key);
       });
       trap_.run(JoinStep::PrepareJoin, [&] { staging_.prepare(query_); });
     });
@@ -247,6 +285,34 @@ JoinOutcome RunJoin(const JoinRequest& request, JoinReport& report, core::EventY
   return RunSteps(report, [&](RunTrap& trap, JoinOutcome& outcome) {
     JoinSteps(request, report, yield, trap, outcome).run();
   });
+}
+
+void ListJoinRun(db::StatementList& list, const JoinRequest& request, const BoundJoin& join) {
+  ListKeyCheck(list, request, join);
+  const std::vector<std::string> columnsA = ColumnNamesOf(join.plan.a), columnsB = ColumnNamesOf(join.plan.b);
+  oracle::ListTableCopy(list, join.dialectA, {request.a.owner, request.a.table}, kFirstTable, columnsA, request.values);
+  oracle::ListTableCopy(list, join.dialectB, {request.b.owner, request.b.table}, kSecondTable, columnsB, request.values,
+                        request.loginB ? "with table B's login" : "");
+  const std::vector<staging::StagedColumn> stagedA = staging::StagedColumns(columnsA);
+  const std::vector<staging::StagedColumn> stagedB = staging::StagedColumns(columnsB);
+  const std::vector<std::string> keysA = staging::StagingNames(stagedA, request.a.fields);
+  const std::vector<std::string> keysB = staging::StagingNames(stagedB, request.b.fields);
+  for (const std::string& key : keysA) staging::ListAlterStagingColumn(list, kFirstTable, key);
+  for (const std::string& key : keysB) staging::ListAlterStagingColumn(list, kSecondTable, key);
+  list.staging(staging::StagingSetup());
+  const bool typed = request.values == db::ValueMode::Typed;
+  if (typed) {
+    staging::ListRecordedColumnTypes(list, kFirstTable);
+    staging::ListRecordedColumnTypes(list, kSecondTable);
+  }
+  const StagingJoin staged = PlanStagingJoin(request, join, stagedA, stagedB, keysA, keysB);
+  for (const std::string& key : staged.indexedKeys)
+    list.staging(staging::ExpressionIndexStatement(staged.indexedTable, key));
+  const std::string name = request.resultName();
+  if (name.empty()) return;
+  const std::vector<std::string> columns = ResultColumnNames(staged.plannedNames, request.suffix);
+  ListStagingResultTable(list, name, columns, staged.query, typed);
+  ListCopyResultToOracle(list, request, join.dialectA, name, columns, typed ? ResultTypes(join) : std::vector<db::TypedColumn>{});
 }
 
 }  // namespace varnolt::join

@@ -8,6 +8,8 @@
 
 #include "core/yield.h"
 #include "join/comparison_summary.h"
+#include "db/statement_list.h"
+#include "join/bound_join.h"
 #include "join/join_report.h"
 #include "join/join_request.h"
 
@@ -51,5 +53,9 @@ JoinOutcome RunSteps(JoinReport& report, const std::function<void(RunTrap& trap,
 // yieldInterval, and each time the run asks the report whether to stop.
 JoinOutcome RunJoin(const JoinRequest& request, JoinReport& report, core::EventYield& events,
                     std::chrono::milliseconds yieldInterval = core::ThrottledYield::kInterval);
+
+// The statements RunJoin sends for the join bound, in order, what only the run knows
+// (a work table's random name) shown as a placeholder that says so.
+void ListJoinRun(db::StatementList& list, const JoinRequest& request, const BoundJoin& join);
 
 }  // namespace varnolt::join

@@ -7,6 +7,7 @@
 
 #include "join/work_table.h"
 #include "oracle/catalogue.h"
+#include "oracle/catalogue_statements.h"
 #include "oracle/dialect.h"
 #include "oracle/identifier.h"
 
@@ -17,6 +18,11 @@ constexpr std::chrono::milliseconds kMinimumAge = std::chrono::seconds(5);
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Fails at once when a live run holds the table.
+std::string SweepLockStatement(const std::string& work) {
+  return "LOCK TABLE " + oracle::QuoteOracleName(work) + " IN EXCLUSIVE MODE NOWAIT";
 }
 
 // A work table goes for good; a set-aside table holds a user's old rows, which Oracle
@@ -53,7 +59,7 @@ bool ResultTookThePlace(db::OdbcConnection& server, const std::string& work, con
 // set aside. Throws when the table is in use or anything fails: it is then left alone.
 void SweepWorkTable(db::OdbcConnection& server, const std::string& work) {
   db::OdbcTransaction transaction(server);
-  server.execute("LOCK TABLE " + oracle::QuoteOracleName(work) + " IN EXCLUSIVE MODE NOWAIT");
+  server.execute(SweepLockStatement(work));
   const std::string setAside = WorkTable::SetAsideName(work);
   if (oracle::TableExists(server, setAside)) {
     const std::string result = ResultOf(server, work);
@@ -95,6 +101,28 @@ void SweepLeftovers(db::OdbcConnection& server) noexcept {
   } catch (...) {
     // Without the catalogue there is nothing to sweep this time.
   }
+}
+
+void ListSweep(db::StatementList& list, oracle::Dialect dialect) {
+  list.server(oracle::OwnTableNamesQuery(), "the sweep of what ended runs left");
+  const std::string work = WorkTable::ListedLeftover();
+  const std::string setAside = WorkTable::SetAsideName(work);
+  const std::string each = "for each work table of an ended run (most runs find none)";
+  list.server(SweepLockStatement(work), each);
+  const oracle::BoundStatement setAsideExists = oracle::OwnTableQuery(setAside);
+  list.server(setAsideExists.text, each + ", " + db::Binding(setAsideExists.parameters));
+  const std::string withOld = "for such a work table whose run had set an old table aside";
+  list.server(oracle::TableCommentsQuery(), withOld);
+  const std::string result = "<the result its comment names>";
+  const oracle::BoundStatement resultExists = oracle::OwnTableQuery(result);
+  list.server(resultExists.text, withOld + ", " + db::Binding(resultExists.parameters));
+  list.server(oracle::DropReplacedTable(setAside), withOld + ", when the result has its name");
+  list.server(oracle::RenameOwnTable(setAside, result), withOld + ", when the name is free");
+  list.server(oracle::DropOwnTable(dialect, work), each);
+  list.server(oracle::OwnTableNamesQuery(), "the sweep of set-aside tables whose work table is gone");
+  const std::string eachOld = "for each such table (most runs find none)";
+  list.server(oracle::TableCommentsQuery(), eachOld);
+  list.server(oracle::DropReplacedTable(setAside), eachOld + ", when its result took its place");
 }
 
 }  // namespace varnolt::join

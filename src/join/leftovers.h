@@ -1,6 +1,8 @@
 #pragma once
 
 #include "db/odbc_connection.h"
+#include "db/statement_list.h"
+#include "oracle/dialect.h"
 
 namespace varnolt::join {
 
@@ -23,5 +25,9 @@ namespace varnolt::join {
 // result took the name and the old table goes, on Oracle into its recycle bin, where
 // work tables never go. With neither, it is left alone.
 void SweepLeftovers(db::OdbcConnection& server) noexcept;
+
+// The statements a sweep sends on a server of that dialect, those for a leftover under a
+// placeholder name, with when it sends them.
+void ListSweep(db::StatementList& list, oracle::Dialect dialect);
 
 }  // namespace varnolt::join

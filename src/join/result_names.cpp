@@ -3,6 +3,7 @@
 #include "core/refusal.h"
 #include "core/text_case.h"
 #include "oracle/catalogue.h"
+#include "oracle/catalogue_statements.h"
 #include "oracle/name_limits.h"
 
 namespace varnolt::join {
@@ -49,6 +50,12 @@ void CheckResultNames(db::OdbcConnection& server, const std::string& result, con
     throw core::Refusal("The name " + result + " is that of a " + core::ToLower(object) +
                       " in this schema, which a table cannot take." + kNothingWritten);
   }
+}
+
+void ListResultNameChecks(db::StatementList& list, oracle::Dialect dialect, const std::string& result) {
+  list.server(oracle::NameLimitQueries(dialect));
+  const oracle::BoundStatement takers = oracle::NameTakerQuery(result);
+  list.server(takers.text, db::Binding(takers.parameters));
 }
 
 }  // namespace varnolt::join

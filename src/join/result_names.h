@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "db/odbc_connection.h"
+#include "db/statement_list.h"
 #include "oracle/dialect.h"
 #include "oracle/name_limits.h"
 
@@ -15,6 +16,8 @@ namespace varnolt::join {
 // the schema bears already. Throws a core::Refusal that names it; checked before anything is
 // written, so that nothing is.
 void CheckResultNames(db::OdbcConnection& server, const std::string& result, const std::vector<std::string>& columns);
+// The statements that check sends to a server of that dialect.
+void ListResultNameChecks(db::StatementList& list, oracle::Dialect dialect, const std::string& result);
 
 // The part of that check that needs no server but its limits: why the first name that is
 // too long is refused, or empty when every name fits.

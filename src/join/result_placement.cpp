@@ -44,4 +44,16 @@ void PlaceResult(const JoinRequest& request, JoinReport& report, RunTrap& trap, 
   outcome.rowsRejected = filled.rejected;
 }
 
+void ListPlaceResult(db::StatementList& list, const JoinRequest& request, oracle::Dialect dialect,
+                     const std::string& resultName, const std::function<void(const std::string& work)>& listFill) {
+  const bool exists = request.resultExists && request.resultExists(resultName);
+  const bool replaces = exists && request.mayReplace && request.mayReplace(resultName);
+  list.server(oracle::SessionSetup(dialect));
+  if (exists && !replaces) return;
+  ListSweep(list, dialect);
+  const std::string work = WorkTable::ListedName();
+  listFill(work);
+  WorkTable::ListPlacing(list, work, resultName, replaces);
+}
+
 }  // namespace varnolt::join

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "db/odbc_connection.h"
+#include "db/statement_list.h"
+#include "oracle/dialect.h"
 #include "join/join_report.h"
 #include "join/join_request.h"
 #include "join/join_run.h"
@@ -45,5 +47,10 @@ using FillWorkTable = std::function<WorkTableFill(db::OdbcConnection& server, Wo
 // Failures are reported by the run's trap, which ends the run.
 void PlaceResult(const JoinRequest& request, JoinReport& report, RunTrap& trap, JoinOutcome& outcome,
                  const db::OdbcConnection::Options& serverOptions, const FillWorkTable& fill);
+
+// The statements PlaceResult sends for a result on a server of that dialect, in order;
+// listFill lists those of the fill, given the work table's name.
+void ListPlaceResult(db::StatementList& list, const JoinRequest& request, oracle::Dialect dialect,
+                     const std::string& resultName, const std::function<void(const std::string& work)>& listFill);
 
 }  // namespace varnolt::join

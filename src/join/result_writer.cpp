@@ -20,11 +20,13 @@
 namespace varnolt::join {
 namespace {
 
+constexpr const char* kStagingWorkPrefix = "VarnoltResult_";
+
 // A staging table name that no table has and that differs from the result's name.
 std::string UnusedStagingName(db::SqliteConnection& staging, const std::string& resultName) {
   std::random_device source;
   for (;;) {
-    const std::string name = "VarnoltResult_" + std::to_string(source());
+    const std::string name = kStagingWorkPrefix + std::to_string(source());
     if (core::ToLower(name) != core::ToLower(resultName) && !staging::StagingTableExists(staging, name)) return name;
   }
 }
@@ -85,8 +87,16 @@ RowTally WriteServerRows(ServerRowWriter& writer, db::Recordset& source, ServerB
   return tally;
 }
 
+std::string StoreStatement(const std::string& work, const std::string& joinQuery) {
+  return "INSERT INTO " + staging::QuoteStagingName(work) + " " + joinQuery;
+}
+
+std::string ReadBackStatement(const std::string& name) { return "SELECT * FROM " + staging::QuoteStagingName(name); }
+
+std::string RowCountStatement(const std::string& name) { return "SELECT count(*) FROM " + staging::QuoteStagingName(name); }
+
 std::size_t StagingRowCount(db::SqliteConnection& staging, const std::string& name) {
-  auto count = staging.query("SELECT count(*) FROM " + staging::QuoteStagingName(name));
+  auto count = staging.query(RowCountStatement(name));
   return count->next() ? std::stoull(std::string(count->text(0))) : 0;
 }
 
@@ -98,7 +108,7 @@ WorkTableFill FillFromStaging(WorkTable& work, db::OdbcConnection& server, const
   db::SqliteConnection staging;
   trap.run(JoinStep::OpenStagingAgain, [&] { staging = staging::OpenStaging(request.stagingPath); });
   std::unique_ptr<db::Recordset> readBack;
-  trap.run(JoinStep::ReadBack, [&] { readBack = staging.query("SELECT * FROM " + staging::QuoteStagingName(name)); });
+  trap.run(JoinStep::ReadBack, [&] { readBack = staging.query(ReadBackStatement(name)); });
   std::vector<std::string> columns;
   std::vector<db::TypedColumn> types;
   std::vector<db::ValueKind> kinds;
@@ -138,7 +148,7 @@ void WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
     work = UnusedStagingName(staging, name);
     staging.execute(staging::StagingCreateStatement(work, columns, types.empty() ? "TEXT" : ""));
   });
-  trap.run(JoinStep::StoreJoin, [&] { staging.execute("INSERT INTO " + staging::QuoteStagingName(work) + " " + joinQuery); });
+  trap.run(JoinStep::StoreJoin, [&] { staging.execute(StoreStatement(work, joinQuery)); });
   bool exists = false;
   trap.run(JoinStep::StagingTableExists, [&] { exists = staging::StagingTableExists(staging, name); });
   if (exists) trap.run(JoinStep::DropStagingTable, [&] { staging.execute(staging::DropStagingTableStatement(name)); });
@@ -156,6 +166,36 @@ void CopyResultToOracle(const JoinRequest& request, JoinReport& report, core::Th
                         JoinOutcome& outcome) {
   PlaceResult(request, report, trap, outcome, {}, [&](db::OdbcConnection& server, WorkTable& work) {
     return FillFromStaging(work, server, request, report, yield, trap, outcome.resultName);
+  });
+}
+
+void ListStagingResultTable(db::StatementList& list, const std::string& name, const std::vector<std::string>& columns,
+                            const std::string& joinQuery, bool typed) {
+  std::string work = kStagingWorkPrefix;
+  work += "<random>";
+  list.staging(db::SqliteTransaction::kBegin);
+  list.staging(staging::StagingCreateStatement(work, columns, typed ? "" : "TEXT"));
+  list.staging(StoreStatement(work, joinQuery));
+  list.staging(staging::StagingTableExistsQuery(), db::Binding({name}));
+  list.staging(staging::DropStagingTableStatement(name), "only when the staging file holds a table of that name");
+  list.staging(staging::RenameStagingTableStatement(work, name));
+  if (typed) staging::ListRecordColumnTypes(list, name, columns.size());
+  list.staging(db::SqliteTransaction::kCommit);
+}
+
+void ListCopyResultToOracle(db::StatementList& list, const JoinRequest& request, oracle::Dialect dialect,
+                            const std::string& name, const std::vector<std::string>& columns,
+                            const std::vector<db::TypedColumn>& types) {
+  ListPlaceResult(list, request, dialect, name, [&](const std::string& work) {
+    list.staging(staging::StagingSetup());
+    list.staging(ReadBackStatement(name));
+    if (!types.empty()) staging::ListRecordedColumnTypes(list, name);
+    WorkTable::ListCreation(list, dialect, work, name, WorkTable::CreateStatement(dialect, work, columns, types));
+    list.staging(RowCountStatement(name));
+    list.server(oracle::SessionSetup(dialect), "a second session, which writes beside the first");
+    list.server(ServerInsertStatement(work, columns.size()),
+                "once per row, in batches of up to " + std::to_string(ServerBatch::kMaxRows) +
+                    " rows over both sessions, each batch committed");
   });
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/yield.h"
 #include "db/sqlite_connection.h"
+#include "db/statement_list.h"
+#include "oracle/dialect.h"
 #include "join/join_report.h"
 #include "join/join_request.h"
 #include "join/join_run.h"
@@ -32,5 +34,14 @@ void WriteStagingResultTable(db::SqliteConnection& staging, const std::string& n
 // reported by the run's trap.
 void CopyResultToOracle(const JoinRequest& request, JoinReport& report, core::ThrottledYield& yield, RunTrap& trap,
                         JoinOutcome& outcome);
+
+// The statements each of the two sends, in order: for the staging table of the result's
+// columns, typed or not; for the server table made from it, on a server of that dialect,
+// typed with those types.
+void ListStagingResultTable(db::StatementList& list, const std::string& name, const std::vector<std::string>& columns,
+                            const std::string& joinQuery, bool typed);
+void ListCopyResultToOracle(db::StatementList& list, const JoinRequest& request, oracle::Dialect dialect,
+                            const std::string& name, const std::vector<std::string>& columns,
+                            const std::vector<db::TypedColumn>& types);
 
 }  // namespace varnolt::join

@@ -65,6 +65,17 @@ void Rename(db::OdbcConnection& server, const std::string& from, const std::stri
   server.execute(oracle::RenameOwnTable(from, to));
 }
 
+// The mark holds letters, digits, '_' and blanks only: a literal needs no quoting.
+std::string MarkStatement(const std::string& table, const std::string& mark) {
+  return "COMMENT ON TABLE " + oracle::QuoteOracleName(table) + " IS '" + mark + "'";
+}
+
+std::string GuardStatement(const std::string& work) {
+  return "LOCK TABLE " + oracle::QuoteOracleName(work) + " IN ROW SHARE MODE";
+}
+
+std::string CountStatement(const std::string& work) { return "SELECT count(*) FROM " + oracle::QuoteOracleName(work); }
+
 }  // namespace
 
 long long WorkTable::MillisecondsOf(Clock::time_point time) {
@@ -88,19 +99,23 @@ WorkTable::~WorkTable() {
 
 void WorkTable::create(const std::vector<std::string>& columns, const std::vector<db::TypedColumn>& types) {
   createWith(columns, [&](const std::string& name) {
-    server_.execute(types.empty() ? OracleCreateStatement(oracle::DialectOf(server_.serverInfo()), name, columns)
-                                  : TypedCreateStatement(name, columns, types));
+    server_.execute(CreateStatement(oracle::DialectOf(server_.serverInfo()), name, columns, types));
   });
+}
+
+std::string WorkTable::CreateStatement(oracle::Dialect dialect, const std::string& name,
+                                       const std::vector<std::string>& columns,
+                                       const std::vector<db::TypedColumn>& types) {
+  return types.empty() ? OracleCreateStatement(dialect, name, columns) : TypedCreateStatement(name, columns, types);
 }
 
 void WorkTable::checkNames(const std::vector<std::string>& columns) { CheckResultNames(server_, resultName_, columns); }
 
 void WorkTable::markAndGuard() {
-  // The mark holds letters, digits, '_' and blanks only: a literal needs no quoting.
-  server_.execute("COMMENT ON TABLE " + oracle::QuoteOracleName(name_) + " IS '" + MarkFor(name_, resultName_) + "'");
+  server_.execute(MarkStatement(name_, MarkFor(name_, resultName_)));
   guard_ = oracle::OpenOracle(login_);
   guard_.setAutoCommit(false);
-  guard_.execute("LOCK TABLE " + oracle::QuoteOracleName(name_) + " IN ROW SHARE MODE");
+  guard_.execute(GuardStatement(name_));
 }
 
 void WorkTable::releaseGuard() noexcept {
@@ -109,7 +124,7 @@ void WorkTable::releaseGuard() noexcept {
 }
 
 void WorkTable::checkWhole(long long rows) {
-  auto count = server_.query("SELECT count(*) FROM " + oracle::QuoteOracleName(name_));
+  auto count = server_.query(CountStatement(name_));
   const long long held = count->next() ? std::stoll(std::string(count->text(0))) : -1;
   if (held != rows) {
     throw db::DbError("The work table " + name_ + " holds " + std::to_string(held) + " rows where " +
@@ -154,7 +169,7 @@ void WorkTable::dropOld() noexcept {
     // Kept while the old table stands aside: it tells a sweep that the old table's place
     // is taken.
     Reach(PlacementStep::ClearMark);
-    server_.execute("COMMENT ON TABLE " + oracle::QuoteOracleName(resultName_) + " IS ''");
+    server_.execute(MarkStatement(resultName_, ""));
   } catch (...) {
     // The result stands complete under its name; a later run's sweep drops what is left.
   }
@@ -193,6 +208,36 @@ bool WorkTable::ResultOfMark(const std::string& workTableName, const std::string
   const std::string head = std::string(kMarkPrefix) + workTableName + " ";
   return mark.starts_with(head) && FromHex(std::string_view(mark).substr(head.size()), resultName) &&
          !resultName->empty();
+}
+
+std::string WorkTable::ListedName() {
+  std::string name(kPrefix);
+  return name.append("<millisecond made>_<random>");
+}
+
+std::string WorkTable::ListedLeftover() {
+  std::string name(kPrefix);
+  return name.append("<leftover>");
+}
+
+void WorkTable::ListCreation(db::StatementList& list, oracle::Dialect dialect, const std::string& work,
+                             const std::string& resultName, const std::string& create) {
+  ListResultNameChecks(list, dialect, resultName);
+  list.server(create);
+  list.server(MarkStatement(work, MarkFor(work, resultName)));
+  const std::string guard = "the guard, a session of its own that holds the work table until it takes the name";
+  list.server(oracle::SessionSetup(dialect), guard);
+  list.server(GuardStatement(work), guard);
+}
+
+void WorkTable::ListPlacing(db::StatementList& list, const std::string& work, const std::string& resultName,
+                            bool replaces) {
+  list.server(CountStatement(work));
+  const std::string setAside = SetAsideName(work);
+  if (replaces) list.server(oracle::RenameOwnTable(resultName, setAside), "setting the old table aside");
+  list.server(oracle::RenameOwnTable(work, resultName));
+  if (replaces) list.server(oracle::DropReplacedTable(setAside), "the old table (on Oracle into its recycle bin)");
+  list.server(MarkStatement(resultName, ""));
 }
 
 void SetPlacementHook(PlacementHook hook) { placementHook.store(hook); }

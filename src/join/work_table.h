@@ -6,6 +6,8 @@
 
 #include "core/login.h"
 #include "db/odbc_connection.h"
+#include "db/statement_list.h"
+#include "oracle/dialect.h"
 
 namespace varnolt::join {
 
@@ -43,6 +45,10 @@ class WorkTable {
   // Creates the table with the result's columns, every one a text of up to 2,000
   // characters (OracleCreateStatement), or each of the server type given for it.
   void create(const std::vector<std::string>& columns, const std::vector<db::TypedColumn>& types = {});
+  // The statement create sends on a server of that dialect for a table named `name`.
+  static std::string CreateStatement(oracle::Dialect dialect, const std::string& name,
+                                     const std::vector<std::string>& columns,
+                                     const std::vector<db::TypedColumn>& types = {});
   // Has make create the table under name() with those columns, as the in-server join does.
   template <class Make>
   void createWith(const std::vector<std::string>& columns, Make make) {
@@ -76,6 +82,20 @@ class WorkTable {
   static std::string SetAsideName(const std::string& workTableName);
   // Whether a name is a set-aside name, and if so the work table's name it belongs to.
   static bool IsSetAsideName(const std::string& name, std::string* workTableName = nullptr);
+  // A work table's name as a listing of a run's statements shows it: its time and random
+  // part are known only once the run makes it.
+  static std::string ListedName();
+  // One that an ended run left, as a listing shows it.
+  static std::string ListedLeftover();
+  // The statements that create (create, or createWith sending that statement) a work table
+  // named `work` for `resultName` on a server of that dialect, in order.
+  static void ListCreation(db::StatementList& list, oracle::Dialect dialect, const std::string& work,
+                           const std::string& resultName, const std::string& create);
+  // The statements that put it in place, in order: checkWhole, setOldAside when it
+  // replaces a table, takeName, dropOld.
+  static void ListPlacing(db::StatementList& list, const std::string& work, const std::string& resultName,
+                          bool replaces);
+
   // The comment that names the result a work table is for, and the name read back from it.
   static std::string MarkFor(const std::string& workTableName, const std::string& resultName);
   static bool ResultOfMark(const std::string& workTableName, const std::string& mark, std::string* resultName);

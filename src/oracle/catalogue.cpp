@@ -16,7 +16,7 @@ std::vector<std::string> TableNames(const core::Login& login) {
 std::vector<std::string> TableNames(db::OdbcConnection& connection) {
   const Dialect dialect = DialectOf(connection.serverInfo());
   std::vector<std::string> names;
-  auto tables = connection.query("select table_name from user_tables");
+  auto tables = connection.query(OwnTableNamesQuery());
   while (tables->next()) {
     std::string name(tables->text(0));
     if (!IsRecycleBinName(dialect, name)) names.push_back(std::move(name));
@@ -82,7 +82,7 @@ std::string ObjectTakingTableName(db::OdbcConnection& connection, const std::str
 std::vector<TableComment> TableComments(db::OdbcConnection& connection) {
   const Dialect dialect = DialectOf(connection.serverInfo());
   std::vector<TableComment> comments;
-  auto rows = connection.query("SELECT table_name, comments FROM user_tab_comments WHERE comments IS NOT NULL");
+  auto rows = connection.query(TableCommentsQuery());
   while (rows->next()) {
     TableComment comment{std::string(rows->text(0)), std::string(rows->text(1))};
     if (!IsRecycleBinName(dialect, comment.table)) comments.push_back(std::move(comment));

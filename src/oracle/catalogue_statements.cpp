@@ -15,6 +15,12 @@ std::string OwnerIs(const std::string& column, const std::string& owner, const s
   return column + " = ?";
 }
 
+std::string OwnTableNamesQuery() { return "select table_name from user_tables"; }
+
+std::string TableCommentsQuery() {
+  return "SELECT table_name, comments FROM user_tab_comments WHERE comments IS NOT NULL";
+}
+
 BoundStatement OwnTableQuery(const std::string& table) {
   return {"SELECT 1 FROM user_tables WHERE table_name = ?", {table}};
 }

@@ -35,6 +35,10 @@ std::unique_ptr<db::Recordset> AskCatalogue(db::OdbcConnection& server, const Bo
 std::string OwnerIs(const std::string& column, const std::string& owner, const std::string& ownSchema,
                     std::vector<db::Value>& parameters);
 
+// The schema's table names, and its tables' comments (recycle bin tables included).
+std::string OwnTableNamesQuery();
+std::string TableCommentsQuery();
+
 // SELECT 1 FROM user_tables WHERE table_name = ?
 BoundStatement OwnTableQuery(const std::string& table);
 

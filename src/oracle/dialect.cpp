@@ -4,12 +4,20 @@
 
 namespace varnolt::oracle {
 
+std::optional<Dialect> DialectNamed(std::string_view name) {
+  if (name == "oracle") return Dialect::Oracle;
+  if (name == "stand-in") return Dialect::StandIn;
+  return std::nullopt;
+}
+
 Dialect DialectOf(const db::ServerInfo& server) {
   return server.dbmsName == "Oracle" ? Dialect::Oracle : Dialect::StandIn;
 }
 
-std::vector<std::string> SessionSetup(const db::ServerInfo& server) {
-  if (DialectOf(server) != Dialect::Oracle) return {};
+std::vector<std::string> SessionSetup(const db::ServerInfo& server) { return SessionSetup(DialectOf(server)); }
+
+std::vector<std::string> SessionSetup(Dialect dialect) {
+  if (dialect != Dialect::Oracle) return {};
   // The staging path has the driver turn each value into text by ODBC's rules; the
   // in-server path has the server CAST it, by these settings, which otherwise follow the
   // user's NLS environment. So they are set to ODBC's forms: a decimal point (never the

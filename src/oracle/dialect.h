@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/server_info.h"
@@ -11,10 +13,14 @@ namespace varnolt::oracle {
 // itself, or the PostgreSQL server that stands in for it in tests and the demo.
 enum class Dialect { Oracle, StandIn };
 
+// The dialect of a name as a user writes it: "oracle" or "stand-in".
+std::optional<Dialect> DialectNamed(std::string_view name);
+
 // Oracle when the driver names its server "Oracle".
 Dialect DialectOf(const db::ServerInfo& server);
 
 // The statements that set up a new session before any work; none on the stand-in.
+std::vector<std::string> SessionSetup(Dialect dialect);
 std::vector<std::string> SessionSetup(const db::ServerInfo& server);
 
 // Drops a table of the program's own for good: on Oracle it skips the recycle bin, where

@@ -27,8 +27,14 @@ int Narrower(int driver, int server) {
 
 NameLimits SessionNameLimits(db::OdbcConnection& server) {
   const db::ServerInfo& info = server.serverInfo();
-  if (DialectOf(info) != Dialect::Oracle) return {info.maxTableNameLength, info.maxColumnNameLength};
-  return OracleNameLimits(info, [&server] { server.query(LongNameProbe()); });
+  const std::vector<std::string> probes = NameLimitQueries(DialectOf(info));
+  if (probes.empty()) return {info.maxTableNameLength, info.maxColumnNameLength};
+  return OracleNameLimits(info, [&] { server.query(probes.front()); });
+}
+
+std::vector<std::string> NameLimitQueries(Dialect dialect) {
+  if (dialect != Dialect::Oracle) return {};
+  return {LongNameProbe()};
 }
 
 std::string LongNameProbe() { return "SELECT 1 AS " + QuoteOracleName(kProbeName) + " FROM DUAL"; }

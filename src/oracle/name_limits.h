@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "db/odbc_connection.h"
 #include "db/server_info.h"
+#include "oracle/dialect.h"
 
 namespace varnolt::oracle {
 
@@ -24,6 +26,9 @@ NameLimits SessionNameLimits(db::OdbcConnection& server);
 
 // SELECT 1 AS "<a name of 31 bytes>" FROM DUAL
 std::string LongNameProbe();
+
+// The statements SessionNameLimits runs on a server of that dialect: the probe on Oracle.
+std::vector<std::string> NameLimitQueries(Dialect dialect);
 
 // Oracle keeps names of up to 128 bytes once its COMPATIBLE setting is 12.2 or higher,
 // which its version does not tell (an upgraded server may keep the older setting), and of

@@ -21,20 +21,14 @@ std::string TextOrEmpty(const db::Recordset& row, int column) {
 }
 
 TableColumn OracleTableColumn(const db::Recordset& row) {
-  const OracleColumn column{.name = std::string(row.text(0)),
-                            .dataType = TextOrEmpty(row, 1),
-                            .typeOwner = TextOrEmpty(row, 2),
-                            .dataLength = NumberOrNone(row, 3).value_or(0),
-                            .precision = NumberOrNone(row, 4),
-                            .scale = NumberOrNone(row, 5),
-                            .charLength = NumberOrNone(row, 6).value_or(0),
-                            .charUsed = TextOrEmpty(row, 7)};
-  return {.name = column.name,
-          .type = column.dataType,
-          .typeText = column.typeOwner.empty() ? column.dataType : column.typeOwner + "." + column.dataType,
-          .padded = column.dataType == "CHAR" || column.dataType == "NCHAR",
-          .typed = CarriedOracleColumn(column),
-          .serverText = ServerCarriesAsText(column.dataType, column.typeOwner)};
+  return TableColumnOf(OracleColumn{.name = std::string(row.text(0)),
+                                    .dataType = TextOrEmpty(row, 1),
+                                    .typeOwner = TextOrEmpty(row, 2),
+                                    .dataLength = NumberOrNone(row, 3).value_or(0),
+                                    .precision = NumberOrNone(row, 4),
+                                    .scale = NumberOrNone(row, 5),
+                                    .charLength = NumberOrNone(row, 6).value_or(0),
+                                    .charUsed = TextOrEmpty(row, 7)});
 }
 
 TableColumn StandInTableColumn(const db::Recordset& row) {
@@ -52,6 +46,15 @@ TableColumn StandInTableColumn(const db::Recordset& row) {
 }
 
 }  // namespace
+
+TableColumn TableColumnOf(const OracleColumn& column) {
+  return {.name = column.name,
+          .type = column.dataType,
+          .typeText = column.typeOwner.empty() ? column.dataType : column.typeOwner + "." + column.dataType,
+          .padded = column.dataType == "CHAR" || column.dataType == "NCHAR",
+          .typed = CarriedOracleColumn(column),
+          .serverText = ServerCarriesAsText(column.dataType, column.typeOwner)};
+}
 
 std::vector<TableColumn> ReadTableColumns(db::OdbcConnection& server, const std::string& owner,
                                           const std::string& table) {

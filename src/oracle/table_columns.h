@@ -26,6 +26,10 @@ struct TableColumn {
   bool serverText = true;
 };
 
+struct OracleColumn;
+// A column of Oracle's as ALL_TAB_COLUMNS describes it.
+TableColumn TableColumnOf(const OracleColumn& column);
+
 // The table's columns (of the schema `owner`, or the user's own when empty) in column
 // order, with their types; names alone for a table the catalogue does not list (a
 // synonym).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "db/sqlite_connection.h"
+#include "db/statement_list.h"
 #include "db/value_kind.h"
 
 namespace varnolt::staging {
@@ -22,5 +23,9 @@ void RecordColumnTypes(db::SqliteConnection& staging, const std::string& table,
                        const std::vector<db::TypedColumn>& columns);
 // The recorded types of a table's columns, in column order; empty when none are.
 std::vector<db::TypedColumn> RecordedColumnTypes(db::SqliteConnection& staging, const std::string& table);
+
+// The statements each of the two sends, for a table of that many columns.
+void ListRecordColumnTypes(db::StatementList& list, const std::string& table, std::size_t columns);
+void ListRecordedColumnTypes(db::StatementList& list, const std::string& table);
 
 }  // namespace varnolt::staging

@@ -16,6 +16,17 @@ bool NeedsQuotes(std::string_view value) {
          (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back())));
 }
 
+// An index named by what it indexes.
+std::string IndexStatement(const std::string& table, const std::string& name, const std::string& expression) {
+  return "CREATE INDEX IF NOT EXISTS " + QuoteStagingName(table + "(" + name + ")") + " ON " + QuoteStagingName(table) +
+         "(" + expression + ")";
+}
+
+// An index on a key column, named by the table and the column.
+std::string KeyIndexStatement(const std::string& table, const std::string& column) {
+  return IndexStatement(table, column, QuoteStagingName(column));
+}
+
 }  // namespace
 
 std::string StagingConnectionString(const std::string& path) {
@@ -26,13 +37,7 @@ std::string StagingConnectionString(const std::string& path) {
 db::SqliteConnection OpenStaging(const std::string& path) {
   db::SqliteConnection connection;
   connection.open(path, db::SqliteConnection::OpenMode::ReadWriteExisting);
-  // The staging file is scratch that every run rebuilds: it needs no flush to disk at
-  // each commit. The page cache is bounded (128 MB); the join's duplicate removal and the
-  // index builds spill to temporary files beyond it, since held in memory they grow with
-  // the tables (390 MB at 1,000,000 rows per table, bench/RESULTS.md).
-  connection.execute("PRAGMA synchronous = OFF");
-  connection.execute("PRAGMA temp_store = FILE");
-  connection.execute("PRAGMA cache_size = -131072");
+  for (const std::string& statement : StagingSetup()) connection.execute(statement);
   // Loose keys are compared, and indexed, by their loose text.
   connection.addTextFunction(kLooseKeyFunction, [](std::string_view key, int flags) {
     return core::LooseKey(key, core::LooseKeyMatching(flags));
@@ -46,6 +51,14 @@ db::SqliteConnection OpenStaging(const std::string& path) {
     }
   });
   return connection;
+}
+
+std::vector<std::string> StagingSetup() {
+  // The staging file is scratch that every run rebuilds: it needs no flush to disk at
+  // each commit. The page cache is bounded (128 MB); the join's duplicate removal and the
+  // index builds spill to temporary files beyond it, since held in memory they grow with
+  // the tables (390 MB at 1,000,000 rows per table, bench/RESULTS.md).
+  return {"PRAGMA synchronous = OFF", "PRAGMA temp_store = FILE", "PRAGMA cache_size = -131072"};
 }
 
 std::string QuoteStagingName(std::string_view name) { return core::EncloseDoubling(name, '`', '`'); }
@@ -92,9 +105,15 @@ bool StagingTableExists(db::SqliteConnection& connection, const std::string& tab
   // lock failure behind "no such table". SQLite matches names without regard to ASCII
   // case, as NOCASE compares.
   const std::vector<db::Value> parameters{table};
-  auto rows = connection.query(
-      "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE", parameters);
-  return rows->next();
+  return connection.query(StagingTableExistsQuery(), parameters)->next();
+}
+
+std::string StagingTableExistsQuery() {
+  return "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE";
+}
+
+std::string ExpressionIndexStatement(const std::string& table, const std::string& expression) {
+  return IndexStatement(table, expression, expression);
 }
 
 void AlterStagingColumn(const std::string& table, const std::string& column, const std::string& path) {
@@ -103,13 +122,16 @@ void AlterStagingColumn(const std::string& table, const std::string& column, con
   connection.prepare("SELECT " + QuoteStagingName(column) + " FROM " + QuoteStagingName(table));
   // Staging columns already hold text of any length compared exactly, which is what the
   // join wants of its key; what it lacks is a way to find a key's partners.
-  connection.execute("CREATE INDEX IF NOT EXISTS " + QuoteStagingName(table + "(" + column + ")") + " ON " +
-                     QuoteStagingName(table) + "(" + QuoteStagingName(column) + ")");
+  connection.execute(KeyIndexStatement(table, column));
+}
+
+void ListAlterStagingColumn(db::StatementList& list, const std::string& table, const std::string& column) {
+  list.staging(StagingSetup());
+  list.staging(KeyIndexStatement(table, column));
 }
 
 void IndexStagingExpression(db::SqliteConnection& connection, const std::string& table, const std::string& expression) {
-  connection.execute("CREATE INDEX IF NOT EXISTS " + QuoteStagingName(table + "(" + expression + ")") + " ON " +
-                            QuoteStagingName(table) + "(" + expression + ")");
+  connection.execute(ExpressionIndexStatement(table, expression));
 }
 
 }  // namespace varnolt::staging

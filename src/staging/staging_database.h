@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/sqlite_connection.h"
+#include "db/statement_list.h"
 
 namespace varnolt::staging {
 
@@ -13,8 +14,10 @@ namespace varnolt::staging {
 // quotes with '"' doubled, as connection strings quote such values.
 std::string StagingConnectionString(const std::string& path);
 
-// Opens the staging file read-write; a missing file is an error, never created.
+// Opens the staging file read-write; a missing file is an error, never created. Every
+// connection runs StagingSetup first.
 db::SqliteConnection OpenStaging(const std::string& path);
+std::vector<std::string> StagingSetup();
 
 // The name of the function every staging connection has that makes a key's loose text
 // (core::LooseKey): varnolt_key(key, core::LooseKeyFlags(matching)).
@@ -40,6 +43,11 @@ std::string StagingInsertStatement(const std::string& name, std::size_t columnCo
 std::string DropStagingTableStatement(const std::string& table);
 std::string RenameStagingTableStatement(const std::string& from, const std::string& to);
 
+
+
+// Whether a table or view of the name bound, in any case, is in the staging file.
+std::string StagingTableExistsQuery();
+
 // Drops the table; a missing table is no error. Failing to open the file is.
 void DropStagingTable(const std::string& table, const std::string& path);
 
@@ -53,9 +61,13 @@ bool StagingTableExists(db::SqliteConnection& connection, const std::string& tab
 // column keeps its text values whole and gains an index, so joining on it is not a
 // scan of the other table per row.
 void AlterStagingColumn(const std::string& table, const std::string& column, const std::string& path);
+// The statements it sends.
+void ListAlterStagingColumn(db::StatementList& list, const std::string& table, const std::string& column);
 
 // Indexes the table on an expression of its columns (a loose key), so that a join
 // comparing that very expression finds a key's partners.
 void IndexStagingExpression(db::SqliteConnection& connection, const std::string& table, const std::string& expression);
+// CREATE INDEX IF NOT EXISTS `table(expression)` ON `table`(expression): the index it makes.
+std::string ExpressionIndexStatement(const std::string& table, const std::string& expression);
 
 }  // namespace varnolt::staging

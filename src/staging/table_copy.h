@@ -5,7 +5,9 @@
 
 #include "core/login.h"
 #include "core/yield.h"
+#include "db/statement_list.h"
 #include "db/value_mode.h"
+#include "oracle/dialect.h"
 #include "oracle/schema_table.h"
 #include "staging/staged_columns.h"
 
@@ -22,5 +24,14 @@ std::vector<staging::StagedColumn> CopyTableToStaging(const core::Login& login, 
                                                       const std::string& stagingTable, const std::string& path,
                                                       core::ThrottledYield& yield,
                                                       db::ValueMode mode = db::ValueMode::Text);
+
+// SELECT * FROM "OWNER"."TABLE": the copy's one read of the table's rows.
+std::string CopyReadStatement(const SchemaTable& oracleTable);
+
+// The statements CopyTableToStaging sends for a table of those columns on a server of that
+// dialect, in order; note goes with those the server runs.
+void ListTableCopy(db::StatementList& list, Dialect server, const SchemaTable& oracleTable,
+                   const std::string& stagingTable, const std::vector<std::string>& serverColumns,
+                   db::ValueMode mode = db::ValueMode::Text, const std::string& note = {});
 
 }  // namespace varnolt::oracle

@@ -94,6 +94,9 @@ TEST(CommandLine, NamesWhatIsWrongWithACommand) {
       {JoinArguments({"--preview", "--overwrite"}), "--overwrite has no use with --preview, which writes nothing"},
       {JoinArguments({"--result", "R", "--in-server", "--staging", "s.mdb"}),
        "--staging has no use with --in-server, which stages nothing"},
+      {JoinArguments({"--result", "R", "--sql-dialect", "oracle"}), "--sql-dialect has no use without --show-sql"},
+      {JoinArguments({"--result", "R", "--show-sql", "--sql-dialect", "Oracle"}),
+       "--sql-dialect takes oracle or stand-in"},
   };
   for (const auto& example : cases) {
     const ParsedCommand parsed = ParseCommandLine(example.arguments);
@@ -207,6 +210,24 @@ TEST(CommandLine, NeverTakesOrRepeatsAPassword) {
     const ParsedCommand parsed = ParseCommandLine(arguments);
     EXPECT_EQ(parsed.kind, Kind::UsageError);
     EXPECT_EQ(parsed.error.find("tiger"), std::string::npos) << parsed.error;
+  }
+}
+
+// --show-sql and the dialect it spells the server's statements in, with a run or a preview.
+TEST(CommandLine, ShowsTheStatementsInTheDialectAsked) {
+  const struct {
+    Arguments arguments;
+    std::optional<oracle::Dialect> dialect;
+  } cases[] = {
+      {JoinArguments({"--result", "R", "--show-sql"}), std::nullopt},
+      {JoinArguments({"--preview", "--show-sql", "--sql-dialect", "oracle"}), oracle::Dialect::Oracle},
+      {JoinArguments({"--result", "R", "--in-server", "--show-sql", "--sql-dialect=stand-in"}), oracle::Dialect::StandIn},
+  };
+  for (const auto& example : cases) {
+    const ParsedCommand parsed = ParseCommandLine(example.arguments);
+    ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
+    EXPECT_TRUE(parsed.options.showSql);
+    EXPECT_EQ(parsed.options.sqlDialect, example.dialect) << testing::PrintToString(example.arguments);
   }
 }
 
