@@ -11,6 +11,8 @@
 #include "join/join_request.h"
 #include "db/value_mode.h"
 #include "join/bound_join.h"
+#include "join/comparison_summary.h"
+#include "join/join_sessions.h"
 
 namespace varnolt::join {
 
@@ -63,5 +65,11 @@ JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const Joi
 
 // The counts of a bound join, by the server that holds both tables.
 JoinPreview CountJoin(db::OdbcConnection& server, const BoundJoin& join, const std::function<bool()>& stopSignalled);
+
+// The summary of a bound comparison, counted by the server that holds both tables;
+// writes nothing. Throws core::Refusal (KeyRepeatsRefusal) where a key value repeats, as
+// a run would.
+ComparisonSummary CountComparison(JoinSessions& sessions, const BoundJoin& join,
+                                  const std::function<bool()>& stopSignalled);
 
 }  // namespace varnolt::join
