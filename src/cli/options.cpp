@@ -24,7 +24,7 @@ struct CommandOption {
 };
 
 // Every option, in the order --help tells them.
-const std::array<CommandOption, 31> kOptions{{
+const std::array<CommandOption, 37> kOptions{{
     {"--sid", true, false, [](CommandOptions& o, const std::string& v) { o.serviceId = v; },
      R"(  --sid SID, --user USER  the login; when left out, the login saved by the window
 )"},
@@ -95,6 +95,12 @@ const std::array<CommandOption, 31> kOptions{{
     {"--expect"},
     {"--compare"},
     {"--all-rows"},
+    {"--pair"},
+    {"--ignore-column"},
+    {"--values-ignore-case"},
+    {"--values-trim"},
+    {"--tolerance"},
+    {"--relative-tolerance"},
     {"--report", true, false, [](CommandOptions& o, const std::string& v) { o.report = v; },
      R"(  --report FILE.json      with --compare: write its summary to FILE.json too
 )"},
