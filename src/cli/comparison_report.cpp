@@ -5,6 +5,9 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <fstream>
+
+#include "cli/command_failure.h"
 #include "core/thousands.h"
 
 namespace varnolt::cli {
@@ -79,6 +82,12 @@ std::string ComparisonReportJson(const join::ComparisonSummary& s, const std::st
 
 bool AnyDifference(const join::ComparisonSummary& summary) {
   return summary.changed > 0 || summary.aOnly > 0 || summary.bOnly > 0;
+}
+
+void WriteComparisonReport(const std::string& path, const join::ComparisonSummary& summary, const std::string& result) {
+  std::ofstream report(path, std::ios::binary | std::ios::trunc);
+  report << ComparisonReportJson(summary, result);
+  if (!report.flush()) throw CommandFailure(kExitFailed, "the report could not be written to " + path + ".");
 }
 
 }  // namespace varnolt::cli

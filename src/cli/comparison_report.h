@@ -15,6 +15,9 @@ std::string ComparisonSummaryText(const join::ComparisonSummary& summary);
 // no table was.
 std::string ComparisonReportJson(const join::ComparisonSummary& summary, const std::string& result);
 
+// Writes that JSON object to the file at path; throws CommandFailure when it cannot.
+void WriteComparisonReport(const std::string& path, const join::ComparisonSummary& summary, const std::string& result);
+
 // Whether any row of the tables is not equal.
 bool AnyDifference(const join::ComparisonSummary& summary);
 

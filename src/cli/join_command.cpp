@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <unistd.h>
 
@@ -84,14 +83,7 @@ int RunJoin(const CommandOptions& options, const core::Login& login, const std::
     std::cout << SummaryLine(outcome, seconds) << std::endl;
     if (outcome.comparison) {
       std::cerr << ComparisonSummaryText(*outcome.comparison);
-      if (!options.report.empty()) {
-        std::ofstream report(options.report, std::ios::binary | std::ios::trunc);
-        report << ComparisonReportJson(*outcome.comparison, outcome.resultName);
-        if (!report.flush()) {
-          std::cerr << "varnolt-join: the report could not be written to " << options.report << ".\n";
-          return kExitFailed;
-        }
-      }
+      if (!options.report.empty()) WriteComparisonReport(options.report, *outcome.comparison, outcome.resultName);
       if (options.failOnDifference && ExitStatusOf(outcome) == kExitWritten && AnyDifference(*outcome.comparison))
         return kExitDifferent;
     }

@@ -24,7 +24,7 @@ struct CommandOption {
 };
 
 // Every option, in the order --help tells them.
-const std::array<CommandOption, 33> kOptions{{
+const std::array<CommandOption, 39> kOptions{{
     {"--sid", true, false, [](CommandOptions& o, const std::string& v) { o.serviceId = v; },
      R"(  --sid SID, --user USER  the login; when left out, the login saved by the window
 )"},
@@ -95,6 +95,12 @@ const std::array<CommandOption, 33> kOptions{{
     {"--expect"},
     {"--compare"},
     {"--all-rows"},
+    {"--pair"},
+    {"--ignore-column"},
+    {"--values-ignore-case"},
+    {"--values-trim"},
+    {"--tolerance"},
+    {"--relative-tolerance"},
     {"--report", true, false, [](CommandOptions& o, const std::string& v) { o.report = v; },
      R"(  --report FILE.json      with --compare: write its summary to FILE.json too
 )"},
@@ -177,9 +183,12 @@ std::string ConflictOf(const std::set<std::string>& given, const CommandOptions&
     return "--compare has no use with --join: " + join::RefusalReason(*refused);
   if (refused == join::RefusedCombination::CompareMergingKeys)
     return "--compare has no use with --merge-keys: " + join::RefusalReason(*refused);
-  for (const char* name : {"--report", "--fail-on-difference"})
-    if (given.count(name) && !given.count("--compare")) return std::string(name) + " needs --compare";
-  if (options.preview && given.count("--compare")) return "--compare has no preview: it writes its table";
+  for (const char* name : {"--report", "--fail-on-difference", "--pair", "--ignore-column", "--values-ignore-case",
+                           "--values-trim", "--tolerance", "--relative-tolerance"})
+    if (given.count(name) && !given.count("--compare") && !given.count("--all-rows"))
+      return std::string(name) + " needs --compare";
+  if (given.count("--relative-tolerance") && !given.count("--tolerance")) return "--relative-tolerance needs --tolerance";
+  if (options.preview && given.count("--all-rows")) return "--all-rows has no use with --preview, which writes nothing";
   return {};
 }
 
@@ -310,11 +319,13 @@ std::string UsageText() {
                [--suffix TEXT] [--overwrite] [--staging PATH | --in-server]
                [--keep-types] [--password-stdin] [--quiet]
                [--expect one-to-one|one-to-many|many-to-one]
-               [--compare [--all-rows] [--report FILE.json] [--fail-on-difference]]
-               [--show-sql [--sql-dialect oracle|stand-in]]
+               [--compare [--all-rows] [--pair A_COLUMN=B_COLUMN ...]
+                [--ignore-column NAME ...] [--values-ignore-case] [--values-trim]
+                [--tolerance [COLUMN=]N ...] [--relative-tolerance]
+                [--report FILE.json] [--fail-on-difference]]
   varnolt-join --table-a TABLE --field-a FIELD --table-b TABLE --field-b FIELD --preview
                [--join KIND] [--expect RELATION] [--sid SID] [--user USER] [--password-stdin]
-               [--show-sql [--sql-dialect oracle|stand-in]]
+               [--compare [comparison options] [--report FILE.json]]
   varnolt-join -h | --help | -V | --version
 
 Joins two tables on their key fields (by default a full outer join, duplicate rows

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "cli/command_failure.h"
+#include "cli/comparison_report.h"
 #include "cli/stop_signal.h"
+#include "core/refusal.h"
 #include "core/thousands.h"
 #include "join/join_preview.h"
 #include "oracle/oracle_connection.h"
@@ -49,10 +51,29 @@ std::string ExpectationLine(core::Expectation expectation, const join::JoinPrevi
          (breaking.size() > 1 ? " and " + breaking.back() : "");
 }
 
+// A comparison's preview: its summary, counted by the server as a run counts it, and
+// with --report the same as JSON naming no table.
+void PrintComparisonPreview(const core::Login& login, const CommandOptions& options, const join::BoundJoin& join,
+                            std::ostream& out) {
+  join::ComparisonSummary summary;
+  try {
+    join::JoinSessions sessions(login, std::nullopt);
+    summary = join::CountComparison(sessions, join, StopRequested);
+  } catch (const core::Refusal& refused) {
+    throw CommandFailure(kExitFailed, refused.what());
+  } catch (const std::exception& failure) {
+    if (!StopRequested()) throw CommandFailure(kExitFailed, std::string("the preview failed: ") + failure.what());
+  }
+  if (StopRequested()) throw CommandFailure(StopExitStatus(), "stopped while the server counted the comparison");
+  out << ComparisonSummaryText(summary);
+  if (!options.report.empty()) WriteComparisonReport(options.report, summary, {});
+}
+
 }  // namespace
 
 void PrintJoinPreview(const core::Login& login, const CommandOptions& options, const join::BoundJoin& join,
                       std::ostream& out) {
+  if (join.plan.comparison) return PrintComparisonPreview(login, options, join, out);
   join::JoinPreview preview;
   try {
     db::OdbcConnection server = oracle::OpenOracle(login);

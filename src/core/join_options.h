@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varnolt::core {
@@ -37,6 +38,19 @@ bool UniqueKeysInB(Expectation expectation);
 struct CompareOptions {
   // Every row, the equal ones too; else only the rows that are not equal.
   bool allRows = false;
+  // Columns compared whatever their names: A's column, B's column.
+  std::vector<std::pair<std::string, std::string>> pairs{};
+  // Columns of either table left out of the comparison.
+  std::vector<std::string> ignored{};
+  // How texts compare: letter case and blanks at the ends as the loose keys' rules
+  // (ignoreCase, trimKeys) have them.
+  KeyMatching values{};
+  // How far two numbers may be apart and still be equal, as a decimal number's text: for
+  // the compared column of A of that name (letter case ignored), or for every compared
+  // column of numbers where the name is empty.
+  std::vector<std::pair<std::string, std::string>> tolerances{};
+  // The tolerance as a fraction of the larger of the two magnitudes.
+  bool relativeTolerance = false;
 
   bool operator==(const CompareOptions&) const = default;
 };

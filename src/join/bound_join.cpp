@@ -1,6 +1,7 @@
 #include "join/bound_join.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/refusal.h"
 #include "core/result_plan.h"
@@ -35,26 +36,93 @@ plan::CompareAs CompareAsOf(const oracle::TableColumn& a, const oracle::TableCol
   return as == kindOf(b) ? as : plan::CompareAs::Text;
 }
 
-// The pairs a comparison compares: the columns of one name in both tables, letter case
-// ignored, other than the keys, in A's order.
-plan::Comparison ComparisonOf(const plan::JoinPlan& plan, const core::CompareOptions& options,
+// Where the side's column of that name stands (letter case ignored); nothing where it has none.
+std::optional<std::size_t> ColumnAt(const plan::PlanSide& side, const std::string& name) {
+  for (std::size_t i = 0; i < side.columns.size(); ++i)
+    if (core::ToLower(side.columns[i].name) == core::ToLower(name)) return i;
+  return std::nullopt;
+}
+
+// The pairs a comparison compares: the columns given as pairs, then the columns of one
+// name in both tables (letter case ignored) other than the keys, the ones left out and
+// those paired already, in A's order.
+plan::Comparison ComparisonOf(const plan::JoinPlan& plan, const JoinDefinition& definition,
                               const std::vector<oracle::TableColumn>& columnsA,
                               const std::vector<oracle::TableColumn>& columnsB) {
-  plan::Comparison comparison{.pairs = {}, .allRows = options.allRows};
+  const core::CompareOptions& options = *definition.options.compare;
+  const auto tableOf = [&](const plan::PlanSide& side) { return TableText(&side == &plan.a ? definition.a : definition.b); };
+  plan::Comparison comparison{.pairs = {},
+                              .allRows = options.allRows,
+                              .values = options.values,
+                              .relativeTolerance = options.relativeTolerance};
   const auto isKey = [](const plan::PlanSide& side, std::size_t at) {
     return std::find(side.keys.begin(), side.keys.end(), at) != side.keys.end();
   };
+  // A column a flag names: one of that table, and not a key.
+  const auto named = [&](const plan::PlanSide& side, const std::string& name, const char* flag) {
+    const std::optional<std::size_t> at = ColumnAt(side, name);
+    if (!at) throw core::Refusal(std::string(flag) + " names " + name + ", which the table " + tableOf(side) + " does not have");
+    if (isKey(side, *at)) throw core::Refusal(std::string(flag) + " names " + name + ", a key of the table " + tableOf(side));
+    return *at;
+  };
+  std::vector<bool> ignoredA(columnsA.size()), ignoredB(columnsB.size());
+  for (const std::string& name : options.ignored) {
+    const std::optional<std::size_t> a = ColumnAt(plan.a, name), b = ColumnAt(plan.b, name);
+    if (!a && !b)
+      throw core::Refusal("--ignore-column names " + name + ", which neither " + tableOf(plan.a) + " nor " + tableOf(plan.b) +
+                          " has");
+    if (a) ignoredA[*a] = true;
+    if (b) ignoredB[*b] = true;
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> found;
+  for (const auto& [nameA, nameB] : options.pairs)
+    found.emplace_back(named(plan.a, nameA, "--pair"), named(plan.b, nameB, "--pair"));
+  const auto pairedA = [&](std::size_t a) {
+    return std::any_of(found.begin(), found.end(), [&](const auto& p) { return p.first == a; });
+  };
+  const auto pairedB = [&](std::size_t b) {
+    return std::any_of(found.begin(), found.end(), [&](const auto& p) { return p.second == b; });
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> byName;
   for (std::size_t a = 0; a < columnsA.size(); ++a) {
-    if (isKey(plan.a, a)) continue;
+    if (isKey(plan.a, a) || ignoredA[a] || pairedA(a)) continue;
     for (std::size_t b = 0; b < columnsB.size(); ++b) {
-      if (isKey(plan.b, b) || core::ToLower(columnsA[a].name) != core::ToLower(columnsB[b].name)) continue;
-      comparison.pairs.push_back({.a = a, .b = b, .as = CompareAsOf(columnsA[a], columnsB[b])});
+      if (isKey(plan.b, b) || ignoredB[b] || pairedB(b) ||
+          core::ToLower(columnsA[a].name) != core::ToLower(columnsB[b].name))
+        continue;
+      byName.emplace_back(a, b);
       break;
     }
   }
+  found.insert(found.end(), byName.begin(), byName.end());
+  std::sort(found.begin(), found.end());
+  for (const auto& [a, b] : found) comparison.pairs.push_back({.a = a, .b = b, .as = CompareAsOf(columnsA[a], columnsB[b])});
   if (comparison.pairs.empty())
     throw core::Refusal("the tables " + plan.a.table + " and " + plan.b.table +
                         " have no column of one name to compare besides their keys");
+  const auto notCompared = [&](const plan::PlanSide& side, const std::vector<bool>& ignored, bool sideA) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < side.columns.size(); ++i) {
+      const bool compared = std::any_of(found.begin(), found.end(), [&](const auto& p) { return (sideA ? p.first : p.second) == i; });
+      if (!isKey(side, i) && !ignored[i] && !compared) names.push_back(side.columns[i].name);
+    }
+    return names;
+  };
+  comparison.onlyInA = notCompared(plan.a, ignoredA, true);
+  comparison.onlyInB = notCompared(plan.b, ignoredB, false);
+  for (const auto& [name, tolerance] : options.tolerances) {
+    if (name.empty()) {
+      for (plan::ComparedPair& pair : comparison.pairs)
+        if (pair.as == plan::CompareAs::Number && pair.tolerance.empty()) pair.tolerance = tolerance;
+      continue;
+    }
+    const auto compared = std::find_if(comparison.pairs.begin(), comparison.pairs.end(), [&](const plan::ComparedPair& pair) {
+      return core::ToLower(columnsA[pair.a].name) == core::ToLower(name);
+    });
+    if (compared == comparison.pairs.end() || compared->as != plan::CompareAs::Number)
+      throw core::Refusal("--tolerance names " + name + ", which is no compared column of numbers in " + tableOf(plan.a));
+    compared->tolerance = tolerance;
+  }
   return comparison;
 }
 
@@ -97,7 +165,7 @@ BoundJoin BindTables(const JoinDefinition& definition, const std::vector<oracle:
     // A comparison's columns begin with the merged keys; the compared ones follow.
     for (std::size_t pair = 0; pair < definition.a.fields.size(); ++pair)
       plan.columns.push_back({core::PlannedColumn::From::MergedKey, pair, definition.a.fields[pair]});
-    plan.comparison = ComparisonOf(plan, *definition.options.compare, columnsA, columnsB);
+    plan.comparison = ComparisonOf(plan, definition, columnsA, columnsB);
     return join;
   }
   plan.columns = core::PlanResultColumns(definition.kind, definition.options, oracle::NamesOf(columnsA), oracle::NamesOf(columnsB),

@@ -1,6 +1,5 @@
 #include "join/comparison_summary.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace varnolt::join {
@@ -9,17 +8,6 @@ namespace {
 std::int64_t CountAt(const db::Recordset& row, int& column) {
   const int at = column++;
   return row.isNull(at) ? 0 : std::stoll(std::string(row.text(at)));
-}
-
-// The side's columns that are neither keys nor compared.
-std::vector<std::string> NotCompared(const plan::PlanSide& side, const std::vector<std::size_t>& compared) {
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < side.columns.size(); ++i) {
-    const bool used = std::find(side.keys.begin(), side.keys.end(), i) != side.keys.end() ||
-                      std::find(compared.begin(), compared.end(), i) != compared.end();
-    if (!used) names.push_back(side.columns[i].name);
-  }
-  return names;
 }
 
 }  // namespace
@@ -33,7 +21,6 @@ ComparisonSummary ReadComparisonSummary(const plan::JoinPlan& plan, db::Recordse
   for (std::int64_t* count : {&summary.rowsA, &summary.rowsB, &summary.matched, &summary.equal, &summary.changed,
                               &summary.aOnly, &summary.bOnly})
     *count = CountAt(counts, column);
-  std::vector<std::size_t> comparedA, comparedB;
   for (const plan::ComparedPair& pair : plan.comparison.value().pairs) {
     ComparedColumnCounts counted;
     counted.a = plan.a.columns.at(pair.a).name;
@@ -46,11 +33,9 @@ ComparisonSummary ReadComparisonSummary(const plan::JoinPlan& plan, db::Recordse
       counted.maxAbsDifference = counts.value(column++);
     }
     summary.columns.push_back(std::move(counted));
-    comparedA.push_back(pair.a);
-    comparedB.push_back(pair.b);
   }
-  summary.onlyInA = NotCompared(plan.a, comparedA);
-  summary.onlyInB = NotCompared(plan.b, comparedB);
+  summary.onlyInA = plan.comparison->onlyInA;
+  summary.onlyInB = plan.comparison->onlyInB;
   return summary;
 }
 

@@ -6,6 +6,7 @@
 #include "db/cancel_when.h"
 #include "db/db_error.h"
 #include "oracle/dialect.h"
+#include "join/expected_keys.h"
 #include "oracle/server_leaves.h"
 #include "plan/join_statements.h"
 
@@ -57,6 +58,15 @@ JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const Joi
   const BoundJoin join = BindJoin(server, server, {.a = a, .b = b, .kind = kind, .options = options, .values = values},
                                   oracle::TableUse::Count);
   return CountJoin(server, join, stopSignalled);
+}
+
+ComparisonSummary CountComparison(JoinSessions& sessions, const BoundJoin& join,
+                                  const std::function<bool()>& stopSignalled) {
+  CheckExpectedKeys(join, core::Expectation::OneToOne, sessions, stopSignalled);
+  const auto leaves = oracle::ServerLeaves(join.dialectA, join.plan.values);
+  const db::CancelWhen cancelOnStop(sessions.a(), stopSignalled);
+  const auto counts = sessions.a().query(plan::ComparisonCounts(join.plan, *leaves));
+  return ReadComparisonSummary(join.plan, *counts);
 }
 
 }  // namespace varnolt::join

@@ -12,6 +12,8 @@
 #include "join/join_request.h"
 #include "db/value_mode.h"
 #include "join/bound_join.h"
+#include "join/comparison_summary.h"
+#include "join/join_sessions.h"
 
 namespace varnolt::join {
 
@@ -69,5 +71,10 @@ JoinPreview CountJoin(db::OdbcConnection& server, const BoundJoin& join, const s
 // its own, in order.
 std::string PreviewStatement(const BoundJoin& join);
 void ListPreview(db::StatementList& list, const BoundJoin& join);
+// The summary of a bound comparison, counted by the server that holds both tables;
+// writes nothing. Throws core::Refusal (KeyRepeatsRefusal) where a key value repeats, as
+// a run would.
+ComparisonSummary CountComparison(JoinSessions& sessions, const BoundJoin& join,
+                                  const std::function<bool()>& stopSignalled);
 
 }  // namespace varnolt::join

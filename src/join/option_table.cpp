@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace varnolt::join {
 namespace {
@@ -101,16 +103,79 @@ std::string SetCompare(JoinDefinition& definition, std::string_view text) {
   return {};
 }
 
-std::string SetAllRows(JoinDefinition& definition, std::string_view text) {
-  bool on = false;
-  std::string wrong = OnOrOff(text, on);
-  if (!wrong.empty()) return wrong;
-  // Every row of a comparison: a comparison, whether --compare comes before it, after it or not at all.
-  if (!definition.options.compare && !on) return {};
+// The comparison a comparison's option adds to: --compare's, whether given before it or not.
+core::CompareOptions& ComparisonOf(JoinDefinition& definition) {
   if (!definition.options.compare) definition.options.compare.emplace();
-  definition.options.compare->allRows = on;
+  return *definition.options.compare;
+}
+
+// NAME=VALUE, split at its first '='; nothing when either side is empty or there is none.
+std::optional<std::pair<std::string, std::string>> NameAndValue(std::string_view text) {
+  const std::size_t at = text.find('=');
+  if (at == std::string_view::npos || at == 0 || at + 1 == text.size()) return std::nullopt;
+  return std::pair{std::string(text.substr(0, at)), std::string(text.substr(at + 1))};
+}
+
+std::string AddPair(JoinDefinition& definition, std::string_view text) {
+  const auto pair = NameAndValue(text);
+  if (!pair) return "--pair takes A_COLUMN=B_COLUMN";
+  ComparisonOf(definition).pairs.push_back(*pair);
   return {};
 }
+
+std::string AddIgnoredColumn(JoinDefinition& definition, std::string_view text) {
+  if (text.empty()) return "--ignore-column takes a column's name";
+  ComparisonOf(definition).ignored.emplace_back(text);
+  return {};
+}
+
+// A decimal number of at least 0, as SQL writes it on every server: 0.01, 5, .5, 1e-3.
+bool IsTolerance(std::string_view text) {
+  const std::size_t exponent = text.find_first_of("eE");
+  const std::string_view digits = text.substr(0, exponent);
+  const std::size_t point = digits.find('.');
+  const auto allDigits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (digits.empty() || digits == "." || !allDigits(digits.substr(0, point)) ||
+      (point != std::string_view::npos && !allDigits(digits.substr(point + 1))))
+    return false;
+  if (exponent == std::string_view::npos) return true;
+  std::string_view power = text.substr(exponent + 1);
+  if (!power.empty() && (power.front() == '-' || power.front() == '+')) power.remove_prefix(1);
+  return !power.empty() && power.size() <= 3 && allDigits(power);
+}
+
+std::string AddTolerance(JoinDefinition& definition, std::string_view text) {
+  auto named = NameAndValue(text);
+  std::pair<std::string, std::string> tolerance = named ? *named : std::pair{std::string(), std::string(text)};
+  if (!IsTolerance(tolerance.second)) return "--tolerance takes a number of 0 or more (0.01), or COLUMN=number";
+  ComparisonOf(definition).tolerances.push_back(std::move(tolerance));
+  return {};
+}
+
+template <class Field>
+std::string SetComparisonFlag(JoinDefinition& definition, std::string_view text) {
+  bool on = false;
+  std::string wrong = OnOrOff(text, on);
+  if (!wrong.empty() || (!on && !definition.options.compare)) return wrong;
+  Field::of(ComparisonOf(definition)) = on;
+  return {};
+}
+
+struct ValuesIgnoreCase {
+  static auto& of(core::CompareOptions& compare) { return compare.values.ignoreCase; }
+};
+struct ValuesTrim {
+  static auto& of(core::CompareOptions& compare) { return compare.values.trimKeys; }
+};
+// Every row of a comparison: a comparison, whether --compare comes before it, after it or not at all.
+struct AllRows {
+  static auto& of(core::CompareOptions& compare) { return compare.allRows; }
+};
+struct RelativeTolerance {
+  static auto& of(core::CompareOptions& compare) { return compare.relativeTolerance; }
+};
 
 std::string CompareText(const JoinDefinition& definition) { return FlagWord(definition.options.compare.has_value()); }
 
@@ -120,7 +185,7 @@ std::string AllRowsText(const JoinDefinition& definition) {
 
 std::string ExpectationText(const JoinDefinition& definition) { return std::string(core::ExpectationName(definition.options.expect)); }
 
-const std::array<JoinOption, 14> kOptions{{
+const std::array<JoinOption, 20> kOptions{{
     {.flag = "--join",
      .valueName = "KIND",
      .repeatable = false,
@@ -327,8 +392,86 @@ const std::array<JoinOption, 14> kOptions{{
      .control = "",
      .caption = "",
      .tip = "",
-     .set = SetAllRows,
+     .set = SetComparisonFlag<AllRows>,
      .text = AllRowsText},
+    {.flag = "--pair",
+     .valueName = "A_COLUMN=B_COLUMN",
+     .repeatable = true,
+     .help = R"(  --pair A_COLUMN=B_COLUMN
+                          with --compare: compare these two columns, whatever their
+                          names (give it once per pair). A name that its table lacks
+                          is refused before anything is written
+)",
+     .settingsKey = "",
+     .control = "",
+     .caption = "",
+     .tip = "",
+     .set = AddPair,
+     .text = nullptr},
+    {.flag = "--ignore-column",
+     .valueName = "NAME",
+     .repeatable = true,
+     .help = R"(  --ignore-column NAME    with --compare: leave the column NAME of either table out
+                          (give it once per column); a name neither table has is
+                          refused
+)",
+     .settingsKey = "",
+     .control = "",
+     .caption = "",
+     .tip = "",
+     .set = AddIgnoredColumn,
+     .text = nullptr},
+    {.flag = "--values-ignore-case",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --values-ignore-case    with --compare: texts are equal whatever the case of their
+                          letters, as --ignore-case matches keys
+)",
+     .settingsKey = "",
+     .control = "",
+     .caption = "",
+     .tip = "",
+     .set = SetComparisonFlag<ValuesIgnoreCase>,
+     .text = nullptr},
+    {.flag = "--values-trim",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --values-trim           with --compare: texts are equal whatever spaces and tabs
+                          stand at their ends, as --trim-keys matches keys (a text of
+                          blanks only is empty)
+)",
+     .settingsKey = "",
+     .control = "",
+     .caption = "",
+     .tip = "",
+     .set = SetComparisonFlag<ValuesTrim>,
+     .text = nullptr},
+    {.flag = "--tolerance",
+     .valueName = "N",
+     .repeatable = true,
+     .help = R"(  --tolerance N, --tolerance COLUMN=N
+                          with --compare: numbers at most N apart are equal, in every
+                          compared column of numbers or in table A's column COLUMN
+                          (give it once per column); N is a number of 0 or more
+)",
+     .settingsKey = "",
+     .control = "",
+     .caption = "",
+     .tip = "",
+     .set = AddTolerance,
+     .text = nullptr},
+    {.flag = "--relative-tolerance",
+     .valueName = "",
+     .repeatable = false,
+     .help = R"(  --relative-tolerance    with --tolerance: N is a fraction of the larger of the two
+                          magnitudes (0.01: at most 1% apart)
+)",
+     .settingsKey = "",
+     .control = "",
+     .caption = "",
+     .tip = "",
+     .set = SetComparisonFlag<RelativeTolerance>,
+     .text = nullptr},
 }};
 
 }  // namespace

@@ -65,6 +65,9 @@ struct ComparedPair {
   std::size_t a = 0;
   std::size_t b = 0;
   CompareAs as = CompareAs::Text;
+  // How far two numbers may be apart and still be equal (a decimal number's text); they
+  // must be equal when empty.
+  std::string tolerance = {};
 
   bool operator==(const ComparedPair&) const = default;
 };
@@ -73,6 +76,12 @@ struct ComparedPair {
 struct Comparison {
   std::vector<ComparedPair> pairs;
   bool allRows = false;
+  // Texts compare as loose keys do under these rules (case and blanks only).
+  core::KeyMatching values = {};
+  // Each pair's tolerance is a fraction of the larger of its two magnitudes.
+  bool relativeTolerance = false;
+  // The columns of one table that are not compared: neither keys, nor compared, nor left out.
+  std::vector<std::string> onlyInA = {}, onlyInB = {};
 
   bool operator==(const Comparison&) const = default;
 };

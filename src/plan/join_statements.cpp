@@ -123,9 +123,26 @@ struct ComparedJoin {
   std::vector<std::string> equal;  // each pair's values equal, two nulls being equal
 };
 
-std::string ComparedValue(const SqlLeaves& leaves, std::string_view alias, const PlanColumn& column, CompareAs as) {
+// A text loosened as the loose keys are, by the same leaf, so that a value compares as
+// a key would under the same rules.
+std::string ComparedValue(const SqlLeaves& leaves, std::string_view alias, const PlanColumn& column, CompareAs as,
+                          const core::KeyMatching& values) {
   if (as != CompareAs::Text) return leaves.comparable(alias, column, as);
-  return "NULLIF(" + leaves.text(alias, column) + ", '')";
+  const std::string text = "NULLIF(" + leaves.text(alias, column) + ", '')";
+  if (!values.loose()) return text;
+  KeyCondition condition;
+  condition.loose = values;
+  return leaves.looseKey(text, condition, column);
+}
+
+// Two numbers at most the tolerance apart (or that fraction of the larger magnitude),
+// or both null; never null itself, so that its negation holds where it does not.
+std::string WithinTolerance(const std::string& x, const std::string& y, const std::string& tolerance, bool relative) {
+  std::string bound = tolerance;
+  if (relative)
+    bound += " * CASE WHEN ABS(" + x + ") > ABS(" + y + ") THEN ABS(" + x + ") ELSE ABS(" + y + ") END";
+  return "(" + x + " IS NULL AND " + y + " IS NULL OR " + x + " IS NOT NULL AND " + y + " IS NOT NULL AND ABS(" + x +
+         " - " + y + ") <= " + bound + ")";
 }
 
 ComparedJoin CompareJoinOf(const JoinPlan& plan, const SqlLeaves& leaves) {
@@ -140,8 +157,13 @@ ComparedJoin CompareJoinOf(const JoinPlan& plan, const SqlLeaves& leaves) {
   for (const ComparedPair& pair : plan.comparison->pairs) {
     const PlanColumn& a = plan.a.columns.at(pair.a);
     const PlanColumn& b = plan.b.columns.at(pair.b);
-    join.valuesA.push_back(ComparedValue(leaves, "a", a, pair.as));
-    join.valuesB.push_back(ComparedValue(leaves, "b", b, pair.as));
+    join.valuesA.push_back(ComparedValue(leaves, "a", a, pair.as, plan.comparison->values));
+    join.valuesB.push_back(ComparedValue(leaves, "b", b, pair.as, plan.comparison->values));
+    if (!pair.tolerance.empty()) {
+      join.equal.push_back(WithinTolerance(join.valuesA.back(), join.valuesB.back(), pair.tolerance,
+                                           plan.comparison->relativeTolerance));
+      continue;
+    }
     // Two values compare as two keys whose nulls match do.
     const bool asText = pair.as == CompareAs::Text;
     KeyCondition condition;

@@ -183,12 +183,19 @@ TEST_P(JoinOptionOnTheCommandLine, SetsTheDefinitionAsTheTableSetsIt) {
   const std::string value = option.valueName.empty() ? "1"
                             : flag == "--join"       ? "inner"
                             : flag == "--expect"     ? "many-to-one"
+                            : flag == "--pair"       ? "A_SIDE=B_SIDE"
+                            : flag == "--tolerance"  ? "0.5"
                                                      : "SIDE";
-  Arguments arguments = JoinArguments({"--result", "R", flag});
+  // A comparison's option comes with the comparison, and a relative tolerance with a tolerance.
+  Arguments base{"--result", "R"};
+  if (std::string(option.help).find("with --compare") != std::string::npos) base.push_back("--compare");
+  if (flag == "--relative-tolerance") base.insert(base.end(), {"--compare", "--tolerance", "1"});
+  Arguments arguments = JoinArguments(base);
+  arguments.push_back(flag);
   if (!option.valueName.empty()) arguments.push_back(value);
   const ParsedCommand parsed = ParseCommandLine(arguments);
   ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
-  join::JoinDefinition expected = ParseCommandLine(JoinArguments({"--result", "R"})).options.definition;
+  join::JoinDefinition expected = ParseCommandLine(JoinArguments(base)).options.definition;
   ASSERT_EQ(option.set(expected, value), "");
   EXPECT_EQ(parsed.options.definition, expected);
   EXPECT_NE(UsageText().find("\n" + std::string(option.help)), std::string::npos);

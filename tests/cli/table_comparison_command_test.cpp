@@ -25,6 +25,7 @@ using test::UniqueName;
 struct ProgramRun {
   int exitStatus = -1;
   std::string err;
+  std::string out;
 };
 
 class TableComparisonCommandTest : public ::testing::Test {
@@ -44,9 +45,11 @@ class TableComparisonCommandTest : public ::testing::Test {
     const core::Login login = test::StandinLogin();
     QStringList arguments{"--sid", QString::fromStdString(login.serviceId), "--user", QString::fromStdString(login.user),
                           "--table-a", QString::fromStdString(a_), "--field-a", "ID", "--table-b",
-                          QString::fromStdString(tableB), "--field-b", "ID", "--result",
-                          QString::fromStdString(result_), "--password-stdin", "--quiet"};
-    if (!more.contains("--in-server")) arguments << "--staging" << folder_.filePath("temp.mdb");
+                          QString::fromStdString(tableB), "--field-b", "ID", "--password-stdin", "--quiet"};
+    // A preview writes nothing, and takes no place to write to.
+    if (!more.contains("--preview")) arguments << "--result" << QString::fromStdString(result_);
+    if (!more.contains("--in-server") && !more.contains("--preview"))
+      arguments << "--staging" << folder_.filePath("temp.mdb");
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", folder_.filePath("config"));
@@ -57,7 +60,7 @@ class TableComparisonCommandTest : public ::testing::Test {
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(300000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardError().toStdString()};
+            process.readAllStandardError().toStdString(), process.readAllStandardOutput().toStdString()};
   }
 
   bool resultExists() {
@@ -121,6 +124,16 @@ TEST_F(TableComparisonCommandTest, RefusesBeforeWritingAnything) {
       {b_, {"--fail-on-difference"}, 2, "varnolt-join: --fail-on-difference needs --compare"},
       {repeated_, {"--compare"}, 1, "repeats key values: ID 1 has 2 rows, and a comparison needs each key value once"},
       {repeated_, {"--compare", "--in-server"}, 1, "repeats key values: ID 1 has 2 rows"},
+      {repeated_, {"--compare", "--preview"}, 1, "repeats key values: ID 1 has 2 rows"},
+      {b_, {"--compare", "--pair", "T=NOPE"}, 1, "--pair names NOPE, which the table " + b_ + " does not have"},
+      {b_, {"--compare", "--pair", "T", "--in-server"}, 2, "varnolt-join: --pair takes A_COLUMN=B_COLUMN"},
+      {b_, {"--compare", "--ignore-column", "NOPE", "--in-server"}, 1, "--ignore-column names NOPE, which neither"},
+      {b_, {"--compare", "--ignore-column", "t", "--ignore-column", "N"}, 1, "have no column of one name to compare"},
+      {b_, {"--compare", "--tolerance", "abc"}, 2, "varnolt-join: --tolerance takes a number of 0 or more"},
+      {b_, {"--compare", "--tolerance", "N=-1"}, 2, "varnolt-join: --tolerance takes a number of 0 or more"},
+      {b_, {"--compare", "--tolerance", "T=1"}, 1, "--tolerance names T, which is no compared column of numbers"},
+      {b_, {"--tolerance", "1"}, 2, "varnolt-join: --tolerance needs --compare"},
+      {b_, {"--compare", "--relative-tolerance"}, 2, "varnolt-join: --relative-tolerance needs --tolerance"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options.join(' ').toStdString());
@@ -129,6 +142,25 @@ TEST_F(TableComparisonCommandTest, RefusesBeforeWritingAnything) {
     EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
     EXPECT_FALSE(resultExists());
   }
+}
+
+// --compare --preview: the summary the run would give, counted by the server, its texts
+// compared as asked, and no table.
+TEST_F(TableComparisonCommandTest, PreviewsTheSummaryAndWritesNoTable) {
+  const QString report = folder_.filePath("preview.json");
+  const ProgramRun plain = run(b_, {"--compare", "--preview", "--report", report});
+  ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+  EXPECT_NE(plain.out.find("2 matched, 1 equal, 1 changed, 1 only in A, 1 only in B"), std::string::npos) << plain.out;
+  std::ifstream file(report.toStdString());
+  std::stringstream text;
+  text << file.rdbuf();
+  const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(text.str())).object();
+  EXPECT_EQ(json["rows"].toObject()["changed"].toInt(), 1);
+  EXPECT_TRUE(json["result"].isNull());
+  const ProgramRun loose = run(b_, {"--compare", "--preview", "--values-ignore-case"});
+  ASSERT_EQ(loose.exitStatus, 0) << loose.err;
+  EXPECT_NE(loose.out.find("2 matched, 2 equal, 0 changed"), std::string::npos) << loose.out;
+  EXPECT_FALSE(resultExists());
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_P(FlagTest, SetsItsOwnPartOfTheDefinitionAlone) {
   ASSERT_EQ(option.set(definition, "1"), "");
   EXPECT_TRUE(f.isSet(definition));
   for (const JoinOption& other : JoinOptionTable()) {
-    if (&other == &option || !other.valueName.empty()) continue;
+    if (&other == &option || !other.valueName.empty() || !other.text) continue;
     EXPECT_EQ(other.text(definition), "0") << other.flag;
   }
   ASSERT_EQ(option.set(definition, "0"), "");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
@@ -26,13 +27,14 @@ using test::UniqueName;
 // one of no fixed scale (1.5, 2), a date
 // against the same moment as a timestamp, null against a value, null against null and
 // against an empty text, texts that differ in case and blanks only, and rows of one
-// table alone. Keys: ID alone, or ID and K2.
+// table alone; numbers 0.25 apart. Keys: ID alone, or ID and K2.
 Rows RowsA() {
   const db::Value null;
   return {{"1", "a", "1.50", "2024-01-02", "same", "x"},   {"2", "a", "2", "2024-01-03", "old", "x"},
           {"3", "a", null, "2024-01-04", "v", "x"},        {"4", "a", null, null, null, "x"},
           {"5", "a", "5", "2024-01-05", "only in A", "x"}, {"7", "a", "7", "2024-01-07", "Case ", "x"},
-          {"8", "a", "8", "2024-01-08", "two keys", "x"}};
+          {"8", "a", "8", "2024-01-08", "two keys", "x"},  {"9", "a", "9", "2024-01-09", "Mixed", "x"},
+          {"10", "a", "10.00", "2024-01-10", " pad", "x"}};
 }
 
 Rows RowsB() {
@@ -40,22 +42,45 @@ Rows RowsB() {
   return {{"1", "a", "1.5", "2024-01-02 00:00:00", "same", "y"},  {"2", "a", "2", "2024-01-03 00:00:00", "new", "y"},
           {"3", "a", "3", "2024-01-04 00:00:00", "v", "y"},       {"4", "a", null, null, "", "y"},
           {"6", "a", "6", "2024-01-06 00:00:00", "only in B", "y"}, {"7", "a", "7", "2024-01-07 00:00:01", "case", "y"},
-          {"8", "b", "8", "2024-01-08 00:00:00", "two keys", "y"}};
+          {"8", "b", "8", "2024-01-08 00:00:00", "two keys", "y"},  {"9", "a", "9", "2024-01-09 00:00:00", "MIXED", "y"},
+          {"10", "a", "10.25", "2024-01-10 00:00:00", "pad", "y"}};
 }
 
 // What a column pair's values being equal means, written here apart from the program's:
-// numbers and moments as values, texts with the empty text as null; two nulls equal.
+// numbers and moments as values (numbers within the tolerance where one is given), texts
+// with the empty text as null, upper case and without blanks at the ends where asked; two
+// nulls equal.
 struct OwnPair {
   std::string a, b;  // column names
   std::string equal;
 };
 
-std::vector<OwnPair> OwnPairs(bool keyK2) {
+std::string OwnText(const std::string& value, const core::CompareOptions& compare) {
+  std::string text = compare.values.trimKeys ? "BTRIM(" + value + ", E' \\t')" : value;
+  if (compare.values.ignoreCase) text = "UPPER(" + text + ")";
+  return "NULLIF(" + text + ", '')";
+}
+
+std::vector<OwnPair> OwnPairs(bool keyK2, const core::CompareOptions& compare) {
+  const auto text = [&](const std::string& a, const std::string& b) {
+    return OwnPair{a, b, OwnText("a." + oracle::QuoteOracleName(a), compare) + " IS NOT DISTINCT FROM " +
+                             OwnText("b." + oracle::QuoteOracleName(b), compare)};
+  };
+  const auto kept = [&](const std::string& name) {
+    return std::find(compare.ignored.begin(), compare.ignored.end(), name) == compare.ignored.end();
+  };
+  std::string number = R"(a."N" IS NOT DISTINCT FROM b."N")";
+  if (!compare.tolerances.empty()) {
+    const std::string bound = compare.tolerances.front().second +
+                              (compare.relativeTolerance ? R"( * GREATEST(ABS(a."N"), ABS(b."N")))" : "");
+    number = R"(COALESCE(ABS(a."N" - b."N") <= )" + bound + R"(, a."N" IS NULL AND b."N" IS NULL))";
+  }
   std::vector<OwnPair> pairs;
-  if (!keyK2) pairs.push_back({"K2", "K2", R"(NULLIF(a."K2", '') IS NOT DISTINCT FROM NULLIF(b."K2", ''))"});
-  pairs.push_back({"N", "N", R"(a."N" IS NOT DISTINCT FROM b."N")"});
-  pairs.push_back({"D", "D", R"(CAST(a."D" AS timestamp) IS NOT DISTINCT FROM b."D")"});
-  pairs.push_back({"T", "t", R"(NULLIF(a."T", '') IS NOT DISTINCT FROM NULLIF(b."t", ''))"});
+  if (!keyK2) pairs.push_back(text("K2", "K2"));
+  if (kept("N")) pairs.push_back({"N", "N", number});
+  if (kept("D")) pairs.push_back({"D", "D", R"(CAST(a."D" AS timestamp) IS NOT DISTINCT FROM b."D")"});
+  if (kept("T")) pairs.push_back(text("T", "t"));
+  if (!compare.pairs.empty()) pairs.push_back(text("XA", "XB"));
   return pairs;
 }
 
@@ -73,11 +98,26 @@ std::vector<ComparisonCase> Cases() {
                                         "D",  "D1",     "D_CHANGED", "T", "t1", "T_CHANGED"};
   const std::vector<std::string> twoKeys{"ID", "K2", "STATUS", "N", "N1", "N_CHANGED", "D", "D1", "D_CHANGED",
                                          "T",  "t1", "T_CHANGED"};
+  const auto tolerance = [](const char* column, const char* n, bool relative) {
+    return core::CompareOptions{.tolerances = {{column, n}}, .relativeTolerance = relative};
+  };
   return {
       {"rows_not_equal", {"ID"}, {}, oneKey},
       {"every_row", {"ID"}, {.allRows = true}, oneKey},
       {"two_keys", {"ID", "K2"}, {}, twoKeys},
       {"two_keys_every_row", {"ID", "K2"}, {.allRows = true}, twoKeys},
+      {"paired_columns", {"ID"}, {.pairs = {{"xa", "XB"}}},
+       {"ID", "STATUS", "K2", "K21", "K2_CHANGED", "N", "N1", "N_CHANGED", "D", "D1", "D_CHANGED", "T", "t1",
+        "T_CHANGED", "XA", "XB", "XA_CHANGED"}},
+      {"column_left_out", {"ID"}, {.ignored = {"D"}},
+       {"ID", "STATUS", "K2", "K21", "K2_CHANGED", "N", "N1", "N_CHANGED", "T", "t1", "T_CHANGED"}},
+      {"values_ignore_case", {"ID"}, {.values = {.ignoreCase = true}}, oneKey},
+      {"values_trimmed", {"ID"}, {.values = {.trimKeys = true}}, oneKey},
+      {"values_trimmed_ignoring_case", {"ID"}, {.values = {.ignoreCase = true, .trimKeys = true}}, oneKey},
+      {"tolerance_just_inside", {"ID"}, tolerance("", "0.25", false), oneKey},
+      {"tolerance_just_outside", {"ID"}, tolerance("n", "0.24", false), oneKey},
+      {"relative_tolerance_just_inside", {"ID"}, tolerance("N", "0.025", true), oneKey},
+      {"relative_tolerance_just_outside", {"ID"}, tolerance("", "0.024", true), oneKey},
   };
 }
 
@@ -111,8 +151,8 @@ class TableComparisonTest : public ::testing::Test {
 
   // The comparison's every row by the stand-in's own SQL: keys, status, then per pair
   // A's value, B's value and Y or N; s is the status alone, for counting.
-  std::string ownRows(bool keyK2) {
-    const std::vector<OwnPair> pairs = OwnPairs(keyK2);
+  std::string ownRows(bool keyK2, const core::CompareOptions& compare) {
+    const std::vector<OwnPair> pairs = OwnPairs(keyK2, compare);
     std::string allEqual, values;
     for (const OwnPair& p : pairs) {
       allEqual += (allEqual.empty() ? "" : " AND ") + p.equal;
@@ -148,7 +188,7 @@ TEST_P(ComparisonCaseTest, EqualsTheServersOwnSql) {
   const JoinOutcome outcome = run(request(c.fields, c.compare, values, result), inServer, report);
   ASSERT_TRUE(outcome.written()) << testing::PrintToString(report.failures);
 
-  const std::string own = ownRows(keyK2);
+  const std::string own = ownRows(keyK2, c.compare);
   // An empty text kept by a typed run reads as null here, as in the test's own rows.
   EXPECT_EQ(serverRows("SELECT * FROM " + oracle::QuoteOracleName(result)),
             serverRows("SELECT * FROM (" + own + ") r" + (c.compare.allRows ? "" : " WHERE s <> 'equal'")));
@@ -165,7 +205,7 @@ TEST_P(ComparisonCaseTest, EqualsTheServersOwnSql) {
   EXPECT_EQ(counts, (Rows{{std::to_string(s.rowsA), std::to_string(s.rowsB), std::to_string(s.matched),
                            std::to_string(s.equal), std::to_string(s.changed), std::to_string(s.aOnly),
                            std::to_string(s.bOnly)}}));
-  const std::vector<OwnPair> pairs = OwnPairs(keyK2);
+  const std::vector<OwnPair> pairs = OwnPairs(keyK2, c.compare);
   ASSERT_EQ(s.columns.size(), pairs.size());
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     SCOPED_TRACE(pairs[i].a);
@@ -183,8 +223,10 @@ TEST_P(ComparisonCaseTest, EqualsTheServersOwnSql) {
                              std::to_string(counted.bothNull), std::to_string(counted.nullInAOnly),
                              std::to_string(counted.nullInBOnly)}}));
   }
-  EXPECT_EQ(s.onlyInA, std::vector<std::string>{"XA"});
-  EXPECT_EQ(s.onlyInB, std::vector<std::string>{"XB"});
+  // Columns left out are no table's own.
+  const bool paired = !c.compare.pairs.empty();
+  EXPECT_EQ(s.onlyInA, paired ? std::vector<std::string>{} : std::vector<std::string>{"XA"});
+  EXPECT_EQ(s.onlyInB, paired ? std::vector<std::string>{} : std::vector<std::string>{"XB"});
 }
 
 std::string CaseName(const std::tuple<ComparisonCase, db::ValueMode, bool>& param) {
