@@ -166,10 +166,10 @@ BoundJoin BindTables(const JoinDefinition& definition, const std::vector<oracle:
     for (std::size_t pair = 0; pair < definition.a.fields.size(); ++pair)
       plan.columns.push_back({core::PlannedColumn::From::MergedKey, pair, definition.a.fields[pair]});
     plan.comparison = ComparisonOf(plan, definition, columnsA, columnsB);
-    return join;
+  } else {
+    plan.columns = core::PlanResultColumns(definition.kind, definition.options, oracle::NamesOf(columnsA),
+                                           oracle::NamesOf(columnsB), definition.a.fields, definition.b.fields);
   }
-  plan.columns = core::PlanResultColumns(definition.kind, definition.options, oracle::NamesOf(columnsA), oracle::NamesOf(columnsB),
-                                         definition.a.fields, definition.b.fields);
   const bool merges = std::any_of(plan.columns.begin(), plan.columns.end(), [](const core::PlannedColumn& column) {
     return column.from == core::PlannedColumn::From::MergedKey;
   });

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "db/value_forms.h"
+
 namespace varnolt::join {
 namespace {
 
@@ -30,7 +32,9 @@ ComparisonSummary ReadComparisonSummary(const plan::JoinPlan& plan, db::Recordse
                                 &counted.nullInBOnly})
       *count = CountAt(counts, column);
     if (pair.as == plan::CompareAs::Number) {
-      counted.maxAbsDifference = counts.value(column++);
+      // In its one form, as each path's engine writes a number its own way ("100.00", "100.0").
+      const db::Value largest = counts.value(column++);
+      if (largest) counted.maxAbsDifference = db::NumberForm(*largest);
     }
     summary.columns.push_back(std::move(counted));
   }

@@ -15,7 +15,7 @@ struct ComparedColumnCounts {
   std::string a, b;  // the columns' names in their tables
   plan::CompareAs as = plan::CompareAs::Text;
   std::int64_t equal = 0, changed = 0, bothNull = 0, nullInAOnly = 0, nullInBOnly = 0;
-  // The largest absolute difference of numbers, as the server writes it; none for other
+  // The largest absolute difference of numbers, in its one form; none for other
   // kinds or when no row has both values.
   std::optional<std::string> maxAbsDifference;
 };

@@ -82,7 +82,11 @@ std::vector<std::string> ComparisonColumnNames(const plan::JoinPlan& plan, const
 std::vector<db::TypedColumn> ComparisonTypes(const plan::JoinPlan& plan, const std::vector<db::TypedColumn>& typesA,
                                              const std::vector<db::TypedColumn>& typesB) {
   std::vector<db::TypedColumn> types;
-  for (std::size_t pair = 0; pair < plan.a.keys.size(); ++pair) types.push_back(typesA.at(plan.a.keys[pair]));
+  // The merged keys as a join's: the type that holds both keys' values.
+  for (std::size_t pair = 0; pair < plan.a.keys.size(); ++pair) {
+    const plan::MergedKey& merged = plan.merged.at(pair);
+    types.push_back({plan.a.key(pair).name, merged.type, merged.kind});
+  }
   // VARCHAR is a text type of the same name on either server.
   types.push_back({kStatusColumn, "VARCHAR(7)", db::ValueKind::Text});
   for (const plan::ComparedPair& pair : plan.comparison.value().pairs) {

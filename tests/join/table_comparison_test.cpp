@@ -5,6 +5,7 @@
 #include <memory>
 #include <tuple>
 
+#include "db/value_forms.h"
 #include "join/in_server_join.h"
 #include "join/join_run.h"
 #include "join/join_tables.h"
@@ -222,6 +223,15 @@ TEST_P(ComparisonCaseTest, EqualsTheServersOwnSql) {
     EXPECT_EQ(column, (Rows{{std::to_string(counted.equal), std::to_string(counted.changed),
                              std::to_string(counted.bothNull), std::to_string(counted.nullInAOnly),
                              std::to_string(counted.nullInBOnly)}}));
+    // The largest difference of numbers in one form on both paths.
+    if (counted.as == plan::CompareAs::Number) {
+      const Rows largest = serverRows("SELECT MAX(ABS(" + a + " - " + b + ")) FROM " +
+                                      oracle::QuoteOracleName(tableA_) + " a JOIN " +
+                                      oracle::QuoteOracleName(tableB_) + R"( b ON a."ID" = b."ID")" +
+                                      (keyK2 ? R"( AND a."K2" = b."K2")" : ""));
+      const db::Value expected = largest.at(0).at(0);
+      EXPECT_EQ(counted.maxAbsDifference, expected ? db::Value(db::NumberForm(*expected)) : db::Value());
+    }
   }
   // Columns left out are no table's own.
   const bool paired = !c.compare.pairs.empty();
