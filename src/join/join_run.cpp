@@ -147,14 +147,14 @@ class JoinSteps {
         lock_.emplace(request_.stagingPath);
         staging::MakeStagingFilePrivate(request_.stagingPath);
         stagedA_ = oracle::CopyTableToStaging(request_.login, {request_.a.owner, request_.a.table}, kFirstTable,
-                                              request_.stagingPath, yield_, request_.values);
+                                              request_.stagingPath, yield_, request_.values, bound_.typesA);
       });
     });
     stage(JoinStage::SecondCopy, [&] {
       trap_.run(JoinStep::CopySecond, [&] {
         stagedB_ = oracle::CopyTableToStaging(request_.loginB.value_or(request_.login),
                                               {request_.b.owner, request_.b.table}, kSecondTable,
-                                              request_.stagingPath, yield_, request_.values);
+                                              request_.stagingPath, yield_, request_.values, bound_.typesB);
       });
     });
   }

@@ -2,7 +2,6 @@
 
 #include "core/refusal.h"
 #include "db/sqlite_connection.h"
-#include "oracle/catalogue_statements.h"
 #include "oracle/identifier.h"
 #include "oracle/oracle_connection.h"
 #include "oracle/typed_columns.h"
@@ -60,12 +59,14 @@ void CopyRows(db::Recordset& rows, db::SqliteStatement& insert, db::ValueMode mo
 
 std::vector<staging::StagedColumn> CopyTableToStaging(const core::Login& login, const SchemaTable& oracleTable,
                                                       const std::string& stagingTable, const std::string& path,
-                                                      core::ThrottledYield& yield, db::ValueMode mode) {
+                                                      core::ThrottledYield& yield, db::ValueMode mode,
+                                                      std::vector<db::TypedColumn> types) {
   db::SqliteConnection target = staging::OpenStaging(path);
   db::OdbcConnection source =
       OpenOracle(login, {.loginTimeoutSeconds = std::nullopt, .queryTimeoutSeconds = kCopyTimeoutSeconds});
-  std::vector<db::TypedColumn> columns;
-  if (mode == db::ValueMode::Typed) columns = TypedColumns(source, oracleTable.owner, oracleTable.table);
+  std::vector<db::TypedColumn> columns = std::move(types);
+  if (mode == db::ValueMode::Typed && columns.empty())
+    columns = TypedColumns(source, oracleTable.owner, oracleTable.table);
   const std::vector<db::ValueKind> kinds = db::KindsOf(columns);
   auto rows = source.query(CopyReadStatement(oracleTable), {}, kinds);
   if (mode == db::ValueMode::Typed && rows->columnNames().size() != columns.size()) {
@@ -100,11 +101,6 @@ void ListTableCopy(db::StatementList& list, Dialect server, const SchemaTable& o
                    db::ValueMode mode, const std::string& note) {
   list.staging(staging::StagingSetup());
   list.server(SessionSetup(server), note);
-  if (mode == db::ValueMode::Typed) {
-    const BoundStatement types = ColumnTypesQuery(server, oracleTable);
-    const std::string binding = db::Binding(types.parameters);
-    list.server(types.text, note.empty() ? binding : note + ", " + binding);
-  }
   list.server(CopyReadStatement(oracleTable), note);
   const std::vector<std::string> stagingNames = StagingNamesOf(staging::StagedColumns(serverColumns));
   list.staging(db::SqliteTransaction::kBegin);
