@@ -110,7 +110,9 @@ plan::Comparison ComparisonOf(const plan::JoinPlan& plan, const JoinDefinition& 
   };
   comparison.onlyInA = notCompared(plan.a, ignoredA, true);
   comparison.onlyInB = notCompared(plan.b, ignoredB, false);
-  for (const auto& [name, tolerance] : options.tolerances) {
+  for (const auto& named : options.tolerances) {
+    const std::string& name = named.first;
+    const std::string& tolerance = named.second;
     if (name.empty()) {
       for (plan::ComparedPair& pair : comparison.pairs)
         if (pair.as == plan::CompareAs::Number && pair.tolerance.empty()) pair.tolerance = tolerance;
