@@ -164,18 +164,23 @@ std::string SetComparisonFlag(JoinDefinition& definition, std::string_view text)
 }
 
 struct ValuesIgnoreCase {
-  static auto& of(core::CompareOptions& compare) { return compare.values.ignoreCase; }
+  static auto& of(auto& compare) { return compare.values.ignoreCase; }
 };
 struct ValuesTrim {
-  static auto& of(core::CompareOptions& compare) { return compare.values.trimKeys; }
+  static auto& of(auto& compare) { return compare.values.trimKeys; }
 };
 // Every row of a comparison: a comparison, whether --compare comes before it, after it or not at all.
 struct AllRows {
-  static auto& of(core::CompareOptions& compare) { return compare.allRows; }
+  static auto& of(auto& compare) { return compare.allRows; }
 };
 struct RelativeTolerance {
-  static auto& of(core::CompareOptions& compare) { return compare.relativeTolerance; }
+  static auto& of(auto& compare) { return compare.relativeTolerance; }
 };
+
+template <class Field>
+std::string ComparisonFlagText(const JoinDefinition& definition) {
+  return FlagWord(definition.options.compare && Field::of(*definition.options.compare));
+}
 
 std::string CompareText(const JoinDefinition& definition) { return FlagWord(definition.options.compare.has_value()); }
 
@@ -184,6 +189,28 @@ std::string AllRowsText(const JoinDefinition& definition) {
 }
 
 std::string ExpectationText(const JoinDefinition& definition) { return std::string(core::ExpectationName(definition.options.expect)); }
+
+std::vector<std::string> ColumnsAValues(const JoinDefinition& definition) { return definition.options.columnsA; }
+std::vector<std::string> ColumnsBValues(const JoinDefinition& definition) { return definition.options.columnsB; }
+
+// NAME=VALUE of each pair, as NameAndValue reads it; the value alone where the name is empty.
+std::vector<std::string> PairTexts(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::vector<std::string> texts;
+  for (const auto& pair : pairs) texts.push_back(pair.first.empty() ? pair.second : pair.first + "=" + pair.second);
+  return texts;
+}
+
+std::vector<std::string> PairValues(const JoinDefinition& definition) {
+  return definition.options.compare ? PairTexts(definition.options.compare->pairs) : std::vector<std::string>();
+}
+
+std::vector<std::string> IgnoredColumnValues(const JoinDefinition& definition) {
+  return definition.options.compare ? definition.options.compare->ignored : std::vector<std::string>();
+}
+
+std::vector<std::string> ToleranceValues(const JoinDefinition& definition) {
+  return definition.options.compare ? PairTexts(definition.options.compare->tolerances) : std::vector<std::string>();
+}
 
 const std::array<JoinOption, 20> kOptions{{
     {.flag = "--join",
@@ -244,7 +271,8 @@ const std::array<JoinOption, 20> kOptions{{
      .caption = "",
      .tip = "",
      .set = AddColumnA,
-     .text = nullptr},
+     .text = nullptr,
+     .values = ColumnsAValues},
     {.flag = "--column-b",
      .valueName = "NAME",
      .repeatable = true,
@@ -254,7 +282,8 @@ const std::array<JoinOption, 20> kOptions{{
      .caption = "",
      .tip = "",
      .set = AddColumnB,
-     .text = nullptr},
+     .text = nullptr,
+     .values = ColumnsBValues},
     {.flag = "--ignore-case",
      .valueName = "",
      .repeatable = false,
@@ -407,7 +436,8 @@ const std::array<JoinOption, 20> kOptions{{
      .caption = "",
      .tip = "",
      .set = AddPair,
-     .text = nullptr},
+     .text = nullptr,
+     .values = PairValues},
     {.flag = "--ignore-column",
      .valueName = "NAME",
      .repeatable = true,
@@ -420,7 +450,8 @@ const std::array<JoinOption, 20> kOptions{{
      .caption = "",
      .tip = "",
      .set = AddIgnoredColumn,
-     .text = nullptr},
+     .text = nullptr,
+     .values = IgnoredColumnValues},
     {.flag = "--values-ignore-case",
      .valueName = "",
      .repeatable = false,
@@ -432,7 +463,7 @@ const std::array<JoinOption, 20> kOptions{{
      .caption = "",
      .tip = "",
      .set = SetComparisonFlag<ValuesIgnoreCase>,
-     .text = nullptr},
+     .text = ComparisonFlagText<ValuesIgnoreCase>},
     {.flag = "--values-trim",
      .valueName = "",
      .repeatable = false,
@@ -445,7 +476,7 @@ const std::array<JoinOption, 20> kOptions{{
      .caption = "",
      .tip = "",
      .set = SetComparisonFlag<ValuesTrim>,
-     .text = nullptr},
+     .text = ComparisonFlagText<ValuesTrim>},
     {.flag = "--tolerance",
      .valueName = "N",
      .repeatable = true,
@@ -459,7 +490,8 @@ const std::array<JoinOption, 20> kOptions{{
      .caption = "",
      .tip = "",
      .set = AddTolerance,
-     .text = nullptr},
+     .text = nullptr,
+     .values = ToleranceValues},
     {.flag = "--relative-tolerance",
      .valueName = "",
      .repeatable = false,
@@ -471,7 +503,7 @@ const std::array<JoinOption, 20> kOptions{{
      .caption = "",
      .tip = "",
      .set = SetComparisonFlag<RelativeTolerance>,
-     .text = nullptr},
+     .text = ComparisonFlagText<RelativeTolerance>},
 }};
 
 }  // namespace
@@ -492,5 +524,12 @@ const JoinOption* FindJoinOptionOfControl(std::string_view control) {
 }
 
 std::string DefaultText(const JoinOption& option) { return option.text ? option.text(JoinDefinition{}) : std::string(); }
+
+std::vector<std::string> OptionValues(const JoinOption& option, const JoinDefinition& definition) {
+  if (option.values) return option.values(definition);
+  std::string text = option.text(definition);
+  if (text == DefaultText(option)) return {};
+  return {std::move(text)};
+}
 
 }  // namespace varnolt::join

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "join/join_definition.h"
 
@@ -28,9 +29,11 @@ struct JoinOption {
   // Sets the option from its text: "1" or "0" for a flag, else the value as written.
   // Returns what is wrong with the text, or the empty text when it was taken.
   std::string (*set)(JoinDefinition& definition, std::string_view text);
-  // The option's text in the definition, as set takes it, for the window to remember; null
-  // for an option it does not remember.
+  // The option's text in the definition, as set takes it: what the window remembers and
+  // what the command line is given; null for an option given more than once.
   std::string (*text)(const JoinDefinition& definition);
+  // For an option given more than once: its values in the definition, one for each time.
+  std::vector<std::string> (*values)(const JoinDefinition& definition) = nullptr;
 };
 
 // Every join option, in the order --help tells them.
@@ -43,5 +46,10 @@ const JoinOption* FindJoinOptionOfControl(std::string_view control);
 // The option's text in a definition that nobody has changed: what the window shows before it
 // remembers anything.
 std::string DefaultText(const JoinOption& option);
+
+// The option as the command line gives it for the definition: its values, one for each
+// time it is given ("1" for a flag that is on); none where the definition leaves the option
+// as it starts.
+std::vector<std::string> OptionValues(const JoinOption& option, const JoinDefinition& definition);
 
 }  // namespace varnolt::join

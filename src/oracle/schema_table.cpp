@@ -33,6 +33,11 @@ std::optional<std::string> ReadPart(std::string_view written, std::size_t& at) {
   return part;
 }
 
+// A part of OWNER.TABLE as ReadPart reads it back: quoted when it holds a dot or a quote.
+std::string WrittenPart(std::string_view part) {
+  return part.find_first_of(".\"") == std::string_view::npos ? std::string(part) : QuoteOracleName(part);
+}
+
 }  // namespace
 
 std::string QuoteTableName(std::string_view owner, std::string_view table) {
@@ -52,6 +57,12 @@ std::optional<SchemaTable> ParseTableName(std::string_view written) {
   std::optional<std::string> second = ReadPart(written, at);
   if (!second || at != written.size()) return std::nullopt;
   return SchemaTable{*first, *second};
+}
+
+// A name without a dot is read as written, so only one with a dot needs quotes.
+std::string WrittenTableName(const SchemaTable& table) {
+  if (!table.owner.empty()) return WrittenPart(table.owner) + "." + WrittenPart(table.table);
+  return table.table.find('.') == std::string::npos ? table.table : QuoteOracleName(table.table);
 }
 
 bool ReadableTableExists(db::OdbcConnection& connection, const SchemaTable& table) {

@@ -28,6 +28,10 @@ std::string QuoteTableName(std::string_view owner, std::string_view table);
 // (an empty part, a third part, an unclosed quote, a bare quote).
 std::optional<SchemaTable> ParseTableName(std::string_view written);
 
+// The table as ParseTableName reads it back: TABLE, or OWNER.TABLE for a table of another
+// schema, a part in double quotes (each quote in it doubled) where it must be.
+std::string WrittenTableName(const SchemaTable& table);
+
 // Whether the login may read a table of that owner and name (ALL_TABLES).
 bool ReadableTableExists(db::OdbcConnection& connection, const SchemaTable& table);
 

@@ -1,7 +1,10 @@
 #include "ui/form2.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,7 +132,13 @@ void Form2::buildControls() {
 // order; the page grows to hold them.
 void Form2::buildFurtherChoices() {
   panel_ = new JoinChoicesPanel(this, 6225, PushButton5);
-  setFixedSize(TwipsToPixels(6360, this), TwipsToPixels(panel_->bottom(), this));
+  // Made last, it comes last in the tab order too.
+  cmdCopyCommand = MakeControl<QPushButton>(this, "cmdCopyCommand");
+  cmdCopyCommand->setText("Copy as Command");
+  cmdCopyCommand->setAccessibleName(cmdCopyCommand->text());
+  PlaceInTwips(cmdCopyCommand, 3720, panel_->bottom(), 2520, 345);
+  OnClick(cmdCopyCommand, [this] { cmdCopyCommand_Click(); });
+  setFixedSize(TwipsToPixels(6360, this), TwipsToPixels(panel_->bottom() + 345 + 120, this));
   keys2_ = new KeyFieldPicker(List2, [this] { ChoicesChanged(); });
   keys4_ = new KeyFieldPicker(List4, [this] { ChoicesChanged(); });
   panel_->onChange([this] { ChoicesChanged(); });
@@ -309,9 +318,21 @@ void Form2::PushButton2_Click() {
   const QScopedValueRollback<bool> running(joining_, true);
   closing_ = false;
   JoinPageAdapter page(widgets());
+  const join::JoinCommandLine started = PageCommandLine(SnapshotOf(page), page.suffixText());
   const join::JoinOutcome outcome = StartJoining(page, app::dialogs(), app::eventYield(),
                                                  app::StagingFilePath(app::applicationFolder()).toStdString());
+  lastWritten_.ran(started, outcome);
   panel_->writtenLine()->setText(QString::fromStdString(WrittenLine(outcome)));
+}
+
+// The command names the program beside the window's own, as a build or an install puts it,
+// so that it runs from a schedule too; else the program the PATH finds.
+void Form2::cmdCopyCommand_Click() {
+  const QString beside = app::applicationPath("varnolt-join");
+  const std::string program = QFileInfo(beside).isExecutable() ? beside.toStdString() : "varnolt-join";
+  JoinPageAdapter page(widgets());
+  if (const std::optional<std::string> command = CopiedCommand(page, app::dialogs(), lastWritten_, program))
+    QGuiApplication::clipboard()->setText(QString::fromStdString(*command));
 }
 
 void Form2::PushButton5_Click() {

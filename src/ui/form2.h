@@ -12,6 +12,7 @@
 #include "ui/join_page_adapter.h"
 #include "ui/latest_work.h"
 #include "ui/match_counter.h"
+#include "ui/page_command.h"
 
 class QGroupBox;
 class QLabel;
@@ -43,6 +44,7 @@ class Form2 : public QWidget {
   void List3_Click();
   void PushButton2_Click();  // "Start Joining"
   void PushButton5_Click();  // "< Back"
+  void cmdCopyCommand_Click();  // "Copy as Command"
 
   // Table 2 from the database of that login, or from the page's again: list3 and its
   // schemas follow, and the join in the server is unavailable while it is another's.
@@ -85,6 +87,7 @@ class Form2 : public QWidget {
   QPushButton* PushButton2;
   QPushButton* PushButton5;
   QProgressBar* ProgressBar1;
+  QPushButton* cmdCopyCommand = nullptr;
   JoinChoicesPanel* panel_ = nullptr;
   KeyFieldPicker* keys2_ = nullptr;
   KeyFieldPicker* keys4_ = nullptr;
@@ -95,6 +98,8 @@ class Form2 : public QWidget {
   // What the next count asks, once the user pauses.
   MatchQuestion question_;
   join::JoinPageModel model_;
+  // The join the page last wrote, which the copied command names the table of.
+  LastWrittenJoin lastWritten_;
 
   // The login of table 2's database when it is not the page's.
   std::optional<core::Login> loginB_;

@@ -17,7 +17,6 @@ constexpr const char* kProcedure = "Form2.PushButton2_Click";
 // each of the four lists, or the message that one lacks it.
 constexpr int kValidateLine = 120;
 constexpr int kSelectionMissingLine = 376;
-constexpr const char* kUnequalKeysMessage = "Please choose as many fields to join by in each table.";
 
 std::optional<std::string> SelectedText(const ListBox& list) {
   const int index = list.selectedIndex();
@@ -106,6 +105,15 @@ std::string WrittenLine(const join::JoinOutcome& outcome) {
   return {};
 }
 
+std::string StartRefusalText(join::PageStart start) {
+  switch (start) {
+    case join::PageStart::Go: return {};
+    case join::PageStart::SelectionMissing: return "Please select a table and field from each database.";
+    case join::PageStart::UnequalKeys: return "Please choose as many fields to join by in each table.";
+  }
+  return {};
+}
+
 std::string AskResultTableName(core::Dialogs& dialogs) {
   return dialogs.askText("Enter name of new table: ", core::kApplicationTitle, "");
 }
@@ -119,11 +127,11 @@ join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::Eve
   const join::PageStart start =
       snapshot ? join::JoinPageModel::CheckStart(*snapshot) : join::PageStart::SelectionMissing;
   if (start == join::PageStart::SelectionMissing) {
-    trap.run(kSelectionMissingLine, [&] { dialogs.showMessage("Please select a table and field from each database."); });
+    trap.run(kSelectionMissingLine, [&] { dialogs.showMessage(StartRefusalText(start)); });
     return {};
   }
   if (start == join::PageStart::UnequalKeys) {
-    dialogs.showMessage(kUnequalKeysMessage);
+    dialogs.showMessage(StartRefusalText(start));
     return {};
   }
   const join::JoinRequest request = PageRequest(*snapshot, page, dialogs, stagingPath);

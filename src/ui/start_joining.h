@@ -61,6 +61,9 @@ join::PageSnapshot SnapshotOf(JoinPage& page);
 join::JoinRequest PageRequest(const join::PageSnapshot& snapshot, JoinPage& page, core::Dialogs& dialogs,
                               const std::string& stagingPath);
 
+// Why "Start Joining" does not start, as its box says it; empty when it starts.
+std::string StartRefusalText(join::PageStart start);
+
 // What the page says a run wrote, in a line of its own: the table and its rows written and
 // rejected, that nothing was written, or nothing when no name was given.
 std::string WrittenLine(const join::JoinOutcome& outcome);

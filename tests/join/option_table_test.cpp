@@ -113,6 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// An option given more than once lists its values in a definition; any other tells its one
+// text, which the command line writes.
+TEST(JoinOptionTable, AnOptionGivenMoreThanOnceListsItsValuesAndAnyOtherHasAText) {
+  for (const JoinOption& option : JoinOptionTable()) {
+    EXPECT_EQ(option.values != nullptr, option.repeatable) << option.flag;
+    EXPECT_EQ(option.text == nullptr, option.repeatable) << option.flag;
+  }
+}
+
 TEST(JoinOptionTable, ColumnsAddUpInTheOrderGiven) {
   JoinDefinition definition;
   for (const char* name : {"ID", "NAME"}) FindJoinOption("--column-a")->set(definition, name);

@@ -42,6 +42,31 @@ TEST(ParseTableName, ReadsOwnerAndTableWithQuotedPartsAsTheServerSpellsThem) {
     EXPECT_EQ(ParseTableName(example.written), example.read) << example.written;
 }
 
+// Every table, of any name, is written so that it reads back as itself, in the plainest
+// form ParseTableName takes.
+TEST(WrittenTableName, ReadsBackAsTheSameTable) {
+  const struct {
+    SchemaTable table;
+    std::string written;
+  } cases[] = {
+      {{"", "EMP"}, "EMP"},
+      {{"HR", "EMP"}, "HR.EMP"},
+      {{"", "my table"}, "my table"},
+      {{"", "Prod\"ucts"}, "Prod\"ucts"},
+      {{"", "\"open"}, "\"open"},
+      {{"", "odd.name"}, "\"odd.name\""},
+      {{"", "say \"hi.\""}, "\"say \"\"hi.\"\"\"\""},
+      {{"HR", "Prod\"ucts"}, "HR.\"Prod\"\"ucts\""},
+      {{"my.schema", "T"}, "\"my.schema\".T"},
+      {{"a\"b", "c.d"}, "\"a\"\"b\".\"c.d\""},
+      {{"Grüße", "日本 $x 'q'"}, "Grüße.日本 $x 'q'"},
+  };
+  for (const auto& example : cases) {
+    EXPECT_EQ(WrittenTableName(example.table), example.written);
+    EXPECT_EQ(ParseTableName(WrittenTableName(example.table)), example.table) << example.written;
+  }
+}
+
 TEST(QuoteTableName, QualifiesOnlyATableOfAnotherSchema) {
   EXPECT_EQ(QuoteTableName("", "EMP"), "\"EMP\"");
   EXPECT_EQ(QuoteTableName("HR", "odd.name"), "\"HR\".\"odd.name\"");

@@ -78,6 +78,7 @@ TEST(Accessibility, TheJoinPagesFurtherControlsFollowItsFirstOnesAndAreAnnounced
       {"txtWhichSide", "chkWhichSide", "Which-side column:"},
       {"cboExpect", "lblExpect", "Stop if a key repeats in:"},
       {"chkInServer", nullptr, "Join in the server (nothing copied)"},
+      {"cmdCopyCommand", nullptr, "Copy as Command"},
   };
   QWidget* previous = test::PageControl<QWidget>(form2(), "PushButton5");
   for (const auto& c : further) {

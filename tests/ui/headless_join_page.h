@@ -56,6 +56,7 @@ class HeadlessJoinPage final : public ui::JoinPage {
   void setProgress(double percent) override { progress.push_back(percent); }
   void setPointer(ui::Pointer pointer) override { pointers.push_back(pointer); }
   core::Login login() override { return StandinLogin(); }
+  ui::JoinChoices choices() const override { return chosen; }
   bool closing() const override { return closed; }
 
   // Chooses a table and its join field in both panes.
@@ -68,6 +69,7 @@ class HeadlessJoinPage final : public ui::JoinPage {
   }
 
   EntryList tables1, fields1, tables2, fields2;
+  ui::JoinChoices chosen;  // the further choices, none changed unless a test changes them
   mutable std::deque<std::string> suffixes;
   std::vector<double> progress;
   std::vector<ui::Pointer> pointers;
