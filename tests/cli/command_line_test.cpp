@@ -19,6 +19,7 @@ namespace varnolt::cli {
 namespace {
 
 using join::JoinCommandLine;
+using join::JoinKind;
 
 // EMP joined with DEPT on DEPTNO into EMP_DEPT, by scott on ZEPH, changed as given.
 JoinCommandLine Command(const std::function<void(JoinCommandLine&)>& change) {
@@ -49,6 +50,8 @@ struct Case {
   const char* name;
   JoinCommandLine command;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 const Case kCases[] = {
     {"Plain", Command([](JoinCommandLine&) {})},

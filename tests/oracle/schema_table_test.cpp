@@ -55,7 +55,7 @@ TEST(WrittenTableName, ReadsBackAsTheSameTable) {
       {{"", "Prod\"ucts"}, "Prod\"ucts"},
       {{"", "\"open"}, "\"open"},
       {{"", "odd.name"}, "\"odd.name\""},
-      {{"", "say \"hi.\""}, "\"say \"\"hi.\"\"\"\""},
+      {{"", "say \"hi.\""}, "\"say \"\"hi.\"\"\""},
       {{"HR", "Prod\"ucts"}, "HR.\"Prod\"\"ucts\""},
       {{"my.schema", "T"}, "\"my.schema\".T"},
       {{"a\"b", "c.d"}, "\"a\"\"b\".\"c.d\""},

@@ -128,9 +128,16 @@ class CopyAsCommandTest : public ::testing::Test {
     EXPECT_EQ(ColumnsOf(server_, byCommand), ColumnsOf(server_, onPage));
   }
 
-  std::string newResult(const char* stem) {
+  // A name for a new table of the login's own schema, dropped at the end.
+  std::string newTableName(const char* stem) {
     std::string name = UniqueName(stem);
     drops_.push_back(std::make_unique<DroppedAtEnd>(name));
+    return name;
+  }
+
+  std::string createTable(const char* stem, const std::string& columns, const Rows& rows) {
+    std::string name = newTableName(stem);
+    test::CreateServerTable(server_, name, columns, rows);
     return name;
   }
 
@@ -193,6 +200,8 @@ struct PageCase {
   void (*choose)(PageCommandTest& test);
 };
 
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
+
 class PageCommandCaseTest : public PageCommandTest, public ::testing::WithParamInterface<PageCase> {};
 
 // The command copied before the run, its result filled in, writes the table the page
@@ -201,7 +210,7 @@ TEST_P(PageCommandCaseTest, TheCopiedCommandWritesTheTableThePageWrites) {
   GetParam().choose(*this);
   const std::string copied = copiedCommand();
   EXPECT_EQ(copied.rfind(test::StandinLogin().password), std::string::npos) << "the password is in " << copied;
-  const std::string byCommand = newResult("BY_COMMAND"), onPage = newResult("ON_PAGE");
+  const std::string byCommand = newTableName("BY_COMMAND"), onPage = newTableName("ON_PAGE");
   const std::string command = filledIn(copied, byCommand);
 
   joinOnThePage(onPage);
@@ -222,12 +231,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PageCase{"TwoKeyLeftJoinWithLooseKeys",
                  [](PageCommandTest& t) {
+                   // Two rows of each match only with their keys' case, blanks and leading zeros ignored.
+                   const std::string a = t.createTable("LOOSE_A", R"("K1" text, "K2" text, "V" text)",
+                                                       {{"007", "abc ", "a1"}, {"8", "X", "a2"}, {"9", "y", "a3"}});
+                   const std::string b = t.createTable("LOOSE_B", R"("K1" text, "K2" text, "W" text)",
+                                                       {{"7", "ABC", "b1"}, {"08", " x", "b2"}, {"10", "z", "b3"}});
+                   form2().Form_Load();
                    chooseKind("All rows of table 1");
                    for (const char* name : {"chkIgnoreCase", "chkTrimKeys", "chkLeadingZeros"})
                      control<QCheckBox>(name)->setChecked(true);
-                   t.chooseKeys(t.a_, t.b_);
-                   click("List2", "Id", Qt::ControlModifier);
-                   click("List4", "ID", Qt::ControlModifier);
+                   click("List1", a);
+                   click("List2", "K1");
+                   click("List2", "K2", Qt::ControlModifier);
+                   click("List3", b);
+                   click("List4", "K1");
+                   click("List4", "K2", Qt::ControlModifier);
                  }},
         PageCase{"AntiJoinWithTheWhichSideColumnInTheServer",
                  [](PageCommandTest& t) {
@@ -292,7 +310,7 @@ TEST_F(CopyAsCommandTest, ATypedComparisonOfATableOfAnotherSchemaWritesWhatThePa
 
   const std::optional<std::string> copied = CopiedCommand(page, dialogs, LastWrittenJoin(), program());
   ASSERT_TRUE(copied);
-  const std::string byCommand = newResult("BY_COMMAND"), onPage = newResult("ON_PAGE");
+  const std::string byCommand = newTableName("BY_COMMAND"), onPage = newTableName("ON_PAGE");
   dialogs.textAnswers = {onPage};
   ASSERT_TRUE(test::RunHeadless(page, dialogs, folder_.filePath("temp.mdb").toStdString()).written())
       << testing::PrintToString(dialogs.texts());
