@@ -14,7 +14,7 @@ struct JoinCommandLine {
   // Only the service identifier and user of each login are written: a password never is.
   // varnolt-join takes it from the secret store, where the window keeps it for each login.
   core::Login login;
-  // Table B's login, when it is not login's, is the definition's second login.
+  // Table B's login, where it is another, is the definition's second login.
   JoinDefinition definition;
   // Added to a column name that is taken.
   std::string suffix = "1";
