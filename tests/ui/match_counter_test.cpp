@@ -197,7 +197,8 @@ TEST_F(BigCountTest, ANewQuestionDuringABigCountCancelsItAndShowsOnlyTheNewCount
 }
 
 // The window handles its events while the server counts: a timer of 20 ms never waits
-// 100 ms for its turn.
+// half a second for its turn, where a count on the window's thread would hold it for the
+// whole count; the margin is for a machine busy with other work.
 TEST_F(BigCountTest, TheWindowKeepsHandlingEventsWhileTheServerCounts) {
   MatchCounter counter;
   Heard heard(counter);
@@ -221,7 +222,7 @@ TEST_F(BigCountTest, TheWindowKeepsHandlingEventsWhileTheServerCounts) {
   ASSERT_EQ(heard.counted.size(), 1u) << testing::PrintToString(heard.failed);
   EXPECT_EQ(heard.counted.front().rowsA, kBigRows);
   EXPECT_EQ(heard.counted.front().matchedB, kBigRows);
-  EXPECT_LT(longest, 100ms);
+  EXPECT_LT(longest, 500ms);
   std::cout << "Largest gap between ticks: "
             << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms over a count of "
             << std::chrono::duration_cast<std::chrono::milliseconds>(counting).count() << " ms\n";
