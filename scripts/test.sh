@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every check in six passes:
-#   unit tests       builds into build/, installs the npm packages of its Oracle grammar
-#                    test there, and runs the tests labelled unit, which need no server
-#                    and no secret store, with neither started;
-#   server tests     runs the other tests of build/, labelled server, against a stand-in
-#                    database and a throwaway secret store;
+#   sanitized build  builds every target, the tests too, into build-asan/ with
+#                    AddressSanitizer and UndefinedBehaviorSanitizer, so that any memory
+#                    fault, undefined behaviour or leak fails the test it happens in;
+#   unit tests       installs the npm packages of the Oracle grammar test into build-asan/
+#                    and runs the tests labelled unit, which need no server and no secret
+#                    store, with neither started;
+#   server tests     runs the other tests, labelled server, in SERVER_SHARDS groups at once,
+#                    each against a stand-in database and a throwaway secret store of its
+#                    own: the tests mostly wait on their server;
 #   oracle check     runs scripts/oracle-check.sh, the check meant for a real Oracle, with
 #                    build/'s varnolt-join against a stand-in of its own, so that it keeps
 #                    up with the program;
 #   packaging        installs build/ into a throwaway folder and packages it as a .deb;
 #                    both must hold the programs, a valid desktop entry, the icon and
 #                    the manual pages;
-#   sanitized tests  every test, built into build-asan/ with AddressSanitizer and
-#                    UndefinedBehaviorSanitizer: any memory fault, undefined behaviour or
-#                    leak fails the test it happens in;
 #   fuzzing          builds the fuzz targets of fuzz/ with clang into build-fuzz/ and runs
 #                    each for FUZZ_SECONDS (30) seconds; a broken property fails the pass.
-# The sanitized build runs beside the server tests, the oracle check and the packaging, and
-# the fuzz build beside the sanitized tests: those passes mostly wait on their server, and
-# leave the cores to a build.
+# Each test runs once, in the sanitized build. build/ holds the programs as they ship,
+# built without the tests, for the oracle check and the packaging; it and the fuzz targets
+# build beside the server tests, which mostly wait on their servers.
 # Every pass runs even when an earlier one failed; the script exits non-zero if any did.
 # It stops what it started.
 set -euo pipefail
@@ -82,29 +83,57 @@ stop_builds() {
   done
 }
 
-# Builds into build/ and runs its unit tests with no session bus, so that no secret store
-# can be reached, and the per-user folders pointed away from the real ones.
+# The sanitizers' settings for every test run: a leak fails the test, as does undefined
+# behaviour, with the stack that led to it.
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lib/lsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# The groups of server tests that run at once, each a set of ctest arguments choosing its
+# tests. The tests of the command line share the staging file beside build-asan's
+# varnolt-join, and those of the window the settings and staging file beside their own
+# programs, so each of those kinds stays in one group; the engine's tests, each with a
+# staging file of its own, are dealt out over the other two.
+SERVER_SHARDS=(
+  "-R ^(ui|app)\\."
+  "-R ^cli\\."
+  "-E ^(ui|app|cli)\\. -I 1,,2"
+  "-E ^(ui|app|cli)\\. -I 2,,2"
+)
+
+# Builds the programs as they ship into build/, without the tests.
+build_programs() {
+  configure_project build "$WARNINGS_FAIL"
+  cmake --build build -j"$(nproc)" --target varnolt varnolt-join man_pages
+}
+
+# Runs the unit tests of build-asan/ with no session bus, so that no secret store can be
+# reached, and the per-user folders pointed away from the real ones.
 unit_pass() {
-  build_project build "$WARNINGS_FAIL"
-  install_sql_grammar build
+  show_build sanitized
+  install_sql_grammar build-asan
   local home status=0
   home=$(mktemp -d /tmp/varnolt-unit.XXXXXX)
   mkdir -m 700 "$home/run"
   env -u DBUS_SESSION_BUS_ADDRESS \
     XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
     XDG_RUNTIME_DIR="$home/run" \
-    ctest --test-dir build --output-on-failure --no-tests=error -L '^unit$' </dev/null || status=$?
+    ctest --test-dir build-asan --output-on-failure --no-tests=error -L '^unit$' </dev/null || status=$?
   rm -rf "$home"
   return "$status"
 }
 
-# Runs the tests of one build folder whose label matches, in a private D-Bus session
-# holding an unlocked, throwaway secret store, with the per-user folders pointed away
-# from the real ones.
-run_suite() {
-  local builddir=$1 labels=$2 home status=0
+# Runs the server tests of build-asan/ that the ctest arguments choose on a stand-in server
+# of its own, in a private D-Bus session holding an unlocked, throwaway secret store, with
+# the per-user folders pointed away from the real ones.
+server_shard() {
+  local home status=0
   home=$(mktemp -d /tmp/varnolt-test.XXXXXX)
   mkdir -m 700 "$home/run"
+  trap "standin_stop; rm -rf '$home'" EXIT
+  standin_start
+  # Tests of a lost server stop and restart their stand-in through these functions.
+  export STANDIN_PG_BIN VARNOLT_STANDIN_CONTROL=$PWD/scripts/lib/standin.sh
   XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
   XDG_RUNTIME_DIR=$home/run \
   dbus-run-session -- bash -c '
@@ -112,23 +141,48 @@ run_suite() {
     source scripts/lib/keyring.sh
     keyring_start || exit 1
     trap keyring_stop EXIT
-    ctest --test-dir "$1" --output-on-failure --no-tests=error -L "$2"
-  ' run_suite "$builddir" "$labels" </dev/null || status=$?
-  rm -rf "$home"
+    ctest --test-dir build-asan --output-on-failure --no-tests=error -L "^server$" "$@"
+  ' server_shard "$@" </dev/null || status=$?
   return "$status"
 }
 
-# Builds into the folder, with any further cmake arguments, and runs the tests whose
-# label matches there on a stand-in server of its own.
-suite_pass() {
-  local labels=$1 builddir=$2
-  shift
-  build_project "$@"
-  trap standin_stop EXIT
-  standin_start
-  # Tests of a lost server stop and restart the stand-in through these functions.
-  export STANDIN_PG_BIN VARNOLT_STANDIN_CONTROL=$PWD/scripts/lib/standin.sh
-  run_suite "$builddir" "$labels"
+# How many server tests of build-asan/ the ctest arguments choose.
+server_test_count() {
+  ctest --test-dir build-asan -N -L '^server$' "$@" 2>/dev/null | sed -n 's/^Total Tests: //p'
+}
+
+# Runs every group of server tests at once, each into a log of its own, and shows the logs
+# one after the other once all have ended.
+server_pass() {
+  local logs status=0 i all chosen=0
+  # Listing the tests runs each test program once to learn its tests; done here, before
+  # the groups start, so that they do not all rewrite those lists at once. Every server
+  # test is in exactly one group.
+  all=$(server_test_count)
+  for i in "${!SERVER_SHARDS[@]}"; do
+    # shellcheck disable=SC2086 # each group is a list of ctest arguments
+    chosen=$((chosen + $(server_test_count ${SERVER_SHARDS[$i]})))
+  done
+  [ "$chosen" = "$all" ] || { echo "the groups hold $chosen of the $all server tests" >&2; return 1; }
+  logs=$(mktemp -d /tmp/varnolt-shards.XXXXXX)
+  trap "rm -rf '$logs'" EXIT
+  local pids=()
+  for i in "${!SERVER_SHARDS[@]}"; do
+    # shellcheck disable=SC2086 # each group is a list of ctest arguments
+    (server_shard ${SERVER_SHARDS[$i]}) >"$logs/$i.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      status=1
+      echo "=== server tests ${SERVER_SHARDS[$i]} FAILED" >>"$logs/$i.log"
+    fi
+  done
+  for i in "${!SERVER_SHARDS[@]}"; do
+    echo "--- server tests ${SERVER_SHARDS[$i]}"
+    cat "$logs/$i.log"
+  done
+  return "$status"
 }
 
 oracle_check_pass() {
@@ -186,15 +240,6 @@ packaging_pass() {
   fi
 }
 
-sanitized_pass() {
-  show_build sanitized
-  export ASAN_OPTIONS=detect_leaks=1
-  export LSAN_OPTIONS=suppressions=$PWD/scripts/lib/lsan.supp
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  install_sql_grammar build-asan
-  suite_pass '^(unit|server)$' "${SANITIZED_BUILD[@]}"
-}
-
 build_fuzz_targets() {
   CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ "$WARNINGS_FAIL"
   cmake --build build-fuzz -j"$(nproc)"
@@ -240,14 +285,16 @@ run_pass() {
 }
 
 install_packages
-run_pass "unit tests" unit_pass
 start_build sanitized build_project "${SANITIZED_BUILD[@]}"
-run_pass "server tests" suite_pass '^server$' build "$WARNINGS_FAIL"
+await_build sanitized
+start_build programs build_programs
+start_build fuzz build_fuzz_targets
+run_pass "unit tests" unit_pass
+run_pass "server tests" server_pass
+await_build programs
+run_pass "programs build" show_build programs
 run_pass "oracle check" oracle_check_pass
 run_pass "packaging" packaging_pass
-await_build sanitized
-start_build fuzz build_fuzz_targets
-run_pass "sanitized tests" sanitized_pass
 await_build fuzz
 run_pass "fuzzing" fuzz_pass
 
