@@ -164,23 +164,32 @@ std::string SetComparisonFlag(JoinDefinition& definition, std::string_view text)
 }
 
 struct ValuesIgnoreCase {
-  static auto& of(core::CompareOptions& compare) { return compare.values.ignoreCase; }
+  static auto& of(auto& compare) { return compare.values.ignoreCase; }
 };
 struct ValuesTrim {
-  static auto& of(core::CompareOptions& compare) { return compare.values.trimKeys; }
+  static auto& of(auto& compare) { return compare.values.trimKeys; }
 };
 // Every row of a comparison: a comparison, whether --compare comes before it, after it or not at all.
 struct AllRows {
-  static auto& of(core::CompareOptions& compare) { return compare.allRows; }
+  static auto& of(auto& compare) { return compare.allRows; }
 };
 struct RelativeTolerance {
-  static auto& of(core::CompareOptions& compare) { return compare.relativeTolerance; }
+  static auto& of(auto& compare) { return compare.relativeTolerance; }
 };
 
 std::string CompareText(const JoinDefinition& definition) { return FlagWord(definition.options.compare.has_value()); }
 
-std::string AllRowsText(const JoinDefinition& definition) {
-  return FlagWord(definition.options.compare && definition.options.compare->allRows);
+// A comparison's flag is on only in a comparison.
+template <class Field>
+std::string ComparisonFlagText(const JoinDefinition& definition) {
+  return FlagWord(definition.options.compare && Field::of(*definition.options.compare));
+}
+
+// The first tolerance as the option takes it: N, or COLUMN=N; the empty text when there is none.
+std::string ToleranceText(const JoinDefinition& definition) {
+  if (!definition.options.compare || definition.options.compare->tolerances.empty()) return {};
+  const auto& [column, tolerance] = definition.options.compare->tolerances.front();
+  return column.empty() ? tolerance : column + "=" + tolerance;
 }
 
 std::string ExpectationText(const JoinDefinition& definition) { return std::string(core::ExpectationName(definition.options.expect)); }
@@ -376,9 +385,9 @@ const std::array<JoinOption, 20> kOptions{{
                           that repeats in either table ends the run before anything
                           is written. Not with --join or --merge-keys
 )",
-     .settingsKey = "",
-     .control = "",
-     .caption = "",
+     .settingsKey = "CompareTables",
+     .control = "cboKind",
+     .caption = "Compare: rows that differ",
      .tip = "",
      .set = SetCompare,
      .text = CompareText},
@@ -388,12 +397,12 @@ const std::array<JoinOption, 20> kOptions{{
      .help = R"(  --all-rows              compare as --compare does, and write every row, the equal
                           ones too (by default only the rows that are not equal)
 )",
-     .settingsKey = "",
-     .control = "",
-     .caption = "",
-     .tip = "",
+     .settingsKey = "CompareAllRows",
+     .control = "chkAllRows",
+     .caption = "Every row, the equal ones too",
+     .tip = "The result holds the equal rows as well, each with the status equal.",
      .set = SetComparisonFlag<AllRows>,
-     .text = AllRowsText},
+     .text = ComparisonFlagText<AllRows>},
     {.flag = "--pair",
      .valueName = "A_COLUMN=B_COLUMN",
      .repeatable = true,
@@ -427,12 +436,12 @@ const std::array<JoinOption, 20> kOptions{{
      .help = R"(  --values-ignore-case    with --compare: texts are equal whatever the case of their
                           letters, as --ignore-case matches keys
 )",
-     .settingsKey = "",
-     .control = "",
-     .caption = "",
-     .tip = "",
+     .settingsKey = "CompareValuesIgnoreCase",
+     .control = "chkValuesIgnoreCase",
+     .caption = "Values: ignore letter case",
+     .tip = "Texts are equal whatever the case of their letters.",
      .set = SetComparisonFlag<ValuesIgnoreCase>,
-     .text = nullptr},
+     .text = ComparisonFlagText<ValuesIgnoreCase>},
     {.flag = "--values-trim",
      .valueName = "",
      .repeatable = false,
@@ -440,12 +449,12 @@ const std::array<JoinOption, 20> kOptions{{
                           stand at their ends, as --trim-keys matches keys (a text of
                           blanks only is empty)
 )",
-     .settingsKey = "",
-     .control = "",
-     .caption = "",
-     .tip = "",
+     .settingsKey = "CompareValuesTrim",
+     .control = "chkValuesTrim",
+     .caption = "Values: ignore end blanks",
+     .tip = "Texts are equal whatever spaces and tabs stand at their ends.",
      .set = SetComparisonFlag<ValuesTrim>,
-     .text = nullptr},
+     .text = ComparisonFlagText<ValuesTrim>},
     {.flag = "--tolerance",
      .valueName = "N",
      .repeatable = true,
@@ -454,12 +463,12 @@ const std::array<JoinOption, 20> kOptions{{
                           compared column of numbers or in table A's column COLUMN
                           (give it once per column); N is a number of 0 or more
 )",
-     .settingsKey = "",
-     .control = "",
-     .caption = "",
-     .tip = "",
+     .settingsKey = "CompareTolerance",
+     .control = "txtTolerance",
+     .caption = "Numbers equal within:",
+     .tip = "Two numbers at most this far apart are equal, in every compared column of numbers; empty: only equal numbers are.",
      .set = AddTolerance,
-     .text = nullptr},
+     .text = ToleranceText},
     {.flag = "--relative-tolerance",
      .valueName = "",
      .repeatable = false,

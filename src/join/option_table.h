@@ -22,6 +22,8 @@ struct JoinOption {
   // The key the window remembers it under; empty when the window has no control for it.
   std::string_view settingsKey;
   // The window's control for it (its object name), its caption (or its label's) and tip.
+  // An option offered as an entry of a list shares the list's control and is captioned as
+  // the entry reads.
   std::string_view control;
   std::string_view caption;
   std::string_view tip;
@@ -36,7 +38,7 @@ struct JoinOption {
 // Every join option, in the order --help tells them.
 std::span<const JoinOption> JoinOptionTable();
 
-// The option of that flag, or of that window control; null when there is none.
+// The option of that flag, or the first of that window control; null when there is none.
 const JoinOption* FindJoinOption(std::string_view flag);
 const JoinOption* FindJoinOptionOfControl(std::string_view control);
 

@@ -125,11 +125,11 @@ void Form2::buildControls() {
   buildFurtherChoices();
 }
 
-// The further choices come below the page's first controls and after them in the tab
-// order; the page grows to hold them.
+// The further choices stand beside the page's first controls, the line of what a run wrote
+// below them, all after them in the tab order; the page grows to hold them.
 void Form2::buildFurtherChoices() {
   panel_ = new JoinChoicesPanel(this, 6225, PushButton5);
-  setFixedSize(TwipsToPixels(6360, this), TwipsToPixels(panel_->bottom(), this));
+  setFixedSize(TwipsToPixels(panel_->right(), this), TwipsToPixels(panel_->bottom(), this));
   keys2_ = new KeyFieldPicker(List2, [this] { ChoicesChanged(); });
   keys4_ = new KeyFieldPicker(List4, [this] { ChoicesChanged(); });
   panel_->onChange([this] { ChoicesChanged(); });
@@ -291,7 +291,8 @@ void Form2::Recount(const join::PageSnapshot& now) {
 }
 
 JoinPageAdapter::Widgets Form2::widgets() {
-  return {this, List1, List2, List3, List4, Text1, ProgressBar1, &closing_, [this] { return choices(); }};
+  return {this,     List1, List2, List3, List4, Text1, ProgressBar1, &closing_, [this] { return choices(); },
+          [this] { return panel_->refusedChoice(); }};
 }
 
 JoinChoices Form2::choices() const {
@@ -312,6 +313,7 @@ void Form2::PushButton2_Click() {
   const join::JoinOutcome outcome = StartJoining(page, app::dialogs(), app::eventYield(),
                                                  app::StagingFilePath(app::applicationFolder()).toStdString());
   panel_->writtenLine()->setText(QString::fromStdString(WrittenLine(outcome)));
+  panel_->setComparison(outcome.written() ? outcome.comparison : std::nullopt);
 }
 
 void Form2::PushButton5_Click() {

@@ -8,6 +8,7 @@
 #include "join/join_steps.h"
 #include "oracle/catalogue.h"
 #include "oracle/oracle_connection.h"
+#include "ui/comparison_details.h"
 
 namespace varnolt::ui {
 namespace {
@@ -97,6 +98,13 @@ std::string WrittenLine(const join::JoinOutcome& outcome) {
   switch (outcome.end) {
     case join::RunEnd::NoName: return {};
     case join::RunEnd::Written:
+      if (outcome.comparison) {
+        const std::string line =
+            outcome.resultName + " written: " +
+            DifferingRows(*outcome.comparison, static_cast<std::int64_t>(outcome.rowsWritten + outcome.rowsRejected)) + ".";
+        if (outcome.rowsRejected == 0) return line;
+        return line + " " + core::WithThousands(static_cast<std::int64_t>(outcome.rowsRejected)) + " rejected.";
+      }
       return outcome.resultName + " written: " + core::WithThousands(static_cast<std::int64_t>(outcome.rowsWritten)) +
              " rows, " + core::WithThousands(static_cast<std::int64_t>(outcome.rowsRejected)) + " rejected.";
     case join::RunEnd::KeptOld:
@@ -124,6 +132,10 @@ join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::Eve
   }
   if (start == join::PageStart::UnequalKeys) {
     dialogs.showMessage(kUnequalKeysMessage);
+    return {};
+  }
+  if (const std::string refused = page.refusedChoice(); !refused.empty()) {
+    dialogs.showMessage(refused);
     return {};
   }
   const join::JoinRequest request = PageRequest(*snapshot, page, dialogs, stagingPath);

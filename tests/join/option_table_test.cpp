@@ -37,7 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Remembered{"--nulls-match", "chkNullsMatch", "NullsMatch", "0"},
                       Remembered{"--in-server", "chkInServer", "JoinInServer", "0"},
                       Remembered{"--keep-types", "chkKeepTypes", "KeepColumnTypes", "0"},
-                      Remembered{"--expect", "cboExpect", "StopIfKeysRepeat", ""}),
+                      Remembered{"--expect", "cboExpect", "StopIfKeysRepeat", ""},
+                      Remembered{"--all-rows", "chkAllRows", "CompareAllRows", "0"},
+                      Remembered{"--values-ignore-case", "chkValuesIgnoreCase", "CompareValuesIgnoreCase", "0"},
+                      Remembered{"--values-trim", "chkValuesTrim", "CompareValuesTrim", "0"},
+                      Remembered{"--tolerance", "txtTolerance", "CompareTolerance", ""}),
     [](const ::testing::TestParamInfo<Remembered>& info) { return std::string(info.param.control); });
 
 // An option's text as the window stores it, and one a settings file or command line may
@@ -66,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, OptionTextTest,
                                            Text{"--expect", "", true}, Text{"--expect", "one", false},
                                            Text{"--indicator", "WHERE_FROM", true}, Text{"--keep-types", "1", true},
                                            Text{"--keep-types", "yes", false}, Text{"--nulls-match", "1", true},
-                                           Text{"--in-server", "true", false}),
+                                           Text{"--in-server", "true", false}, Text{"--compare", "1", true},
+                                           Text{"--all-rows", "1", true}, Text{"--values-trim", "1", true},
+                                           Text{"--values-ignore-case", "1", true}, Text{"--tolerance", "0.5", true},
+                                           Text{"--tolerance", "SAL=1e-3", true}, Text{"--tolerance", "-1", false},
+                                           Text{"--tolerance", "1; DROP", false}),
                          [](const ::testing::TestParamInfo<Text>& info) {
                            return "Case" + std::to_string(info.index);
                          });
@@ -112,6 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// The comparison is an entry of the kind list: the window remembers it beside the kind.
+TEST(JoinOptionTable, TheComparisonIsRememberedAsAnEntryOfTheKindList) {
+  const JoinOption& compare = *FindJoinOption("--compare");
+  EXPECT_EQ(compare.control, "cboKind");
+  EXPECT_EQ(compare.settingsKey, "CompareTables");
+  EXPECT_EQ(DefaultText(compare), "0");
+  EXPECT_EQ(FindJoinOptionOfControl("cboKind"), FindJoinOption("--join"));
+}
 
 TEST(JoinOptionTable, ColumnsAddUpInTheOrderGiven) {
   JoinDefinition definition;
