@@ -500,6 +500,31 @@ const JoinOption* FindJoinOptionOfControl(std::string_view control) {
   return found == kOptions.end() ? nullptr : &*found;
 }
 
+std::string InWindowWords(std::string_view text) {
+  const auto flagLetter = [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; };
+  std::string words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t flag = text.find("--", at);
+    // Only a whole flag: not the end of a longer one, nor of a word.
+    if (flag == std::string_view::npos) break;
+    std::size_t end = flag + 2;
+    while (end < text.size() && flagLetter(text[end])) ++end;
+    const JoinOption* option = (flag > 0 && flagLetter(text[flag - 1])) ? nullptr : FindJoinOption(text.substr(flag, end - flag));
+    words += text.substr(at, flag - at);
+    if (option && !option->control.empty()) {
+      std::string_view caption = option->caption;
+      if (caption.ends_with(':')) caption.remove_suffix(1);
+      words += "“" + std::string(caption) + "”";
+    } else {
+      words += text.substr(flag, end - flag);
+    }
+    at = end;
+  }
+  if (at < text.size()) words += text.substr(at);
+  return words;
+}
+
 std::string DefaultText(const JoinOption& option) { return option.text ? option.text(JoinDefinition{}) : std::string(); }
 
 }  // namespace varnolt::join

@@ -42,6 +42,10 @@ std::span<const JoinOption> JoinOptionTable();
 const JoinOption* FindJoinOption(std::string_view flag);
 const JoinOption* FindJoinOptionOfControl(std::string_view control);
 
+// The text as the window says it: each flag that the window has a control for named by
+// the control's caption in quotes (--keep-types: “Keep column types”).
+std::string InWindowWords(std::string_view text);
+
 // The option's text in a definition that nobody has changed: what the window shows before it
 // remembers anything.
 std::string DefaultText(const JoinOption& option);

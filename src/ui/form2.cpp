@@ -132,6 +132,10 @@ void Form2::buildFurtherChoices() {
   setFixedSize(TwipsToPixels(panel_->right(), this), TwipsToPixels(panel_->bottom(), this));
   keys2_ = new KeyFieldPicker(List2, [this] { ChoicesChanged(); });
   keys4_ = new KeyFieldPicker(List4, [this] { ChoicesChanged(); });
+  // A table whose fields cannot be listed leaves its field list as it was: the count
+  // follows the table chosen all the same, and never stands for the one before.
+  OnChoose(List1, [this] { ChoicesChanged(); });
+  OnChoose(List3, [this] { ChoicesChanged(); });
   panel_->onChange([this] { ChoicesChanged(); });
   connect(panel_->schema1(), &QComboBox::activated, this,
           [this] { app::RunUntrappedHandler([this] { SchemaChosen(List1, List2); }); });
@@ -149,9 +153,11 @@ void Form2::buildFurtherChoices() {
   connect(counter_, &MatchCounter::counting, this, [this] { panel_->matchLine()->setText(CountingText()); });
   connect(counter_, &MatchCounter::counted, this,
           [this](const join::JoinPreview& preview) { panel_->matchLine()->setText(MatchLine(preview)); });
-  connect(counter_, &MatchCounter::failed, this, [this](const QString& text) {
+  connect(counter_, &MatchCounter::compared, this,
+          [this](const join::ComparisonSummary& summary) { panel_->matchLine()->setText(ComparisonLine(summary)); });
+  connect(counter_, &MatchCounter::failed, this, [this](const QString&, const QString& why) {
     model_.countDropped();
-    panel_->matchLine()->setText(kCountFailedText + text.trimmed());
+    panel_->matchLine()->setText(kCountFailedText + why);
   });
   panel_->matchLine()->setText(kChooseKeysText);
 }

@@ -52,8 +52,11 @@ constexpr int kColumnLeft = 6360;
 constexpr int kFrameWidth = 6120;
 constexpr int kMargin = 120;
 constexpr int kFrameGap = 45;
-constexpr int kWrittenWidth = 4920;
-constexpr int kWrittenHeight = 690;
+constexpr int kWrittenWidth = 4740;
+// Four lines: a comparison with a long name, large counts and rejected rows.
+constexpr int kWrittenHeight = 915;
+// The join frame holds three lines of counts, or of why there are none.
+constexpr int kJoinHeight = 2460;
 
 QString Words(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -112,7 +115,7 @@ void JoinChoicesPanel::build(QWidget* page, int writtenTop) {
 
   const int joinTop = kMargin;
   fraJoin = MakeFrame(page, "fraJoin", "Join");
-  PlaceInTwips(fraJoin, kColumnLeft, joinTop, kFrameWidth, 2220);
+  PlaceInTwips(fraJoin, kColumnLeft, joinTop, kFrameWidth, kJoinHeight);
   lblKind = MakeLabel(fraJoin, "lblKind", Words(OptionOf("cboKind").caption));
   PlaceInTwips(lblKind, 240, 330, 1320, 255);
   cboKind = MakeControl<LabelledComboBox>(fraJoin, "cboKind");
@@ -137,9 +140,9 @@ void JoinChoicesPanel::build(QWidget* page, int writtenTop) {
   lblMatch = MakeLabel(fraJoin, "lblMatch", "");
   lblMatch->setWordWrap(true);
   lblMatch->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  PlaceInTwips(lblMatch, 240, 1710, 5655, 450);
+  PlaceInTwips(lblMatch, 240, 1710, 5655, 690);
 
-  const int keysTop = joinTop + 2220 + kFrameGap;
+  const int keysTop = joinTop + kJoinHeight + kFrameGap;
   fraKeys = MakeFrame(page, "fraKeys", "Keys and Result");
   PlaceInTwips(fraKeys, kColumnLeft, keysTop, kFrameWidth, 2040);
   chkIgnoreCase = MakeCheck(fraKeys, "chkIgnoreCase");
