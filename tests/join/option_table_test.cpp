@@ -130,6 +130,21 @@ TEST(JoinOptionTable, TheComparisonIsRememberedAsAnEntryOfTheKindList) {
   EXPECT_EQ(FindJoinOptionOfControl("cboKind"), FindJoinOption("--join"));
 }
 
+// A refusal worded for the command line names in the window the controls it means.
+TEST(JoinOptionTable, TheWindowNamesAFlagByItsControlsCaption) {
+  const struct {
+    const char* text;
+    const char* words;
+  } cases[] = {
+      {"join these tables without --keep-types.", "join these tables without \u201cKeep column types\u201d."},
+      {"--values-ignore-case and --ignore-case", "\u201cValues: ignore letter case\u201d and \u201cIgnore letter case\u201d"},
+      {"--tolerance names X", "\u201cNumbers equal within\u201d names X"},
+      {"--column-a names X; --no-such-flag; a--keep-types", "--column-a names X; --no-such-flag; a--keep-types"},
+      {"no flag at all --", "no flag at all --"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InWindowWords(c.text), c.words) << c.text;
+}
+
 TEST(JoinOptionTable, ColumnsAddUpInTheOrderGiven) {
   JoinDefinition definition;
   for (const char* name : {"ID", "NAME"}) FindJoinOption("--column-a")->set(definition, name);
