@@ -75,8 +75,10 @@ ComparisonDetails::ComparisonDetails(QWidget* page, const join::ComparisonSummar
   heading->setWordWrap(true);
   layout->addWidget(heading);
 
+  auto* caption = MakeLabel(this, "lblColumns", "Compared columns:");
+  layout->addWidget(caption);
   auto* grid = MakeControl<QTableWidget>(this, "grdColumns");
-  grid->setAccessibleName("Compared columns");
+  LabelControl(caption, grid);
   const QStringList headings = DetailHeadings();
   const std::vector<QStringList> rows = DetailRows(summary);
   grid->setColumnCount(static_cast<int>(headings.size()));

@@ -177,6 +177,7 @@ TEST_F(PageComparisonTest, WritesTheTableAndSummaryOfVarnoltJoinCompareWithTheSa
                        Number(rows["matched"].toInt()), Number(rows["equal"].toInt())));
     auto* grid = window->findChild<QTableWidget*>("grdColumns");
     ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->accessibleName(), window->findChild<QLabel*>("lblColumns")->text());
     const QJsonArray columns = report["columns"].toArray();
     ASSERT_EQ(grid->rowCount(), columns.size());
     for (int row = 0; row < grid->rowCount(); ++row) {
