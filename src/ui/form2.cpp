@@ -297,8 +297,8 @@ void Form2::Recount(const join::PageSnapshot& now) {
 }
 
 JoinPageAdapter::Widgets Form2::widgets() {
-  return {this,     List1, List2, List3, List4, Text1, ProgressBar1, &closing_, [this] { return choices(); },
-          [this] { return panel_->refusedChoice(); }};
+  return {this,      List1,        List2,    List3, List4, Text1, ProgressBar1, &closing_,
+          [this] { return choices(); }, [this] { return panel_->refusedChoice(); }};
 }
 
 JoinChoices Form2::choices() const {

@@ -93,9 +93,10 @@ QString Remembered(const join::JoinOption& option) {
 JoinChoicesPanel::JoinChoicesPanel(QWidget* page, int writtenTop, QWidget* previous) : QObject(page) {
   build(page, writtenTop);
   restore();
-  QWidget* order[] = {previous,      cboKind,       cboSchema1,    cboSchema2,          cmdSecondDatabase,
-                      chkIgnoreCase, chkNullsMatch, chkTrimKeys,   chkMergeKeys,        chkLeadingZeros,
-                      chkKeepTypes,  chkWhichSide,  txtWhichSide,  cboExpect,           chkInServer,
+  QWidget* order[] = {previous,      cboKind,       cboSchema1,   cboSchema2,   cmdSecondDatabase,
+                      chkIgnoreCase, chkNullsMatch, chkTrimKeys,  chkMergeKeys, chkLeadingZeros,
+                      chkKeepTypes,  chkWhichSide,  txtWhichSide, cboExpect,    chkInServer,
+                      // The comparison's choices, and the details of what it wrote.
                       chkValuesIgnoreCase, chkValuesTrim, txtTolerance, chkAllRows, cmdDetails};
   for (std::size_t i = previous ? 1 : 2; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
