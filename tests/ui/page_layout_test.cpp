@@ -63,6 +63,12 @@ TEST(PageLayout, EveryControlOfTheJoinPageLiesInsideALaptopsWindowWithItsCaption
   EXPECT_EQ(page.minimumSize(), page.maximumSize()) << "the page is not to be made larger than the screen";
   const std::vector<QWidget*> controls = Controls(page);
   EXPECT_GT(controls.size(), 40u);
+  // The buttons under the progress bar and the frames are among them, hidden or not.
+  for (const char* button : {"cmdDetails", "cmdCopyCommand"}) {
+    EXPECT_TRUE(std::any_of(controls.begin(), controls.end(),
+                            [button](const QWidget* control) { return control->objectName() == button; }))
+        << button;
+  }
   for (const QWidget* control : controls) {
     SCOPED_TRACE(control->objectName().toStdString());
     // Inside its frame and the page, so nothing needs a scroll to be reached.
