@@ -177,15 +177,12 @@ struct RelativeTolerance {
   static auto& of(auto& compare) { return compare.relativeTolerance; }
 };
 
+std::string CompareText(const JoinDefinition& definition) { return FlagWord(definition.options.compare.has_value()); }
+
+// A comparison's flag is on only in a comparison.
 template <class Field>
 std::string ComparisonFlagText(const JoinDefinition& definition) {
   return FlagWord(definition.options.compare && Field::of(*definition.options.compare));
-}
-
-std::string CompareText(const JoinDefinition& definition) { return FlagWord(definition.options.compare.has_value()); }
-
-std::string AllRowsText(const JoinDefinition& definition) {
-  return FlagWord(definition.options.compare && definition.options.compare->allRows);
 }
 
 std::string ExpectationText(const JoinDefinition& definition) { return std::string(core::ExpectationName(definition.options.expect)); }
@@ -210,6 +207,13 @@ std::vector<std::string> IgnoredColumnValues(const JoinDefinition& definition) {
 
 std::vector<std::string> ToleranceValues(const JoinDefinition& definition) {
   return definition.options.compare ? PairTexts(definition.options.compare->tolerances) : std::vector<std::string>();
+}
+
+// The first tolerance as the option takes it, which the window's one field holds: N, or
+// COLUMN=N; the empty text when there is none.
+std::string ToleranceText(const JoinDefinition& definition) {
+  const std::vector<std::string> tolerances = ToleranceValues(definition);
+  return tolerances.empty() ? std::string() : tolerances.front();
 }
 
 const std::array<JoinOption, 20> kOptions{{
@@ -405,9 +409,9 @@ const std::array<JoinOption, 20> kOptions{{
                           that repeats in either table ends the run before anything
                           is written. Not with --join or --merge-keys
 )",
-     .settingsKey = "",
-     .control = "",
-     .caption = "",
+     .settingsKey = "CompareTables",
+     .control = "cboKind",
+     .caption = "Compare: rows that differ",
      .tip = "",
      .set = SetCompare,
      .text = CompareText},
@@ -417,12 +421,12 @@ const std::array<JoinOption, 20> kOptions{{
      .help = R"(  --all-rows              compare as --compare does, and write every row, the equal
                           ones too (by default only the rows that are not equal)
 )",
-     .settingsKey = "",
-     .control = "",
-     .caption = "",
-     .tip = "",
+     .settingsKey = "CompareAllRows",
+     .control = "chkAllRows",
+     .caption = "Every row, the equal ones too",
+     .tip = "The result holds the equal rows as well, each with the status equal.",
      .set = SetComparisonFlag<AllRows>,
-     .text = AllRowsText},
+     .text = ComparisonFlagText<AllRows>},
     {.flag = "--pair",
      .valueName = "A_COLUMN=B_COLUMN",
      .repeatable = true,
@@ -458,10 +462,10 @@ const std::array<JoinOption, 20> kOptions{{
      .help = R"(  --values-ignore-case    with --compare: texts are equal whatever the case of their
                           letters, as --ignore-case matches keys
 )",
-     .settingsKey = "",
-     .control = "",
-     .caption = "",
-     .tip = "",
+     .settingsKey = "CompareValuesIgnoreCase",
+     .control = "chkValuesIgnoreCase",
+     .caption = "Values: ignore letter case",
+     .tip = "Texts are equal whatever the case of their letters.",
      .set = SetComparisonFlag<ValuesIgnoreCase>,
      .text = ComparisonFlagText<ValuesIgnoreCase>},
     {.flag = "--values-trim",
@@ -471,10 +475,10 @@ const std::array<JoinOption, 20> kOptions{{
                           stand at their ends, as --trim-keys matches keys (a text of
                           blanks only is empty)
 )",
-     .settingsKey = "",
-     .control = "",
-     .caption = "",
-     .tip = "",
+     .settingsKey = "CompareValuesTrim",
+     .control = "chkValuesTrim",
+     .caption = "Values: ignore end blanks",
+     .tip = "Texts are equal whatever spaces and tabs stand at their ends.",
      .set = SetComparisonFlag<ValuesTrim>,
      .text = ComparisonFlagText<ValuesTrim>},
     {.flag = "--tolerance",
@@ -485,12 +489,12 @@ const std::array<JoinOption, 20> kOptions{{
                           compared column of numbers or in table A's column COLUMN
                           (give it once per column); N is a number of 0 or more
 )",
-     .settingsKey = "",
-     .control = "",
-     .caption = "",
-     .tip = "",
+     .settingsKey = "CompareTolerance",
+     .control = "txtTolerance",
+     .caption = "Numbers equal within:",
+     .tip = "Two numbers at most this far apart are equal, in every compared column of numbers; empty: only equal numbers are.",
      .set = AddTolerance,
-     .text = nullptr,
+     .text = ToleranceText,
      .values = ToleranceValues},
     {.flag = "--relative-tolerance",
      .valueName = "",
@@ -521,6 +525,31 @@ const JoinOption* FindJoinOptionOfControl(std::string_view control) {
   const auto found =
       std::find_if(kOptions.begin(), kOptions.end(), [&](const JoinOption& o) { return o.control == control; });
   return found == kOptions.end() ? nullptr : &*found;
+}
+
+std::string InWindowWords(std::string_view text) {
+  const auto flagLetter = [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; };
+  std::string words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t flag = text.find("--", at);
+    // Only a whole flag: not the end of a longer one, nor of a word.
+    if (flag == std::string_view::npos) break;
+    std::size_t end = flag + 2;
+    while (end < text.size() && flagLetter(text[end])) ++end;
+    const JoinOption* option = (flag > 0 && flagLetter(text[flag - 1])) ? nullptr : FindJoinOption(text.substr(flag, end - flag));
+    words += text.substr(at, flag - at);
+    if (option && !option->control.empty()) {
+      std::string_view caption = option->caption;
+      if (caption.ends_with(':')) caption.remove_suffix(1);
+      words += "“" + std::string(caption) + "”";
+    } else {
+      words += text.substr(flag, end - flag);
+    }
+    at = end;
+  }
+  if (at < text.size()) words += text.substr(at);
+  return words;
 }
 
 std::string DefaultText(const JoinOption& option) { return option.text ? option.text(JoinDefinition{}) : std::string(); }

@@ -128,19 +128,25 @@ void Form2::buildControls() {
   buildFurtherChoices();
 }
 
-// The further choices come below the page's first controls and after them in the tab
-// order; the page grows to hold them.
+// The further choices stand beside the page's first controls, the line of what a run wrote
+// below them, all after them in the tab order; the page grows to hold them.
 void Form2::buildFurtherChoices() {
-  panel_ = new JoinChoicesPanel(this, 6225, PushButton5);
-  // Made last, it comes last in the tab order too.
+  constexpr int kBelowProgressBar = 6225;
+  panel_ = new JoinChoicesPanel(this, kBelowProgressBar, PushButton5);
+  setFixedSize(TwipsToPixels(panel_->right(), this), TwipsToPixels(panel_->bottom(), this));
+  // Level with the line of what a run wrote, at the right of the further choices' column,
+  // below its frames. Made last, it comes last in the tab order too.
   cmdCopyCommand = MakeControl<QPushButton>(this, "cmdCopyCommand");
   cmdCopyCommand->setText("Copy as Command");
   cmdCopyCommand->setAccessibleName(cmdCopyCommand->text());
-  PlaceInTwips(cmdCopyCommand, 3720, panel_->bottom(), 2520, 345);
+  PlaceInTwips(cmdCopyCommand, panel_->right() - 120 - 2520, kBelowProgressBar, 2520, 345);
   OnClick(cmdCopyCommand, [this] { cmdCopyCommand_Click(); });
-  setFixedSize(TwipsToPixels(6360, this), TwipsToPixels(panel_->bottom() + 345 + 120, this));
   keys2_ = new KeyFieldPicker(List2, [this] { ChoicesChanged(); });
   keys4_ = new KeyFieldPicker(List4, [this] { ChoicesChanged(); });
+  // A table whose fields cannot be listed leaves its field list as it was: the count
+  // follows the table chosen all the same, and never stands for the one before.
+  OnChoose(List1, [this] { ChoicesChanged(); });
+  OnChoose(List3, [this] { ChoicesChanged(); });
   panel_->onChange([this] { ChoicesChanged(); });
   connect(panel_->schema1(), &QComboBox::activated, this,
           [this] { app::RunUntrappedHandler([this] { SchemaChosen(List1, List2); }); });
@@ -158,9 +164,11 @@ void Form2::buildFurtherChoices() {
   connect(counter_, &MatchCounter::counting, this, [this] { panel_->matchLine()->setText(CountingText()); });
   connect(counter_, &MatchCounter::counted, this,
           [this](const join::JoinPreview& preview) { panel_->matchLine()->setText(MatchLine(preview)); });
-  connect(counter_, &MatchCounter::failed, this, [this](const QString& text) {
+  connect(counter_, &MatchCounter::compared, this,
+          [this](const join::ComparisonSummary& summary) { panel_->matchLine()->setText(ComparisonLine(summary)); });
+  connect(counter_, &MatchCounter::failed, this, [this](const QString&, const QString& why) {
     model_.countDropped();
-    panel_->matchLine()->setText(kCountFailedText + text.trimmed());
+    panel_->matchLine()->setText(kCountFailedText + why);
   });
   panel_->matchLine()->setText(kChooseKeysText);
 }
@@ -300,7 +308,8 @@ void Form2::Recount(const join::PageSnapshot& now) {
 }
 
 JoinPageAdapter::Widgets Form2::widgets() {
-  return {this, List1, List2, List3, List4, Text1, ProgressBar1, &closing_, [this] { return choices(); }};
+  return {this,      List1,        List2,    List3, List4, Text1, ProgressBar1, &closing_,
+          [this] { return choices(); }, [this] { return panel_->refusedChoice(); }};
 }
 
 JoinChoices Form2::choices() const {
@@ -323,6 +332,7 @@ void Form2::PushButton2_Click() {
                                                  app::StagingFilePath(app::applicationFolder()).toStdString());
   lastWritten_.ran(started, outcome);
   panel_->writtenLine()->setText(QString::fromStdString(WrittenLine(outcome)));
+  panel_->setComparison(outcome.written() ? outcome.comparison : std::nullopt);
 }
 
 // The command names the program beside the window's own, as a build or an install puts it,

@@ -28,7 +28,7 @@ class JoinChoicesPanel;
 class KeyFieldPicker;
 
 // The join page: two panes of tables and their fields, the duplicate-name suffix,
-// "Start Joining", "< Back" and the progress bar; below them the join's further choices.
+// "Start Joining", "< Back" and the progress bar; beside them the join's further choices.
 class Form2 : public QWidget {
   Q_OBJECT
 

@@ -47,6 +47,10 @@ class JoinPage {
   // The choices as the user has them now.
   virtual JoinChoices choices() const { return {}; }
 
+  // What the user must put right in the choices before a run, in words; empty when
+  // nothing.
+  virtual std::string refusedChoice() const { return {}; }
+
   // True once the page is closing: a run in progress stops.
   virtual bool closing() const { return false; }
 };

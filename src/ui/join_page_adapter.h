@@ -25,6 +25,7 @@ class JoinPageAdapter final : public JoinPage {
     QProgressBar* progress;
     const bool* closing;  // the page's own flag, set when the user closes it
     std::function<JoinChoices()> choices;
+    std::function<std::string()> refusedChoice;
   };
 
   explicit JoinPageAdapter(const Widgets& widgets);
@@ -38,6 +39,7 @@ class JoinPageAdapter final : public JoinPage {
   void setPointer(Pointer pointer) override;
   core::Login login() override;
   JoinChoices choices() const override { return widgets_.choices ? widgets_.choices() : JoinChoices{}; }
+  std::string refusedChoice() const override { return widgets_.refusedChoice ? widgets_.refusedChoice() : std::string(); }
   bool closing() const override { return *widgets_.closing; }
 
  private:

@@ -31,9 +31,8 @@ join::JoinCommandLine LastWrittenJoin::named(join::JoinCommandLine command) cons
 std::optional<std::string> CopiedCommand(JoinPage& page, core::Dialogs& dialogs, const LastWrittenJoin& last,
                                          const std::string& program) {
   const join::PageSnapshot snapshot = SnapshotOf(page);
-  const join::PageStart start = join::JoinPageModel::CheckStart(snapshot);
-  if (start != join::PageStart::Go) {
-    dialogs.showMessage(StartRefusalText(start));
+  if (const std::string refused = StartRefusal(snapshot, page); !refused.empty()) {
+    dialogs.showMessage(refused);
     return std::nullopt;
   }
   std::vector<std::string> words{program};

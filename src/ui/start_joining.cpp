@@ -8,6 +8,7 @@
 #include "join/join_steps.h"
 #include "oracle/catalogue.h"
 #include "oracle/oracle_connection.h"
+#include "ui/comparison_details.h"
 
 namespace varnolt::ui {
 namespace {
@@ -17,6 +18,15 @@ constexpr const char* kProcedure = "Form2.PushButton2_Click";
 // each of the four lists, or the message that one lacks it.
 constexpr int kValidateLine = 120;
 constexpr int kSelectionMissingLine = 376;
+
+std::string StartRefusalText(join::PageStart start) {
+  switch (start) {
+    case join::PageStart::Go: return {};
+    case join::PageStart::SelectionMissing: return "Please select a table and field from each database.";
+    case join::PageStart::UnequalKeys: return "Please choose as many fields to join by in each table.";
+  }
+  return {};
+}
 
 std::optional<std::string> SelectedText(const ListBox& list) {
   const int index = list.selectedIndex();
@@ -96,6 +106,13 @@ std::string WrittenLine(const join::JoinOutcome& outcome) {
   switch (outcome.end) {
     case join::RunEnd::NoName: return {};
     case join::RunEnd::Written:
+      if (outcome.comparison) {
+        const std::string line =
+            outcome.resultName + " written: " +
+            DifferingRows(*outcome.comparison, static_cast<std::int64_t>(outcome.rowsWritten + outcome.rowsRejected)) + ".";
+        if (outcome.rowsRejected == 0) return line;
+        return line + " " + core::WithThousands(static_cast<std::int64_t>(outcome.rowsRejected)) + " rejected.";
+      }
       return outcome.resultName + " written: " + core::WithThousands(static_cast<std::int64_t>(outcome.rowsWritten)) +
              " rows, " + core::WithThousands(static_cast<std::int64_t>(outcome.rowsRejected)) + " rejected.";
     case join::RunEnd::KeptOld:
@@ -105,13 +122,10 @@ std::string WrittenLine(const join::JoinOutcome& outcome) {
   return {};
 }
 
-std::string StartRefusalText(join::PageStart start) {
-  switch (start) {
-    case join::PageStart::Go: return {};
-    case join::PageStart::SelectionMissing: return "Please select a table and field from each database.";
-    case join::PageStart::UnequalKeys: return "Please choose as many fields to join by in each table.";
-  }
-  return {};
+std::string StartRefusal(const join::PageSnapshot& snapshot, const JoinPage& page) {
+  const join::PageStart start = join::JoinPageModel::CheckStart(snapshot);
+  if (start == join::PageStart::Go) return page.refusedChoice();
+  return StartRefusalText(start);
 }
 
 std::string AskResultTableName(core::Dialogs& dialogs) {
@@ -130,8 +144,8 @@ join::JoinOutcome StartJoining(JoinPage& page, core::Dialogs& dialogs, core::Eve
     trap.run(kSelectionMissingLine, [&] { dialogs.showMessage(StartRefusalText(start)); });
     return {};
   }
-  if (start == join::PageStart::UnequalKeys) {
-    dialogs.showMessage(StartRefusalText(start));
+  if (const std::string refused = StartRefusal(*snapshot, page); !refused.empty()) {
+    dialogs.showMessage(refused);
     return {};
   }
   const join::JoinRequest request = PageRequest(*snapshot, page, dialogs, stagingPath);

@@ -13,8 +13,8 @@
 
 namespace varnolt::ui {
 
-// "Start Joining": checks that each list has a selection and that both tables have as many
-// key fields, then runs the join of the chosen tables and fields with the page's choices
+// "Start Joining": checks that each list has a selection, that both tables have as many
+// key fields and that the choices are whole, then runs the join of the chosen tables and fields with the page's choices
 // (through the staging file, or in the server). The run's questions become the page's boxes (the new
 // table's name, the overwrite question for a table list1 shows), and what it reports
 // becomes the page's progress bar, pointer, table lists and error report.
@@ -61,11 +61,14 @@ join::PageSnapshot SnapshotOf(JoinPage& page);
 join::JoinRequest PageRequest(const join::PageSnapshot& snapshot, JoinPage& page, core::Dialogs& dialogs,
                               const std::string& stagingPath);
 
-// Why "Start Joining" does not start, as its box says it; empty when it starts.
-std::string StartRefusalText(join::PageStart start);
+// Why "Start Joining" does not start with the page as the snapshot and the choices have
+// it, as its box says it: a list without a selection, unequal key fields, a choice to put
+// right. Empty when it starts.
+std::string StartRefusal(const join::PageSnapshot& snapshot, const JoinPage& page);
 
 // What the page says a run wrote, in a line of its own: the table and its rows written and
-// rejected, that nothing was written, or nothing when no name was given.
+// rejected (of a comparison: how many rows differ and how), that nothing was written, or
+// nothing when no name was given.
 std::string WrittenLine(const join::JoinOutcome& outcome);
 
 // Asks for the new table's name; the empty text when the user cancels.

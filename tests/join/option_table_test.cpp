@@ -37,7 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Remembered{"--nulls-match", "chkNullsMatch", "NullsMatch", "0"},
                       Remembered{"--in-server", "chkInServer", "JoinInServer", "0"},
                       Remembered{"--keep-types", "chkKeepTypes", "KeepColumnTypes", "0"},
-                      Remembered{"--expect", "cboExpect", "StopIfKeysRepeat", ""}),
+                      Remembered{"--expect", "cboExpect", "StopIfKeysRepeat", ""},
+                      Remembered{"--all-rows", "chkAllRows", "CompareAllRows", "0"},
+                      Remembered{"--values-ignore-case", "chkValuesIgnoreCase", "CompareValuesIgnoreCase", "0"},
+                      Remembered{"--values-trim", "chkValuesTrim", "CompareValuesTrim", "0"},
+                      Remembered{"--tolerance", "txtTolerance", "CompareTolerance", ""}),
     [](const ::testing::TestParamInfo<Remembered>& info) { return std::string(info.param.control); });
 
 // An option's text as the window stores it, and one a settings file or command line may
@@ -66,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, OptionTextTest,
                                            Text{"--expect", "", true}, Text{"--expect", "one", false},
                                            Text{"--indicator", "WHERE_FROM", true}, Text{"--keep-types", "1", true},
                                            Text{"--keep-types", "yes", false}, Text{"--nulls-match", "1", true},
-                                           Text{"--in-server", "true", false}),
+                                           Text{"--in-server", "true", false}, Text{"--compare", "1", true},
+                                           Text{"--all-rows", "1", true}, Text{"--values-trim", "1", true},
+                                           Text{"--values-ignore-case", "1", true}, Text{"--tolerance", "0.5", true},
+                                           Text{"--tolerance", "SAL=1e-3", true}, Text{"--tolerance", "-1", false},
+                                           Text{"--tolerance", "1; DROP", false}),
                          [](const ::testing::TestParamInfo<Text>& info) {
                            return "Case" + std::to_string(info.index);
                          });
@@ -113,13 +121,38 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// An option given more than once lists its values in a definition; any other tells its one
-// text, which the command line writes.
+// An option given more than once lists its values in a definition, which the command line
+// writes; any other tells its one text. Where the window has a control for one given more
+// than once, it remembers the first value as its text.
 TEST(JoinOptionTable, AnOptionGivenMoreThanOnceListsItsValuesAndAnyOtherHasAText) {
   for (const JoinOption& option : JoinOptionTable()) {
     EXPECT_EQ(option.values != nullptr, option.repeatable) << option.flag;
-    EXPECT_EQ(option.text == nullptr, option.repeatable) << option.flag;
+    EXPECT_EQ(option.text != nullptr, !option.repeatable || !option.control.empty()) << option.flag;
   }
+}
+
+// The comparison is an entry of the kind list: the window remembers it beside the kind.
+TEST(JoinOptionTable, TheComparisonIsRememberedAsAnEntryOfTheKindList) {
+  const JoinOption& compare = *FindJoinOption("--compare");
+  EXPECT_EQ(compare.control, "cboKind");
+  EXPECT_EQ(compare.settingsKey, "CompareTables");
+  EXPECT_EQ(DefaultText(compare), "0");
+  EXPECT_EQ(FindJoinOptionOfControl("cboKind"), FindJoinOption("--join"));
+}
+
+// A refusal worded for the command line names in the window the controls it means.
+TEST(JoinOptionTable, TheWindowNamesAFlagByItsControlsCaption) {
+  const struct {
+    const char* text;
+    const char* words;
+  } cases[] = {
+      {"join these tables without --keep-types.", "join these tables without \u201cKeep column types\u201d."},
+      {"--values-ignore-case and --ignore-case", "\u201cValues: ignore letter case\u201d and \u201cIgnore letter case\u201d"},
+      {"--tolerance names X", "\u201cNumbers equal within\u201d names X"},
+      {"--column-a names X; --no-such-flag; a--keep-types", "--column-a names X; --no-such-flag; a--keep-types"},
+      {"no flag at all --", "no flag at all --"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InWindowWords(c.text), c.words) << c.text;
 }
 
 TEST(JoinOptionTable, ColumnsAddUpInTheOrderGiven) {

@@ -78,6 +78,11 @@ TEST(Accessibility, TheJoinPagesFurtherControlsFollowItsFirstOnesAndAreAnnounced
       {"txtWhichSide", "chkWhichSide", "Which-side column:"},
       {"cboExpect", "lblExpect", "Stop if a key repeats in:"},
       {"chkInServer", nullptr, "Join in the server (nothing copied)"},
+      {"chkValuesIgnoreCase", nullptr, "Values: ignore letter case"},
+      {"chkValuesTrim", nullptr, "Values: ignore end blanks"},
+      {"txtTolerance", "lblTolerance", "Numbers equal within:"},
+      {"chkAllRows", nullptr, "Every row, the equal ones too"},
+      {"cmdDetails", nullptr, "Details…"},
       {"cmdCopyCommand", nullptr, "Copy as Command"},
   };
   QWidget* previous = test::PageControl<QWidget>(form2(), "PushButton5");

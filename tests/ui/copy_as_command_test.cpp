@@ -54,6 +54,23 @@ void chooseKind(const char* words) {
   kinds->setCurrentIndex(index);
 }
 
+// Types the text into the field as a user does, replacing what it held.
+void type(const char* field, const char* text) {
+  auto* edit = control<QLineEdit>(field);
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+}
+
+// Chooses the schema of table 2's list as a user does, once the page has listed it.
+void chooseSchema2(const char* schema) {
+  auto* schemas = control<QComboBox>("cboSchema2");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return schemas->findText(schema) > 0; }, 30000));
+  const int index = schemas->findText(schema);
+  schemas->setCurrentIndex(index);
+  emit schemas->activated(index);
+}
+
 // Each column of a server table: its name, type, length, precision and scale.
 Rows ColumnsOf(db::OdbcConnection& server, const std::string& table) {
   const std::vector<db::Value> name{table};
@@ -260,12 +277,34 @@ INSTANTIATE_TEST_SUITE_P(
                    const std::string hrTable = UniqueName("Loc.\"ü\"");
                    t.copyToHr(hrTable, t.b_);
                    control<QCheckBox>("chkKeepTypes")->setChecked(true);
-                   auto* schemas = control<QComboBox>("cboSchema2");
-                   ASSERT_TRUE(QTest::qWaitFor([&] { return schemas->findText("HR") > 0; }, 30000));
-                   const int hr = schemas->findText("HR");
-                   schemas->setCurrentIndex(hr);
-                   emit schemas->activated(hr);
+                   chooseSchema2("HR");
                    t.chooseKeys(t.a_, hrTable);
+                 }},
+        PageCase{"TypedComparisonOfATableOfAnotherSchemaWithATolerance",
+                 [](PageCommandTest& t) {
+                   // Types kept, letter case ignored, numbers equal within 0.5: 1 and 2 are
+                   // equal, 3 changed, 4 only in table 1, 5 only in table 2.
+                   const char* columns = R"("K" integer, "AMOUNT" numeric(10,2), "NAME" varchar(20), "SEEN" date)";
+                   const std::string mine = t.createTable(
+                       "CMP_A", columns,
+                       {{"1", "10.00", "Ann", "2024-01-02"}, {"2", "20.00", "bob", "2024-01-02"},
+                        {"3", "30.00", "Cy", "2024-01-02"}, {"4", "40.00", "Dee", "2024-01-02"}});
+                   const std::string theirs = t.createTable(
+                       "CMP_B", columns,
+                       {{"1", "10.40", "Ann", "2024-01-02"}, {"2", "20.00", "BOB", "2024-01-02"},
+                        {"3", "30.00", "Cyd", "2024-01-03"}, {"5", "50.00", "Eve", "2024-01-02"}});
+                   const std::string hrTable = UniqueName("CMP_HR");
+                   t.copyToHr(hrTable, theirs);
+                   form2().Form_Load();
+                   chooseKind("Compare: rows that differ");
+                   control<QCheckBox>("chkKeepTypes")->setChecked(true);
+                   control<QCheckBox>("chkValuesIgnoreCase")->setChecked(true);
+                   type("txtTolerance", "0.5");
+                   chooseSchema2("HR");
+                   click("List1", mine);
+                   click("List2", "K");
+                   click("List3", hrTable);
+                   click("List4", "K");
                  }},
         PageCase{"Table2FromASecondDatabase",
                  [](PageCommandTest& t) {
@@ -278,12 +317,22 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
-// Where "Start Joining" would not start, the copy shows its box and copies nothing.
+// Where "Start Joining" would not start, the copy shows its box and copies nothing: a
+// list without a selection, a tolerance that is no number.
 TEST_F(PageCommandTest, WhereStartJoiningWouldNotStartNothingIsCopied) {
   click("List1", a_);
   click("List2", "DEPTNO");
   EXPECT_EQ(copiedCommand(), "");
   EXPECT_EQ(sandbox_.dialogs.texts(), std::vector<std::string>{"Please select a table and field from each database."});
+
+  chooseKind("Compare: rows that differ");
+  type("txtTolerance", "1 cent");
+  chooseKeys(a_, b_);
+  sandbox_.dialogs.boxes.clear();
+  EXPECT_EQ(copiedCommand(), "");
+  EXPECT_EQ(sandbox_.dialogs.texts(),
+            std::vector<std::string>{"Please give \u201cNumbers equal within:\u201d a number of 0 or more, such as "
+                                     "0.01, or leave it empty."});
 }
 
 // A typed comparison of a table of another schema, chosen on the page as its further

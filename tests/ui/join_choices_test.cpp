@@ -400,3 +400,80 @@ TEST_F(JoinChoicesTest, StopIfAKeyRepeatsEndsTheRunBeforeAnythingIsWritten) {
 
 }  // namespace
 }  // namespace varnolt::ui
+
+namespace varnolt::ui {
+namespace {
+
+// Where the live count cannot count, the match line says why in words, once, and never
+// shows the count of the choice before: a table chosen that is gone (its fields cannot
+// be listed either), a type a typed result refuses, a server that cannot be reached.
+TEST_F(JoinChoicesTest, AFailedCountSaysWhyOnceAndNeverShowsTheCountBefore) {
+  const std::string gone = UniqueName("GONE"), spans = UniqueName("SPANS");
+  DroppedAtEnd dropGone(gone), dropSpans(spans);
+  test::CreateServerTable(server_, gone, R"("DEPTNO" integer)", {{"10"}});
+  test::CreateServerTable(server_, spans, R"("DEPTNO" integer, "SPAN" interval)", {{"10", "1 day"}});
+  form2().Form_Load();
+  click("List1", a_);
+  click("List2", "DEPTNO");
+  click("List3", b_);
+  click("List4", "DEPTNO");
+  const std::string counted = MatchLinesUntilCounted().back();
+  ASSERT_EQ(counted.rfind("Table 1: ", 0), 0u) << counted;
+  auto* sid = test::PageControl<QLineEdit>(form1(), "Text1");
+  const QString reachable = sid->text();
+
+  const struct {
+    const char* label;
+    std::function<void()> choose;
+    std::string why;  // the line once the count has failed; "…" stands for the provider's text
+  } cases[] = {
+      {"a table gone",
+       [&] {
+         server_.execute(R"(DROP TABLE ")" + gone + '"');
+         click("List1", gone);
+         EXPECT_EQ(sandbox_.dialogs.boxes.size(), 1u) << "its fields cannot be listed either";
+       },
+       "Could not count the matches: table 1, " + gone + ", is no longer on the server."},
+      {"a type a typed result refuses",
+       [&] {
+         click("List1", a_);
+         click("List2", "DEPTNO");
+         click("List3", spans);
+         click("List4", "DEPTNO");
+         control<QCheckBox>("chkKeepTypes")->setChecked(true);
+       },
+       "Could not count the matches: the column SPAN of " + spans +
+           " is of type interval, which a result cannot keep typed; join these tables without \u201cKeep column "
+           "types\u201d."},
+      {"a server that cannot be reached",
+       [&] {
+         control<QCheckBox>("chkKeepTypes")->setChecked(false);
+         // Another loopback address, where nothing listens.
+         sid->setText("127.0.0.3");
+         chooseKind("Only rows that match");
+       },
+       "Could not count the matches: the server cannot be reached (…)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    sandbox_.dialogs.boxes.clear();
+    c.choose();
+    const std::vector<std::string> shown = MatchLinesUntilCounted();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), counted), 0) << testing::PrintToString(shown);
+    const std::string line = shown.back();
+    const std::size_t provider = c.why.find("…");
+    if (provider == std::string::npos) {
+      EXPECT_EQ(line, c.why);
+    } else {
+      EXPECT_EQ(line.substr(0, provider), c.why.substr(0, provider)) << line;
+      EXPECT_TRUE(line.ends_with(c.why.substr(provider + std::string("…").size()))) << line;
+      EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+    EXPECT_EQ(line.find("Could not count", 1), std::string::npos) << "said once: " << line;
+  }
+  sid->setText(reachable);
+  chooseKind("All rows of both tables");
+}
+
+}  // namespace
+}  // namespace varnolt::ui

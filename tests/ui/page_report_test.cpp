@@ -92,3 +92,54 @@ TEST(PageReport, AStopIsAskedOfThePagesCloseBox) {
 
 }  // namespace
 }  // namespace varnolt::ui
+
+namespace varnolt::ui {
+namespace {
+
+join::JoinOutcome Written(std::size_t rows, std::size_t rejected, std::optional<join::ComparisonSummary> comparison) {
+  join::JoinOutcome outcome;
+  outcome.end = join::RunEnd::Written;
+  outcome.resultName = "CHANGES";
+  outcome.rowsWritten = rows;
+  outcome.rowsRejected = rejected;
+  outcome.comparison = std::move(comparison);
+  return outcome;
+}
+
+join::ComparisonSummary Differing(std::int64_t changed, std::int64_t aOnly, std::int64_t bOnly) {
+  join::ComparisonSummary summary;
+  summary.changed = changed;
+  summary.aOnly = aOnly;
+  summary.bOnly = bOnly;
+  summary.equal = 300;
+  return summary;
+}
+
+// The line under the progress bar says what a run wrote, and of a comparison how many
+// rows differ and how.
+TEST(WrittenLine, SaysWhatARunWroteAndHowTheComparedRowsDiffer) {
+  join::JoinOutcome failed;
+  failed.end = join::RunEnd::Failed;
+  const struct {
+    const char* label;
+    join::JoinOutcome outcome;
+    std::string line;
+  } cases[] = {
+      {"a join", Written(1234, 2, std::nullopt), "CHANGES written: 1,234 rows, 2 rejected."},
+      {"the rows that differ", Written(1204, 0, Differing(1000, 150, 54)),
+       "CHANGES written: 1,204 rows differ — 1,000 changed, 150 only in table 1, 54 only in table 2."},
+      {"every row", Written(1504, 0, Differing(1000, 150, 54)),
+       "CHANGES written: 1,504 rows, 1,204 differ — 1,000 changed, 150 only in table 1, 54 only in table 2."},
+      {"one row", Written(1, 0, Differing(0, 1, 0)),
+       "CHANGES written: 1 row differs — 0 changed, 1 only in table 1, 0 only in table 2."},
+      {"none", Written(0, 0, Differing(0, 0, 0)),
+       "CHANGES written: 0 rows differ — 0 changed, 0 only in table 1, 0 only in table 2."},
+      {"rows rejected", Written(1202, 2, Differing(1000, 150, 54)),
+       "CHANGES written: 1,204 rows differ — 1,000 changed, 150 only in table 1, 54 only in table 2. 2 rejected."},
+      {"nothing written", failed, "Nothing was written."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrittenLine(c.outcome), c.line) << c.label;
+}
+
+}  // namespace
+}  // namespace varnolt::ui
