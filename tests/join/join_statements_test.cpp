@@ -494,9 +494,9 @@ TEST(ComparisonRows, ComparesNumbersAsValuesAndTextsNullSafelyOnOracle) {
   const auto text = [](const char* alias, const char* column) {
     return std::string("NULLIF(NULLIF(CAST(") + alias + ".\"" + column + "\" AS VARCHAR(4000)), ''), '')";
   };
-  const std::string numbersEqual = R"(NVL2(a."N", 1, 0) = NVL2(b."N", 1, 0) AND NVL(a."N", 0) = NVL(b."N", 0))";
-  const std::string textsEqual = "NVL2(" + text("a", "T") + ", 1, 0) = NVL2(" + text("b", "t") + ", 1, 0) AND NVL(" +
-                                 text("a", "T") + ", ' ') = NVL(" + text("b", "t") + ", ' ')";
+  const std::string numbersEqual = R"((a."N" = b."N" OR a."N" IS NULL AND b."N" IS NULL))";
+  const std::string textsEqual = "(" + text("a", "T") + " = " + text("b", "t") + " OR " + text("a", "T") +
+                                 " IS NULL AND " + text("b", "t") + " IS NULL)";
   const auto made = [&](const char* alias) {
     std::string form = number;
     form.replace(form.find('%'), 1, alias);
@@ -523,8 +523,8 @@ TEST(ComparisonRows, ComparesNumbersAsValuesAndTextsNullSafelyOnOracle) {
 TEST(ComparisonRows, StagingComparesNumbersByTheirOneForm) {
   const BoundJoin join = ComparedTables(Dialect::StandIn, true);
   const std::string rows = plan::ComparisonRows(join.plan, staging::StagingLeaves(db::ValueMode::Text));
-  EXPECT_NE(rows.find("varnolt_value(a.N, 0) IS varnolt_value(b.N, 0)"), std::string::npos) << rows;
-  EXPECT_NE(rows.find("NULLIF(a.T, '') IS NULLIF(b.t, '')"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("varnolt_value(a.N, 0) = varnolt_value(b.N, 0)"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("NULLIF(a.T, '') = NULLIF(b.t, '')"), std::string::npos) << rows;
   EXPECT_EQ(rows.find("'equal' ELSE 'changed' END AS c2"), rows.find("'equal'")) << rows;
   EXPECT_EQ(rows.find("WHERE"), std::string::npos) << rows;
 }
