@@ -29,6 +29,7 @@ Check varnolt-join against a real Oracle schema, before trusting it with your ow
 
 Give it a scratch schema: it makes a few small tables named "vChk ... <number>", joins them
 with varnolt-join every way it can, compares each result with the server's own join,
+compares two tables (--compare) and checks the result against the server's own SQL,
 prints one line per check (PASS, FAIL or SKIP with the reason) and drops what it made.
 The login is read from standard input (LOGIN), one line each: SID, user, password, as
 printf '%s\n' SID USER PASSWORD writes them; the password is never put on a command
