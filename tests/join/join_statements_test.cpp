@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/loose_key.h"
 #include "join/bound_join.h"
+#include "join/listed_run.h"
 #include "oracle/server_leaves.h"
 #include "oracle/server_text_form.h"
 #include "plan/join_statements.h"
+#include "staging/staging_database.h"
 #include "staging/staging_leaves.h"
 #include "support/bound_tables.h"
 
@@ -527,6 +531,29 @@ TEST(ComparisonRows, StagingComparesNumbersByTheirOneForm) {
   EXPECT_NE(rows.find("NULLIF(a.T, '') = NULLIF(b.t, '')"), std::string::npos) << rows;
   EXPECT_EQ(rows.find("'equal' ELSE 'changed' END AS c2"), rows.find("'equal'")) << rows;
   EXPECT_EQ(rows.find("WHERE"), std::string::npos) << rows;
+}
+
+// On the staging path a comparison on loose keys finds each row's partner as the join
+// does, through an index on the loose key of the table it looks partners up in: without
+// one, every row of A reads every row of B.
+TEST(ComparisonRows, StagingLooksLooseKeysUpThroughAnIndexAsTheJoinDoes) {
+  const auto columns = test::NamedColumns({"K", "N"}, {"VARCHAR2", "NUMBER"});
+  for (const bool compare : {false, true}) {
+    SCOPED_TRACE(compare ? "comparison" : "join");
+    JoinRequest request;
+    request.a = {"A", {"K"}};
+    request.b = {"B", {"K"}};
+    request.options.matching.ignoreCase = true;
+    if (compare) request.options.compare = core::CompareOptions{};
+    request.resultName = [] { return std::string("R"); };
+    request.suffix = [] { return std::string("1"); };
+    const db::StatementList list =
+        ListedStatements(request, test::BoundText(request, columns, columns), DefinitionUse::Run);
+    const std::string index = "CREATE INDEX IF NOT EXISTS `Table2(NULLIF(" + std::string(staging::kLooseKeyFunction) + "(K, ";
+    EXPECT_TRUE(std::any_of(list.statements().begin(), list.statements().end(), [&](const db::ListedStatement& listed) {
+      return listed.place == db::StatementPlace::Staging && listed.text.starts_with(index);
+    })) << db::ListingText(list);
+  }
 }
 
 // A typed merge of keys of two types as Oracle and the staging database spell it: each key
