@@ -78,7 +78,7 @@ for n in "${SIZES[@]}"; do
   if [ "$n" -gt 1000000 ]; then work_mem=64MB; else work_mem=4MB; fi
   standin_psql -q -c "ALTER DATABASE $STANDIN_DB SET work_mem = '$work_mem'"
   "$BENCH" tables "$n" "$stem"
-  lines= compare_lines=
+  lines='' compare_lines=''
   for _ in $(seq 1 "$RUNS"); do
     server=$("$BENCH" server "$stem")
     staging=$("$BENCH" staging "$stem")

@@ -915,7 +915,7 @@ INSERT INTO $(q "$COMPARE_B") VALUES ('8', NULL, 'x', $AT, 'b')
 SQL
   # Two values equal, or both null.
   equal_or_null() { echo "($1 OR $2 IS NULL AND $3 IS NULL)"; }
-  # A text as the comparison compares it: the empty text null, and with loose=1 in upper
+  # A text as the comparison compares it: the empty text null, and with loosely=1 in upper
   # case without the blanks at its ends.
   compared_text() {
     local text="NULLIF(CAST($1 AS VARCHAR(4000)), '')"
@@ -927,11 +927,11 @@ SQL
   # The server's own comparison of the two tables, every row: key, status, then each
   # pair's two values and its Y or N, as text or (typed=1) as they are.
   own_comparison() {
-    local typed=$1 loose=$2 number equals=() column status items pair
-    if [ "$loose" = 1 ]; then number="ABS(a.\"N\" - b.\"N\") <= 0.3"; else number="a.\"N\" = b.\"N\""; fi
+    local typed=$1 loosely=$2 number equals=() column status items pair
+    if [ "$loosely" = 1 ]; then number="ABS(a.\"N\" - b.\"N\") <= 0.3"; else number="a.\"N\" = b.\"N\""; fi
     equals+=("$(equal_or_null "$number" 'a."N"' 'b."N"')")
-    equals+=("$(equal_or_null "$(compared_text 'a."T"' "$loose") = $(compared_text 'b."T"' "$loose")" \
-      "$(compared_text 'a."T"' "$loose")" "$(compared_text 'b."T"' "$loose")")")
+    equals+=("$(equal_or_null "$(compared_text 'a."T"' "$loosely") = $(compared_text 'b."T"' "$loosely")" \
+      "$(compared_text 'a."T"' "$loosely")" "$(compared_text 'b."T"' "$loosely")")")
     equals+=("$(equal_or_null 'a."D" = b."D"' 'a."D"' 'b."D"')")
     status="CASE WHEN a.\"K\" IS NULL THEN 'b_only' WHEN b.\"K\" IS NULL THEN 'a_only' WHEN ${equals[0]} AND ${equals[1]} AND ${equals[2]} THEN 'equal' ELSE 'changed' END"
     # The status and flags as texts of varying length: Oracle's literals are of fixed length.
@@ -948,9 +948,9 @@ SQL
   n=0
   for variant in "text|0|0|" "--keep-types|1|0|--keep-types" \
     "--values-ignore-case --values-trim --tolerance 0.3 --all-rows|0|1|--values-ignore-case --values-trim --tolerance 0.3 --all-rows"; do
-    IFS='|' read -r label typed loose flags <<<"$variant"
+    IFS='|' read -r label typed loosely flags <<<"$variant"
     n=$((n + 1))
-    own=$(own_comparison "$typed" "$loose")
+    own=$(own_comparison "$typed" "$loosely")
     expected="$OPTION_EXPECTED compare $n"
     made "$expected"
     keep="WHERE o.c2 <> 'equal'"
