@@ -7,10 +7,17 @@
 //   varnolt_bench typed STEM      the same keeping the columns' types, as a whole
 //   varnolt_bench in-server STEM  the join run with the join done by the server
 //   varnolt_bench preview STEM    the server's counts of the join
+//   varnolt_bench options STEM, options-in-server STEM
+//                                 the join with the reconciliation options, on either path
+//   varnolt_bench compared-join STEM, compared-join-in-server STEM
+//                                 the plain full join of the two tables a comparison compares
+//   varnolt_bench compare STEM, compare-in-server STEM
+//                                 the comparison of those tables, on either path
 //   varnolt_bench drop STEM       drops every table of STEM
 //
 // staging, in-server and preview need the server's own join of the same run, and check
-// their result against it. Each prints one line of name=value pairs; scripts/bench.sh
+// their result against it; a comparison checks its rows and counts against the server's
+// own SQL of the same meaning. Each prints one line of name=value pairs; scripts/bench.sh
 // runs them and takes medians.
 #include <sys/resource.h>
 
@@ -20,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,8 +87,11 @@ class StageClock final : public varnolt::join::JoinReport {
 
 struct Names {
   explicit Names(const std::string& stem)
-      : a(stem + "_a"), b(stem + "_b"), server(stem + "_server"), result(stem + "_result"), renamed(stem + "_renamed") {}
+      : a(stem + "_a"), b(stem + "_b"), server(stem + "_server"), result(stem + "_result"), renamed(stem + "_renamed"),
+        compareA(stem + "_ca"), compareB(stem + "_cb") {}
   std::string a, b, server, result, renamed;
+  // Two versions of one table, each key once, for a comparison.
+  std::string compareA, compareB;
 };
 
 // Table a: keys 1..N with every 50th repeated and every 97th null. Table b: keys shifted
@@ -99,6 +110,24 @@ void createTable(varnolt::db::OdbcConnection& server, const std::string& name, c
   server.execute("CREATE TABLE " + quoted + " (" + columns + ")");
   server.execute("INSERT INTO " + quoted + " SELECT " + values + " FROM generate_series(1, " + std::to_string(rows) +
                  ") AS g");
+  server.execute("ANALYZE " + quoted);
+}
+
+// Two versions of one table of N rows, keyed 1..N in both: two texts (the second null in
+// every 13th row), a number, an integer and a moment. The number is of scale 2 in A
+// ("1.50") and of none in B ("1.5"), equal as numbers, and B's is 1 larger in every
+// 100th row: one column changed in 1% of the rows.
+void createComparedTable(varnolt::db::OdbcConnection& server, const std::string& name, long rows, bool changed) {
+  const std::string quoted = QuoteOracleName(name);
+  server.execute("CREATE TABLE " + quoted + " (k integer, c1 varchar(20), c2 varchar(20), c3 " +
+                 (changed ? "numeric" : "numeric(12,2)") + ", c4 integer, c5 timestamp(0))");
+  const std::string number = "(g % 100000) / 100.0";
+  server.execute("INSERT INTO " + quoted +
+                 " SELECT g, substr(md5(g::text || 'c1'), 1, 10 + g % 11),"
+                 " CASE WHEN g % 13 = 0 THEN NULL ELSE substr(md5(g::text || 'c2'), 1, 12) END, " +
+                 (changed ? "trim_scale(" + number + " + CASE WHEN g % 100 = 0 THEN 1 ELSE 0 END)" : number) +
+                 ", g % 1000, timestamp '2020-01-01' + g * interval '1 minute' FROM generate_series(1, " +
+                 std::to_string(rows) + ") AS g");
   server.execute("ANALYZE " + quoted);
 }
 
@@ -157,6 +186,8 @@ int tables(long n, const Names& names) {
   varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
   createTable(server, names.a, "k", "a", n, 0);
   createTable(server, names.b, "bk", "b", n, n * 3 / 10);
+  createComparedTable(server, names.compareA, n, false);
+  createComparedTable(server, names.compareB, n, true);
   return 0;
 }
 
@@ -279,16 +310,100 @@ int withOptions(const Names& names, bool inServer) {
   return written == expected && outcome.written() && stages.failures == 0 ? 0 : 1;
 }
 
+// One run over the two tables a comparison compares, on either path: their comparison,
+// or their plain full join, timed, with the peak memory of the process.
+struct ComparedRun {
+  varnolt::join::JoinOutcome outcome;
+  double total = 0, peak = 0;
+  bool clean = false;  // written, with no failure reported
+};
+
+ComparedRun runComparedTables(const Names& names, bool inServer, bool comparison) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / (names.result + "_compared");
+  std::filesystem::create_directories(folder);
+  varnolt::join::JoinRequest request = joinRequest(names, inServer ? "" : (folder / "temp.mdb").string());
+  request.a = {names.compareA, {"k"}};
+  request.b = {names.compareB, {"k"}};
+  if (comparison) request.options.compare = varnolt::core::CompareOptions{};
+  NoEvents noEvents;
+  StageClock stages;
+  ComparedRun run;
+  const auto start = Clock::now();
+  run.outcome =
+      inServer ? varnolt::join::RunJoinInServer(request, stages) : varnolt::join::RunJoin(request, stages, noEvents);
+  run.total = seconds(Clock::now() - start);
+  run.peak = peakMegabytes();
+  run.clean = run.outcome.written() && stages.failures == 0;
+  std::filesystem::remove_all(folder);
+  return run;
+}
+
+// The plain full join of the comparison's tables: what a comparison's time is set beside.
+// Every key matches once, so it writes N rows.
+int comparedJoin(const Names& names, bool inServer) {
+  varnolt::test::DroppedAtEnd dropResult(names.result);
+  const ComparedRun run = runComparedTables(names, inServer, false);
+  varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
+  const long expected = countRows(server, names.compareA), written = countRows(server, names.result);
+  const char* name = inServer ? "cmp_join_is" : "cmp_join";
+  std::printf("%s=%.3f %s_mb=%.0f %s_rows=%ld\n", name, run.total, name, run.peak, name, written);
+  if (written != expected) std::fprintf(stderr, "%s: %ld rows, %ld expected\n", name, written, expected);
+  return written == expected && run.clean ? 0 : 1;
+}
+
+// The server's own comparison of the two tables: each key's text and its status, over
+// every row.
+std::string ownComparison(const Names& names) {
+  std::string equal;
+  for (const char* column : {"c1", "c2", "c3", "c4", "c5"})
+    equal += std::string(equal.empty() ? "" : " AND ") + "a." + column + " IS NOT DISTINCT FROM b." + column;
+  return "SELECT CAST(COALESCE(a.k, b.k) AS text) AS k, CASE WHEN a.k IS NULL THEN 'b_only' WHEN b.k IS NULL THEN "
+         "'a_only' WHEN " + equal + " THEN 'equal' ELSE 'changed' END AS s FROM " + QuoteOracleName(names.compareA) +
+         " a FULL OUTER JOIN " + QuoteOracleName(names.compareB) + " b ON a.k = b.k";
+}
+
+long countOf(varnolt::db::OdbcConnection& server, const std::string& query) {
+  auto rows = server.query("SELECT count(*) FROM (" + query + ") q");
+  rows->next();
+  return std::stol(std::string(rows->text(0)));
+}
+
+// The comparison on either path, its rows (those that are not equal) and its counts
+// checked against the server's own comparison.
+int compare(const Names& names, bool inServer) {
+  varnolt::test::DroppedAtEnd dropResult(names.result);
+  const ComparedRun run = runComparedTables(names, inServer, true);
+  varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
+  const std::string own = ownComparison(names);
+  const std::string notEqual = "SELECT k, s FROM (" + own + ") o WHERE s <> 'equal'";
+  const long expected = countOf(server, notEqual), written = countRows(server, names.result);
+  const long missing =
+      countOf(server, notEqual + " EXCEPT SELECT \"k\", \"STATUS\" FROM " + QuoteOracleName(names.result));
+  const long equal = countOf(server, "SELECT k FROM (" + own + ") o WHERE s = 'equal'");
+  const std::optional<varnolt::join::ComparisonSummary>& summary = run.outcome.comparison;
+  const bool counted = summary && summary->equal == equal && summary->changed + summary->aOnly + summary->bOnly == expected;
+  const char* name = inServer ? "cmp_is" : "cmp";
+  std::printf("%s=%.3f %s_mb=%.0f %s_rows=%ld\n", name, run.total, name, run.peak, name, written);
+  if (written != expected || missing != 0 || !counted)
+    std::fprintf(stderr, "%s: %ld rows, %ld of the server's own %ld missing; counts %s\n", name, written, missing,
+                 expected, counted ? "agree" : "differ from the server's own");
+  return written == expected && missing == 0 && counted && run.clean ? 0 : 1;
+}
+
 int dropAll(const Names& names) {
   varnolt::db::OdbcConnection server = varnolt::test::StandinConnection();
-  for (const std::string& table : {names.a, names.b, names.server, names.result, names.renamed}) {
+  for (const std::string& table :
+       {names.a, names.b, names.server, names.result, names.renamed, names.compareA, names.compareB}) {
     server.execute("DROP TABLE IF EXISTS " + QuoteOracleName(table));
   }
   return 0;
 }
 
 int usage(const char* program) {
-  std::fprintf(stderr, "usage: %s tables N STEM | server|staging|typed|in-server|preview|options|options-in-server|drop STEM\n", program);
+  std::fprintf(stderr,
+               "usage: %s tables N STEM | server|staging|typed|in-server|preview|options|options-in-server|"
+               "compared-join|compared-join-in-server|compare|compare-in-server|drop STEM\n",
+               program);
   return 2;
 }
 
@@ -302,7 +417,11 @@ int main(int argc, char** argv) {
       {"server", serverJoin}, {"staging", staging},   {"typed", typed},
       {"in-server", inServer}, {"preview", preview}, {"drop", dropAll},
       {"options", [](const Names& names) { return withOptions(names, false); }},
-      {"options-in-server", [](const Names& names) { return withOptions(names, true); }}};
+      {"options-in-server", [](const Names& names) { return withOptions(names, true); }},
+      {"compared-join", [](const Names& names) { return comparedJoin(names, false); }},
+      {"compared-join-in-server", [](const Names& names) { return comparedJoin(names, true); }},
+      {"compare", [](const Names& names) { return compare(names, false); }},
+      {"compare-in-server", [](const Names& names) { return compare(names, true); }}};
   for (const auto& [mode, run] : modes) {
     if (args[0] == mode) return run(Names(args[1]));
   }

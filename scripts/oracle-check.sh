@@ -2,7 +2,8 @@
 # Checks varnolt-join against a real server: point it at a scratch schema and it makes a
 # few small tables holding the awkward cases, joins them through the staging path,
 # --in-server, --keep-types and --preview, compares each result with the server's own
-# SELECT DISTINCT … FULL OUTER JOIN of the same tables, tries a replace, rejected rows,
+# SELECT DISTINCT … FULL OUTER JOIN of the same tables, compares two tables (--compare)
+# against the server's own SQL of the same meaning, tries a replace, rejected rows,
 # wide and multi-byte texts, numbers, floating point and times written the same on every
 # path, tables named with their owner, a name one byte too long, a stopped run, a stopped
 # preview and a login that cannot reach its server, prints one line per check and drops
@@ -28,6 +29,7 @@ Check varnolt-join against a real Oracle schema, before trusting it with your ow
 
 Give it a scratch schema: it makes a few small tables named "vChk ... <number>", joins them
 with varnolt-join every way it can, compares each result with the server's own join,
+compares two tables (--compare) and checks the result against the server's own SQL,
 prints one line per check (PASS, FAIL or SKIP with the reason) and drops what it made.
 The login is read from standard input (LOGIN), one line each: SID, user, password, as
 printf '%s\n' SID USER PASSWORD writes them; the password is never put on a command
@@ -880,6 +882,102 @@ SQL
   fi
 else
   check fail "--expect beside a BLOB column: cannot make its table"
+fi
+
+# --compare on both paths, as text and typed, plain and with texts compared loosely and
+# numbers within a tolerance: each result holds the rows of the server's own comparison
+# written in its SQL (a full join on the key, each pair's equality, two nulls equal, an
+# empty text none), and the summary its counts. Rows: equal with numbers written
+# differently (1.50, 1.5), changed in one column or two, null against a value, null
+# against null and against an empty text, a moment a second apart, one row of each table
+# alone; a column of each table that the other lacks.
+COMPARE_A="vChk compare a $TAG"
+COMPARE_B="vChk compare b $TAG"
+made "$COMPARE_A" "$COMPARE_B"
+LATER="TIMESTAMP '2024-01-02 03:04:06'"
+if sql <<SQL; then
+CREATE TABLE $(q "$COMPARE_A") ("K" VARCHAR(20), "N" $NUMBER, "T" VARCHAR(20), "D" $DATETIME, "ONLY_A" VARCHAR(10))
+INSERT INTO $(q "$COMPARE_A") VALUES ('1', 1.50, 'same', $AT, 'a')
+INSERT INTO $(q "$COMPARE_A") VALUES ('2', 2, 'old', $AT, 'a')
+INSERT INTO $(q "$COMPARE_A") VALUES ('3', NULL, 'v', NULL, 'a')
+INSERT INTO $(q "$COMPARE_A") VALUES ('4', 4, 'only in a', $AT, 'a')
+INSERT INTO $(q "$COMPARE_A") VALUES ('5', 5, NULL, $AT, 'a')
+INSERT INTO $(q "$COMPARE_A") VALUES ('6', 6, 'Case ', $AT, 'a')
+INSERT INTO $(q "$COMPARE_A") VALUES ('8', 8, 'x', $AT, 'a')
+CREATE TABLE $(q "$COMPARE_B") ("K" VARCHAR(20), "N" $NUMBER, "T" VARCHAR(20), "D" $DATETIME, "ONLY_B" VARCHAR(10))
+INSERT INTO $(q "$COMPARE_B") VALUES ('1', 1.5, 'same', $AT, 'b')
+INSERT INTO $(q "$COMPARE_B") VALUES ('2', 2, 'new', $AT, 'b')
+INSERT INTO $(q "$COMPARE_B") VALUES ('3', NULL, 'v', NULL, 'b')
+INSERT INTO $(q "$COMPARE_B") VALUES ('5', 5, '', $LATER, 'b')
+INSERT INTO $(q "$COMPARE_B") VALUES ('6', 6.25, 'CASE', $AT, 'b')
+INSERT INTO $(q "$COMPARE_B") VALUES ('7', 7, 'only in b', $AT, 'b')
+INSERT INTO $(q "$COMPARE_B") VALUES ('8', NULL, 'x', $AT, 'b')
+SQL
+  # Two values equal, or both null.
+  equal_or_null() { echo "($1 OR $2 IS NULL AND $3 IS NULL)"; }
+  # A text as the comparison compares it: the empty text null, and with loosely=1 in upper
+  # case without the blanks at its ends.
+  compared_text() {
+    local text="NULLIF(CAST($1 AS VARCHAR(4000)), '')"
+    [ "$2" = 1 ] && text="NULLIF(UPPER(TRIM($text)), '')"
+    echo "$text"
+  }
+  # A value as the result holds it: its text, the empty text null, or with typed=1 as it is.
+  written_value() { if [ "$1" = 1 ]; then echo "$2"; else echo "NULLIF(CAST($2 AS VARCHAR(4000)), '')"; fi; }
+  # The server's own comparison of the two tables, every row: key, status, then each
+  # pair's two values and its Y or N, as text or (typed=1) as they are.
+  own_comparison() {
+    local typed=$1 loosely=$2 number equals=() column status items pair
+    if [ "$loosely" = 1 ]; then number="ABS(a.\"N\" - b.\"N\") <= 0.3"; else number="a.\"N\" = b.\"N\""; fi
+    equals+=("$(equal_or_null "$number" 'a."N"' 'b."N"')")
+    equals+=("$(equal_or_null "$(compared_text 'a."T"' "$loosely") = $(compared_text 'b."T"' "$loosely")" \
+      "$(compared_text 'a."T"' "$loosely")" "$(compared_text 'b."T"' "$loosely")")")
+    equals+=("$(equal_or_null 'a."D" = b."D"' 'a."D"' 'b."D"')")
+    status="CASE WHEN a.\"K\" IS NULL THEN 'b_only' WHEN b.\"K\" IS NULL THEN 'a_only' WHEN ${equals[0]} AND ${equals[1]} AND ${equals[2]} THEN 'equal' ELSE 'changed' END"
+    # The status and flags as texts of varying length: Oracle's literals are of fixed length.
+    items="$(written_value "$typed" 'COALESCE(a."K", b."K")') c1, CAST($status AS VARCHAR(4000)) c2"
+    pair=0
+    for column in N T D; do
+      items+=", $(written_value "$typed" "a.\"$column\"") c$((3 + 3 * pair)), $(written_value "$typed" "b.\"$column\"") c$((4 + 3 * pair))"
+      items+=", CAST(CASE WHEN a.\"K\" IS NULL OR b.\"K\" IS NULL THEN NULL WHEN ${equals[$pair]} THEN 'N' ELSE 'Y' END AS VARCHAR(4000)) c$((5 + 3 * pair))"
+      pair=$((pair + 1))
+    done
+    echo "SELECT $items FROM $(q "$COMPARE_A") a FULL OUTER JOIN $(q "$COMPARE_B") b ON a.\"K\" = b.\"K\""
+  }
+  compared=(--table-a "$COMPARE_A" --field-a K --table-b "$COMPARE_B" --field-b K --compare --fail-on-difference)
+  n=0
+  for variant in "text|0|0|" "--keep-types|1|0|--keep-types" \
+    "--values-ignore-case --values-trim --tolerance 0.3 --all-rows|0|1|--values-ignore-case --values-trim --tolerance 0.3 --all-rows"; do
+    IFS='|' read -r label typed loosely flags <<<"$variant"
+    n=$((n + 1))
+    own=$(own_comparison "$typed" "$loosely")
+    expected="$OPTION_EXPECTED compare $n"
+    made "$expected"
+    keep="WHERE o.c2 <> 'equal'"
+    [[ $flags == *--all-rows* ]] && keep=""
+    if ! sql <<<"CREATE TABLE $(q "$expected") AS SELECT * FROM ($own) o $keep" >/dev/null; then
+      check fail "--compare, $label: the server's own SQL failed"
+      continue
+    fi
+    counts=$(sql <<<"SELECT SUM(CASE WHEN o.c2 <> 'b_only' THEN 1 ELSE 0 END), SUM(CASE WHEN o.c2 <> 'a_only' THEN 1 ELSE 0 END), SUM(CASE WHEN o.c2 IN ('equal', 'changed') THEN 1 ELSE 0 END), SUM(CASE WHEN o.c2 = 'equal' THEN 1 ELSE 0 END), SUM(CASE WHEN o.c2 = 'changed' THEN 1 ELSE 0 END), SUM(CASE WHEN o.c2 = 'a_only' THEN 1 ELSE 0 END), SUM(CASE WHEN o.c2 = 'b_only' THEN 1 ELSE 0 END) FROM ($own) o")
+    IFS='|' read -r rows_a rows_b matched equal changed a_only b_only <<<"$counts"
+    summary="($rows_a rows) with $COMPARE_B ($rows_b rows): $matched matched, $equal equal, $changed changed, $a_only only in A, $b_only only in B"
+    for path in staging in-server; do
+      result="vChk compared $n $path $TAG"
+      made "$result"
+      if [ $path = staging ]; then where=("${staging[@]}"); else where=(--in-server); fi
+      # shellcheck disable=SC2086
+      join_run "${compared[@]}" $flags "${where[@]}" --result "$result"
+      status=$?
+      if [ $status = 5 ] && same_as_expected "$result" "$expected" && grep -qF "$summary" "$WORK/err"; then
+        check pass "--compare $label, $path: the server's own comparison, its counts summed up, exit status 5"
+      else
+        check fail "--compare $label, $path: exit status $status (5 expected), $(compare "$expected" "$result") (server rows, result rows, missing, extra), summary expected: $summary; $(grep -m 1 '^Compared' "$WORK/err")"
+      fi
+    done
+  done
+else
+  check fail "--compare: cannot make its tables"
 fi
 
 # A SID that reaches no server fails with a message, and soon.

@@ -345,6 +345,8 @@ Examples:
                --result STAFF
   varnolt-join --table-a EMP --field-a ID --table-b EMP --field-b ID
                --sid-b ARCHIVE --user-b HISTORY --result EMP_THEN_NOW
+  varnolt-join --table-a EMP_2023 --field-a EMPNO --table-b EMP_2024 --field-b EMPNO
+               --compare --result EMP_CHANGES --report changes.json --fail-on-difference
 
 Standard output gets one line when the table is written: its name, the rows written,
 the rows rejected and the seconds taken. Errors and progress go to standard error.

@@ -32,8 +32,7 @@ constexpr const char* kSecondTable = "Table2";
 // The join of the two staging copies: its query, the result's column names before the
 // suffix rule, whether the result is A's columns then B's, and the keys compared as
 // something other than the column itself, found through an index on that expression as
-// plain keys through theirs: on the table the join looks partners up in, B's but for the
-// rows of B alone.
+// plain keys through theirs.
 struct StagingJoin {
   std::string query;
   std::vector<std::string> plannedNames;
@@ -63,10 +62,22 @@ StagingJoin PlanStagingJoin(const JoinDefinition& definition, const BoundJoin& b
   const plan::JoinPlan plan =
       plan::Renamed(bound.plan, kFirstTable, NamesOf(stagedA, false), kSecondTable, NamesOf(stagedB, false));
   const bool typed = definition.values == db::ValueMode::Typed;
+  const staging::StagingLeaves leaves(definition.values);
   StagingJoin join;
+  // Keys compared as something other than the column itself are looked up through an
+  // index on that expression, in the table the join finds partners in: B's, but for the
+  // rows of B alone.
+  const auto indexKeys = [&](bool inA) {
+    join.indexedTable = inA ? kFirstTable : kSecondTable;
+    for (std::size_t i = 0; i < plan.keys.size(); ++i) {
+      if (plan.keys[i].loose.loose() || plan.keys[i].padded)
+        join.indexedKeys.push_back(plan::SideKey(plan, leaves, inA, i, ""));
+    }
+  };
   if (plan.comparison) {
-    join.query = plan::ComparisonRows(plan, staging::StagingLeaves(definition.values));
+    join.query = plan::ComparisonRows(plan, leaves);
     join.comparison = plan;
+    indexKeys(false);
     return join;
   }
   if (definition.options.plain() && core::KeepsMatched(definition.kind) && !plan::AnyPaddedKey(plan)) {
@@ -78,15 +89,9 @@ StagingJoin PlanStagingJoin(const JoinDefinition& definition, const BoundJoin& b
     join.bothTables = true;
     return join;
   }
-  const staging::StagingLeaves leaves(definition.values);
   join.query = plan::DistinctJoin(plan, leaves);
   join.plannedNames = core::PlannedNames(plan.columns);
-  const bool inA = definition.kind == JoinKind::BOnly;
-  join.indexedTable = inA ? kFirstTable : kSecondTable;
-  for (std::size_t i = 0; i < plan.keys.size(); ++i) {
-    if (plan.keys[i].loose.loose() || plan.keys[i].padded)
-      join.indexedKeys.push_back(plan::SideKey(plan, leaves, inA, i, ""));
-  }
+  indexKeys(definition.kind == JoinKind::BOnly);
   return join;
 }
 

@@ -120,6 +120,7 @@ struct ComparedJoin {
   std::string from;
   std::string noA, noB;  // the row has no row of A (B)
   std::vector<std::string> valuesA, valuesB;  // each pair's values as they compare
+  std::vector<std::string> same;   // each pair's values equal; null where either is null
   std::vector<std::string> equal;  // each pair's values equal, two nulls being equal
 };
 
@@ -135,14 +136,12 @@ std::string ComparedValue(const SqlLeaves& leaves, std::string_view alias, const
   return leaves.looseKey(text, condition, column);
 }
 
-// Two numbers at most the tolerance apart (or that fraction of the larger magnitude),
-// or both null; never null itself, so that its negation holds where it does not.
+// Two numbers at most the tolerance apart (or that fraction of the larger magnitude).
 std::string WithinTolerance(const std::string& x, const std::string& y, const std::string& tolerance, bool relative) {
   std::string bound = tolerance;
   if (relative)
     bound += " * CASE WHEN ABS(" + x + ") > ABS(" + y + ") THEN ABS(" + x + ") ELSE ABS(" + y + ") END";
-  return "(" + x + " IS NULL AND " + y + " IS NULL OR " + x + " IS NOT NULL AND " + y + " IS NOT NULL AND ABS(" + x +
-         " - " + y + ") <= " + bound + ")";
+  return "ABS(" + x + " - " + y + ") <= " + bound;
 }
 
 ComparedJoin CompareJoinOf(const JoinPlan& plan, const SqlLeaves& leaves) {
@@ -157,20 +156,23 @@ ComparedJoin CompareJoinOf(const JoinPlan& plan, const SqlLeaves& leaves) {
   for (const ComparedPair& pair : plan.comparison->pairs) {
     const PlanColumn& a = plan.a.columns.at(pair.a);
     const PlanColumn& b = plan.b.columns.at(pair.b);
-    join.valuesA.push_back(ComparedValue(leaves, "a", a, pair.as, plan.comparison->values));
-    join.valuesB.push_back(ComparedValue(leaves, "b", b, pair.as, plan.comparison->values));
+    const std::string x = ComparedValue(leaves, "a", a, pair.as, plan.comparison->values);
+    const std::string y = ComparedValue(leaves, "b", b, pair.as, plan.comparison->values);
     if (!pair.tolerance.empty()) {
-      join.equal.push_back(WithinTolerance(join.valuesA.back(), join.valuesB.back(), pair.tolerance,
-                                           plan.comparison->relativeTolerance));
-      continue;
+      join.same.push_back(WithinTolerance(x, y, pair.tolerance, plan.comparison->relativeTolerance));
+    } else {
+      // Two values compare as two keys do.
+      const bool asText = pair.as == CompareAs::Text;
+      KeyCondition condition;
+      condition.raw = !asText;
+      condition.text = asText;
+      join.same.push_back(leaves.keysEqual(condition, x, a, y, b));
     }
-    // Two values compare as two keys whose nulls match do.
-    const bool asText = pair.as == CompareAs::Text;
-    KeyCondition condition;
-    condition.raw = !asText;
-    condition.text = asText;
-    condition.nullsMatch = true;
-    join.equal.push_back(leaves.keysEqual(condition, join.valuesA.back(), a, join.valuesB.back(), b));
+    // Two nulls are equal. The null-safe forms a dialect gives keys are made for joining
+    // by hashing, and cost more per row than this test, which no join looks up.
+    join.equal.push_back("(" + join.same.back() + " OR " + x + " IS NULL AND " + y + " IS NULL)");
+    join.valuesA.push_back(x);
+    join.valuesB.push_back(y);
   }
   return join;
 }
@@ -361,30 +363,40 @@ std::string ComparisonRows(const JoinPlan& plan, const SqlLeaves& leaves) {
 
 std::string ComparisonCounts(const JoinPlan& plan, const SqlLeaves& leaves) {
   const ComparedJoin join = CompareJoinOf(plan, leaves);
-  std::string inner = ComparisonStatus(join) + " AS s";
-  std::string counts =
-      "SUM(CASE WHEN s <> 'b_only' THEN 1 ELSE 0 END) AS rows_a, SUM(CASE WHEN s <> 'a_only' THEN 1 ELSE 0 END) AS rows_b,"
-      " SUM(CASE WHEN s IN ('equal', 'changed') THEN 1 ELSE 0 END) AS matched,"
-      " SUM(CASE WHEN s = 'equal' THEN 1 ELSE 0 END) AS equal_rows, SUM(CASE WHEN s = 'changed' THEN 1 ELSE 0 END) AS changed_rows,"
-      " SUM(CASE WHEN s = 'a_only' THEN 1 ELSE 0 END) AS a_only, SUM(CASE WHEN s = 'b_only' THEN 1 ELSE 0 END) AS b_only";
+  // Each row is told by a few small codes, each made once per row: its side (0 both, 1 B's
+  // alone, 2 A's alone) and, for each pair, 0 on a row of one side, 1 equal as both null,
+  // 2 equal, 3 changed as null in A only, 4 changed as null in B only, 5 changed (values
+  // that are there tested first, as most are). The rows are counted by their codes, and
+  // the few groups summed up: an expression named once in the counts would otherwise be
+  // made again for every count that names it.
+  std::string codes = "CASE WHEN " + join.noA + " THEN 1 WHEN " + join.noB + " THEN 2 ELSE 0 END AS s";
+  std::string grouped = "r.s AS s", groupedBy = "r.s", counts, anyChanged;
   for (std::size_t i = 0; i < join.equal.size(); ++i) {
-    const std::string n = std::to_string(i + 1);
-    const std::string matched = "NOT (" + join.noA + " OR " + join.noB + ")";
-    // Each pair as flags of the row: 1 equal, 2 changed; 4 null in A, 8 null in B.
-    inner += ", CASE WHEN " + join.noA + " OR " + join.noB + " THEN 0 WHEN " + join.equal[i] + " THEN 1 ELSE 2 END AS e" + n +
-             ", CASE WHEN " + join.valuesA[i] + " IS NULL THEN 1 ELSE 0 END AS na" + n + ", CASE WHEN " +
-             join.valuesB[i] + " IS NULL THEN 1 ELSE 0 END AS nb" + n;
-    counts += ", SUM(CASE WHEN e" + n + " = 1 THEN 1 ELSE 0 END) AS equal_" + n + ", SUM(CASE WHEN e" + n +
-              " = 2 THEN 1 ELSE 0 END) AS changed_" + n + ", SUM(CASE WHEN e" + n + " > 0 AND na" + n + " = 1 AND nb" + n +
-              " = 1 THEN 1 ELSE 0 END) AS both_null_" + n + ", SUM(CASE WHEN e" + n + " > 0 AND na" + n + " = 1 AND nb" + n +
-              " = 0 THEN 1 ELSE 0 END) AS null_a_" + n + ", SUM(CASE WHEN e" + n + " > 0 AND na" + n + " = 0 AND nb" + n +
-              " = 1 THEN 1 ELSE 0 END) AS null_b_" + n;
+    const std::string n = std::to_string(i + 1), code = "g.e" + n;
+    const std::string& a = join.valuesA[i];
+    const std::string& b = join.valuesB[i];
+    codes += ", CASE WHEN " + join.noA + " OR " + join.noB + " THEN 0 WHEN " + join.same[i] + " THEN 2 WHEN " + a +
+             " IS NULL THEN CASE WHEN " + b + " IS NULL THEN 1 ELSE 3 END WHEN " + b + " IS NULL THEN 4 ELSE 5 END AS e" + n;
+    grouped += ", r.e" + n + " AS e" + n;
+    groupedBy += ", r.e" + n;
+    counts += ", SUM(CASE WHEN " + code + " IN (1, 2) THEN g.n ELSE 0 END) AS equal_" + n + ", SUM(CASE WHEN " + code +
+              " >= 3 THEN g.n ELSE 0 END) AS changed_" + n + ", SUM(CASE WHEN " + code + " = 1 THEN g.n ELSE 0 END) AS both_null_" +
+              n + ", SUM(CASE WHEN " + code + " = 3 THEN g.n ELSE 0 END) AS null_a_" + n + ", SUM(CASE WHEN " + code +
+              " = 4 THEN g.n ELSE 0 END) AS null_b_" + n;
+    anyChanged += (i > 0 ? " OR " : "") + code + " >= 3";
     if (plan.comparison->pairs[i].as == CompareAs::Number) {
-      inner += ", CASE WHEN " + matched + " THEN ABS(" + join.valuesA[i] + " - " + join.valuesB[i] + ") END AS d" + n;
-      counts += ", MAX(d" + n + ") AS max_diff_" + n;
+      codes += ", CASE WHEN NOT (" + join.noA + " OR " + join.noB + ") THEN ABS(" + a + " - " + b + ") END AS d" + n;
+      grouped += ", MAX(r.d" + n + ") AS d" + n;
+      counts += ", MAX(g.d" + n + ") AS max_diff_" + n;
     }
   }
-  return "SELECT " + counts + " FROM (SELECT " + inner + " FROM " + join.from + ") r";
+  return "SELECT SUM(CASE WHEN g.s <> 1 THEN g.n ELSE 0 END) AS rows_a, SUM(CASE WHEN g.s <> 2 THEN g.n ELSE 0 END) AS rows_b,"
+         " SUM(CASE WHEN g.s = 0 THEN g.n ELSE 0 END) AS matched,"
+         " SUM(CASE WHEN g.s = 0 AND NOT (" + anyChanged + ") THEN g.n ELSE 0 END) AS equal_rows,"
+         " SUM(CASE WHEN g.s = 0 AND (" + anyChanged + ") THEN g.n ELSE 0 END) AS changed_rows,"
+         " SUM(CASE WHEN g.s = 2 THEN g.n ELSE 0 END) AS a_only, SUM(CASE WHEN g.s = 1 THEN g.n ELSE 0 END) AS b_only" +
+         counts + " FROM (SELECT " + grouped + ", COUNT(*) AS n FROM (SELECT " + codes + " FROM " + join.from +
+         ") r GROUP BY " + groupedBy + ") g";
 }
 
 }  // namespace varnolt::plan

@@ -74,7 +74,7 @@ TEST(Readme, VarnoltJoinExamplesPrintWhatTheReadmeShows) {
   db::OdbcConnection server = test::StandinConnection();
   const std::vector<std::string> tables{"EMP",           "DEPT",          "bonus plan", "STAFF LIST", "EMP_DEPT",
                                         "DEPT_NO_EMP",   "EMP_DEPT_SIDE", "EMP_DEPT_MERGED", "EMP_DNAME",
-                                        "EMP_STAFF",     "EMP_NUMBERS",   "SAME_MANAGER"};
+                                        "EMP_STAFF",     "EMP_NUMBERS",   "SAME_MANAGER", "STAFF_CHANGES"};
   for (const std::string& table : tables) server.execute("DROP TABLE IF EXISTS " + oracle::QuoteOracleName(table));
   std::vector<std::unique_ptr<DroppedAtEnd>> drops;
   for (const std::string& table : tables) drops.push_back(std::make_unique<DroppedAtEnd>(table));

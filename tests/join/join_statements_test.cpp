@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/loose_key.h"
 #include "join/bound_join.h"
+#include "join/listed_run.h"
 #include "oracle/server_leaves.h"
 #include "oracle/server_text_form.h"
 #include "plan/join_statements.h"
+#include "staging/staging_database.h"
 #include "staging/staging_leaves.h"
 #include "support/bound_tables.h"
 
@@ -494,9 +498,9 @@ TEST(ComparisonRows, ComparesNumbersAsValuesAndTextsNullSafelyOnOracle) {
   const auto text = [](const char* alias, const char* column) {
     return std::string("NULLIF(NULLIF(CAST(") + alias + ".\"" + column + "\" AS VARCHAR(4000)), ''), '')";
   };
-  const std::string numbersEqual = R"(NVL2(a."N", 1, 0) = NVL2(b."N", 1, 0) AND NVL(a."N", 0) = NVL(b."N", 0))";
-  const std::string textsEqual = "NVL2(" + text("a", "T") + ", 1, 0) = NVL2(" + text("b", "t") + ", 1, 0) AND NVL(" +
-                                 text("a", "T") + ", ' ') = NVL(" + text("b", "t") + ", ' ')";
+  const std::string numbersEqual = R"((a."N" = b."N" OR a."N" IS NULL AND b."N" IS NULL))";
+  const std::string textsEqual = "(" + text("a", "T") + " = " + text("b", "t") + " OR " + text("a", "T") +
+                                 " IS NULL AND " + text("b", "t") + " IS NULL)";
   const auto made = [&](const char* alias) {
     std::string form = number;
     form.replace(form.find('%'), 1, alias);
@@ -523,10 +527,33 @@ TEST(ComparisonRows, ComparesNumbersAsValuesAndTextsNullSafelyOnOracle) {
 TEST(ComparisonRows, StagingComparesNumbersByTheirOneForm) {
   const BoundJoin join = ComparedTables(Dialect::StandIn, true);
   const std::string rows = plan::ComparisonRows(join.plan, staging::StagingLeaves(db::ValueMode::Text));
-  EXPECT_NE(rows.find("varnolt_value(a.N, 0) IS varnolt_value(b.N, 0)"), std::string::npos) << rows;
-  EXPECT_NE(rows.find("NULLIF(a.T, '') IS NULLIF(b.t, '')"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("varnolt_value(a.N, 0) = varnolt_value(b.N, 0)"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("NULLIF(a.T, '') = NULLIF(b.t, '')"), std::string::npos) << rows;
   EXPECT_EQ(rows.find("'equal' ELSE 'changed' END AS c2"), rows.find("'equal'")) << rows;
   EXPECT_EQ(rows.find("WHERE"), std::string::npos) << rows;
+}
+
+// On the staging path a comparison on loose keys finds each row's partner as the join
+// does, through an index on the loose key of the table it looks partners up in: without
+// one, every row of A reads every row of B.
+TEST(ComparisonRows, StagingLooksLooseKeysUpThroughAnIndexAsTheJoinDoes) {
+  const auto columns = test::NamedColumns({"K", "N"}, {"VARCHAR2", "NUMBER"});
+  for (const bool compare : {false, true}) {
+    SCOPED_TRACE(compare ? "comparison" : "join");
+    JoinRequest request;
+    request.a = {"A", {"K"}};
+    request.b = {"B", {"K"}};
+    request.options.matching.ignoreCase = true;
+    if (compare) request.options.compare = core::CompareOptions{};
+    request.resultName = [] { return std::string("R"); };
+    request.suffix = [] { return std::string("1"); };
+    const db::StatementList list =
+        ListedStatements(request, test::BoundText(request, columns, columns), DefinitionUse::Run);
+    const std::string index = "CREATE INDEX IF NOT EXISTS `Table2(NULLIF(" + std::string(staging::kLooseKeyFunction) + "(K, ";
+    EXPECT_TRUE(std::any_of(list.statements().begin(), list.statements().end(), [&](const db::ListedStatement& listed) {
+      return listed.place == db::StatementPlace::Staging && listed.text.starts_with(index);
+    })) << db::ListingText(list);
+  }
 }
 
 // A typed merge of keys of two types as Oracle and the staging database spell it: each key
