@@ -82,7 +82,7 @@ void RunKeyCheck(const JoinRequest& request, const BoundJoin& join, JoinSessions
 }
 
 void ListKeyCheck(db::StatementList& list, const JoinDefinition& definition, const BoundJoin& join) {
-  const core::Expectation expectation = definition.options.expect;
+  const core::Expectation expectation = core::KeyExpectation(definition.options);
   if (expectation == core::Expectation::Any) return;
   const std::string loginB = definition.loginB ? "with table B's login" : "";
   list.server(oracle::SessionSetup(join.dialectA));

@@ -140,6 +140,8 @@ void ListJoinInServer(db::StatementList& list, const JoinRequest& request, const
     const InServerJoinStatements statements = BuildInServerJoin(work, join, request.suffix);
     WorkTable::ListCreation(list, join.dialectA, work, name, statements.create);
     list.server(statements.fill);
+    if (join.plan.comparison)
+      list.server(plan::ComparisonCounts(join.plan, *oracle::ServerLeaves(join.dialectA, join.plan.values)));
   });
 }
 

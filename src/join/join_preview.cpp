@@ -18,7 +18,14 @@ std::string PreviewStatement(const BoundJoin& join) {
 
 void ListPreview(db::StatementList& list, const BoundJoin& join) {
   list.server(oracle::SessionSetup(join.dialectA));
-  list.server(PreviewStatement(join));
+  if (!join.plan.comparison) {
+    list.server(PreviewStatement(join));
+    return;
+  }
+  // CountComparison's, in its one session.
+  list.server(KeyRepeatsStatement(join, true));
+  list.server(KeyRepeatsStatement(join, false));
+  list.server(plan::ComparisonCounts(join.plan, *oracle::ServerLeaves(join.dialectA, join.plan.values)));
 }
 
 JoinPreview CountJoin(db::OdbcConnection& server, const BoundJoin& join, const std::function<bool()>& stopSignalled) {

@@ -68,7 +68,7 @@ JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const Joi
 JoinPreview CountJoin(db::OdbcConnection& server, const BoundJoin& join, const std::function<bool()>& stopSignalled);
 
 // The statement that counts them, and the statements a preview sends in its session of
-// its own, in order.
+// its own, in order (of a comparison, those of CountComparison).
 std::string PreviewStatement(const BoundJoin& join);
 void ListPreview(db::StatementList& list, const BoundJoin& join);
 // The summary of a bound comparison, counted by the server that holds both tables;

@@ -1,5 +1,6 @@
 #include "join/join_run.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,9 +40,18 @@ struct StagingJoin {
   bool bothTables = false;
   std::string indexedTable;
   std::vector<std::string> indexedKeys;
-  // A comparison's plan over the staging copies, whose counts are asked after its rows.
+  // A comparison's plan over the staging copies, and the statement that counts its
+  // summary over every row, asked after its rows are stored.
   std::optional<plan::JoinPlan> comparison;
+  std::string counts;
 };
+
+// The staging result's columns by the server's names, as the server's own join or
+// comparison names them.
+std::vector<std::string> StagingResultColumns(const BoundJoin& bound, const StagingJoin& join,
+                                              const std::function<std::string()>& suffix) {
+  return bound.plan.comparison ? ComparisonColumnNames(bound.plan, suffix) : ResultColumnNames(join.plannedNames, suffix);
+}
 
 std::vector<std::string> NamesOf(const std::vector<staging::StagedColumn>& staged, bool server) {
   std::vector<std::string> list;
@@ -76,6 +86,7 @@ StagingJoin PlanStagingJoin(const JoinDefinition& definition, const BoundJoin& b
   };
   if (plan.comparison) {
     join.query = plan::ComparisonRows(plan, leaves);
+    join.counts = plan::ComparisonCounts(plan, leaves);
     join.comparison = plan;
     indexKeys(false);
     return join;
@@ -196,9 +207,7 @@ class JoinSteps {
           typesB = staging::RecordedColumnTypes(staging_, kSecondTable);
         }
         const StagingJoin join = PlanStagingJoin(request_, bound_, stagedA_, stagedB_, keysA_, keysB_);
-        query_ = join.query;
-        plannedNames_ = join.plannedNames;
-        comparisonPlan_ = join.comparison;
+        staged_ = join;
         if (request_.values == db::ValueMode::Typed) {
           joinTypes_ = typesA;
           joinTypes_.insert(joinTypes_.end(), typesB.begin(), typesB.end());
@@ -210,24 +219,19 @@ class JoinSteps {
         for (const std::string& key : join.indexedKeys)
           staging::IndexStagingExpression(staging_, join.indexedTable, key);
       });
-      trap_.run(JoinStep::PrepareJoin, [&] { staging_.prepare(query_); });
+      trap_.run(JoinStep::PrepareJoin, [&] { staging_.prepare(staged_.query); });
     });
   }
 
   void storeJoin() {
     stage(JoinStage::StagingResultTable, [&] {
       std::vector<std::string> columns;
-      // Named from the server's names, as the server's own join names them.
-      trap_.run(JoinStep::ColumnNames, [&] {
-        // A comparison's columns by the server's names, as the server's own names them.
-        columns = bound_.plan.comparison ? ComparisonColumnNames(bound_.plan, request_.suffix)
-                                         : ResultColumnNames(plannedNames_, request_.suffix);
-      });
-      WriteStagingResultTable(staging_, outcome_.resultName, columns, query_, trap_, joinTypes_);
+      trap_.run(JoinStep::ColumnNames, [&] { columns = StagingResultColumns(bound_, staged_, request_.suffix); });
+      WriteStagingResultTable(staging_, outcome_.resultName, columns, staged_.query, trap_, joinTypes_);
       // Counted over every row, whichever rows the comparison keeps.
-      if (comparisonPlan_) {
+      if (staged_.comparison) {
         trap_.run(JoinStep::StoreJoin, [&] {
-          const auto counts = staging_.query(plan::ComparisonCounts(*comparisonPlan_, staging::StagingLeaves(request_.values)));
+          const auto counts = staging_.query(staged_.counts);
           outcome_.comparison = ReadComparisonSummary(bound_.plan, *counts);
         });
       }
@@ -255,11 +259,9 @@ class JoinSteps {
   BoundJoin bound_;
   std::optional<staging::StagingLock> lock_;  // held to the end of the run
   db::SqliteConnection staging_;
-  std::string query_;
-  std::optional<plan::JoinPlan> comparisonPlan_;  // a comparison's plan over the staging copies
+  StagingJoin staged_;  // the join or comparison of the staging copies
   std::vector<staging::StagedColumn> stagedA_, stagedB_;
   std::vector<std::string> keysA_, keysB_;  // the key fields by their staging names
-  std::vector<std::string> plannedNames_;   // the result's column names before the suffix rule
   std::vector<db::TypedColumn> joinTypes_;  // A's columns, then B's, when the result keeps its types
 };
 
@@ -315,8 +317,9 @@ void ListJoinRun(db::StatementList& list, const JoinRequest& request, const Boun
     list.staging(staging::ExpressionIndexStatement(staged.indexedTable, key));
   const std::string name = request.resultName();
   if (name.empty()) return;
-  const std::vector<std::string> columns = ResultColumnNames(staged.plannedNames, request.suffix);
+  const std::vector<std::string> columns = StagingResultColumns(join, staged, request.suffix);
   ListStagingResultTable(list, name, columns, staged.query, typed);
+  if (staged.comparison) list.staging(staged.counts);
   ListCopyResultToOracle(list, request, join.dialectA, name, columns, typed ? ResultTypes(join) : std::vector<db::TypedColumn>{});
 }
 

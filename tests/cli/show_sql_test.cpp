@@ -214,7 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"InServerReplacing", {"--in-server", "--overwrite", "--expect", "one-to-one", "--indicator", "SIDE"}, true},
                       Case{"StagingTypedReplacing", {"--keep-types", "--overwrite", "--expect", "many-to-one"}, true},
                       Case{"StagingLooseKeys", {"--trim-keys", "--ignore-case", "--merge-keys"}, false},
-                      Case{"Preview", {"--preview", "--nulls-match"}, false}),
+                      Case{"Preview", {"--preview", "--nulls-match"}, false},
+                      // A comparison also checks that no key repeats, and counts its summary.
+                      Case{"ComparisonInServer", {"--in-server", "--compare", "--pair", "NAME=LOC", "--values-trim"}, false},
+                      Case{"ComparisonStagingTypedReplacing",
+                           {"--compare", "--pair", "NAME=LOC", "--keep-types", "--all-rows", "--overwrite"}, true},
+                      Case{"ComparisonStaging", {"--compare", "--pair", "NAME=LOC", "--values-ignore-case"}, false},
+                      Case{"ComparisonPreview", {"--preview", "--compare", "--pair", "NAME=LOC"}, false}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Prints the Oracle statements of a table of request shapes, each after a line
 // "@@ <shape> <n>" (as parse_oracle.js reads them): what --show-sql --sql-dialect oracle
-// prints of the server's statements, made from tables of Oracle's column types that no
-// server read, and the catalogue's questions. A statement that an earlier shape made too
+// prints of the server's statements (of joins and comparisons), made from tables of
+// Oracle's column types that no server read, and the catalogue's questions. A statement that an earlier shape made too
 // is printed once.
 #include <iostream>
 #include <set>
@@ -45,6 +45,9 @@ const std::vector<oracle::TableColumn> kShipped = Columns({
     {.name = "SHIPPED", .dataType = "TIMESTAMP(3)", .scale = 3},
     {.name = "TAG", .dataType = "RAW", .dataLength = 16},
 });
+
+// Columns of other names a comparison pairs: numbers, and a date with a timestamp.
+const std::vector<std::pair<std::string, std::string>> kPairs = {{"RATE", "WEIGHT"}, {"ORDERED", "SHIPPED"}};
 
 // What a shape changes in the request of one key pair (ORDER_NO), text, through staging.
 struct Shape {
@@ -123,6 +126,26 @@ int main() {
                       .columnsA = {"RATE", "ORDERED"},
                       .columnsB = {"SHIPPED"},
                       .expect = core::Expectation::OneToOne};
+       }},
+      // A comparison: its rows, its counts and the check that no key repeats. The paired
+      // columns compare as numbers and as dates; the columns of one name as texts.
+      {"compare", [](join::JoinRequest& r) { r.options.compare = core::CompareOptions{}; }},
+      {"compare-loose-values", [](join::JoinRequest& r) {
+         r.options.compare = core::CompareOptions{.pairs = kPairs,
+                                                  .values = {.ignoreCase = true, .trimKeys = true},
+                                                  .tolerances = {{"", "0.5"}}};
+       }},
+      {"compare-relative", [](join::JoinRequest& r) {
+         r.options.compare =
+             core::CompareOptions{.pairs = kPairs, .tolerances = {{"RATE", "0.001"}}, .relativeTolerance = true};
+       }},
+      {"compare-two-keys", [](join::JoinRequest& r) {
+         r.a.fields = {"ORDER_NO", "CODE"};
+         r.b.fields = {"ORDER_NO", "CODE"};
+         r.options.compare = core::CompareOptions{.pairs = kPairs};
+       }},
+      {"compare-all-rows", [](join::JoinRequest& r) {
+         r.options.compare = core::CompareOptions{.allRows = true, .pairs = kPairs};
        }},
   };
   // Every kind plainly; every option, alone and all together, on the full join. (The
