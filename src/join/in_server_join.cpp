@@ -6,6 +6,7 @@
 
 #include "db/cancel_when.h"
 #include "join/expected_keys.h"
+#include "join/join_preview.h"
 #include "join/result_columns.h"
 #include "join/result_statements.h"
 #include "join/join_steps.h"
@@ -121,8 +122,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
       // Counted over every row, whichever rows the comparison keeps.
       if (join.plan.comparison) {
         trap.run(JoinStep::FillInServer, [&] {
-          const auto leaves = oracle::ServerLeaves(join.dialectA, join.plan.values);
-          const auto counts = server.query(plan::ComparisonCounts(join.plan, *leaves));
+          const auto counts = server.query(ComparisonCountsStatement(join));
           outcome.comparison = ReadComparisonSummary(join.plan, *counts);
         });
       }
@@ -140,8 +140,7 @@ void ListJoinInServer(db::StatementList& list, const JoinRequest& request, const
     const InServerJoinStatements statements = BuildInServerJoin(work, join, request.suffix);
     WorkTable::ListCreation(list, join.dialectA, work, name, statements.create);
     list.server(statements.fill);
-    if (join.plan.comparison)
-      list.server(plan::ComparisonCounts(join.plan, *oracle::ServerLeaves(join.dialectA, join.plan.values)));
+    if (join.plan.comparison) list.server(ComparisonCountsStatement(join));
   });
 }
 

@@ -25,7 +25,7 @@ void ListPreview(db::StatementList& list, const BoundJoin& join) {
   // CountComparison's, in its one session.
   list.server(KeyRepeatsStatement(join, true));
   list.server(KeyRepeatsStatement(join, false));
-  list.server(plan::ComparisonCounts(join.plan, *oracle::ServerLeaves(join.dialectA, join.plan.values)));
+  list.server(ComparisonCountsStatement(join));
 }
 
 JoinPreview CountJoin(db::OdbcConnection& server, const BoundJoin& join, const std::function<bool()>& stopSignalled) {
@@ -67,12 +67,15 @@ JoinPreview PreviewJoin(db::OdbcConnection& server, const JoinSide& a, const Joi
   return CountJoin(server, join, stopSignalled);
 }
 
+std::string ComparisonCountsStatement(const BoundJoin& join) {
+  return plan::ComparisonCounts(join.plan, *oracle::ServerLeaves(join.dialectA, join.plan.values));
+}
+
 ComparisonSummary CountComparison(JoinSessions& sessions, const BoundJoin& join,
                                   const std::function<bool()>& stopSignalled) {
   CheckExpectedKeys(join, core::Expectation::OneToOne, sessions, stopSignalled);
-  const auto leaves = oracle::ServerLeaves(join.dialectA, join.plan.values);
   const db::CancelWhen cancelOnStop(sessions.a(), stopSignalled);
-  const auto counts = sessions.a().query(plan::ComparisonCounts(join.plan, *leaves));
+  const auto counts = sessions.a().query(ComparisonCountsStatement(join));
   return ReadComparisonSummary(join.plan, *counts);
 }
 

@@ -71,6 +71,9 @@ JoinPreview CountJoin(db::OdbcConnection& server, const BoundJoin& join, const s
 // its own, in order (of a comparison, those of CountComparison).
 std::string PreviewStatement(const BoundJoin& join);
 void ListPreview(db::StatementList& list, const BoundJoin& join);
+// The statement that counts a bound comparison's summary over every row, in the language
+// of the server that holds table A.
+std::string ComparisonCountsStatement(const BoundJoin& join);
 // The summary of a bound comparison, counted by the server that holds both tables;
 // writes nothing. Throws core::Refusal (KeyRepeatsRefusal) where a key value repeats, as
 // a run would.
