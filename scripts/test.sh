@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, then runs every check in six passes:
+# Installs what is missing, then runs every check in seven passes:
 #   sanitized build  builds every target, the tests too, into build-asan/ with
 #                    AddressSanitizer and UndefinedBehaviorSanitizer, so that any memory
 #                    fault, undefined behaviour or leak fails the test it happens in;
@@ -9,17 +9,17 @@
 #   server tests     runs the other tests, labelled server, in SERVER_SHARDS groups at once,
 #                    each against a stand-in database and a throwaway secret store of its
 #                    own: the tests mostly wait on their server;
+#   fuzzing          builds the fuzz targets of fuzz/ with clang into build-fuzz/ and runs
+#                    each for FUZZ_SECONDS (30) seconds; a broken property fails the pass;
+#   programs build   builds the two programs as they ship into build/, without the tests;
 #   oracle check     runs scripts/oracle-check.sh, the check meant for a real Oracle, with
 #                    build/'s varnolt-join against a stand-in of its own, so that it keeps
 #                    up with the program;
 #   packaging        installs build/ into a throwaway folder and packages it as a .deb;
 #                    both must hold the programs, a valid desktop entry, the icon and
-#                    the manual pages;
-#   fuzzing          builds the fuzz targets of fuzz/ with clang into build-fuzz/ and runs
-#                    each for FUZZ_SECONDS (30) seconds; a broken property fails the pass.
-# Each test runs once, in the sanitized build. build/ holds the programs as they ship,
-# built without the tests, for the oracle check and the packaging; it and the fuzz targets
-# build beside the server tests, which mostly wait on their servers.
+#                    the manual pages.
+# Each test runs once, in the sanitized build. The programs and the fuzz targets build
+# beside the tests, which mostly wait on their servers.
 # Every pass runs even when an earlier one failed; the script exits non-zero if any did.
 # It stops what it started.
 set -euo pipefail
@@ -291,12 +291,12 @@ start_build programs build_programs
 start_build fuzz build_fuzz_targets
 run_pass "unit tests" unit_pass
 run_pass "server tests" server_pass
+await_build fuzz
+run_pass "fuzzing" fuzz_pass
 await_build programs
 run_pass "programs build" show_build programs
 run_pass "oracle check" oracle_check_pass
 run_pass "packaging" packaging_pass
-await_build fuzz
-run_pass "fuzzing" fuzz_pass
 
 echo "=== all passes took $SECONDS s"
 if [ "${#FAILED_PASSES[@]}" -gt 0 ]; then
