@@ -47,20 +47,9 @@ void click(const char* listName, const std::string& text, Qt::KeyboardModifiers 
   QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(items.front()).center());
 }
 
-void chooseKind(const char* words) {
-  auto* kinds = control<QComboBox>("cboKind");
-  const int index = kinds->findText(words);
-  ASSERT_GE(index, 0) << words;
-  kinds->setCurrentIndex(index);
-}
+void chooseKind(const char* words) { test::ChooseKind(form2(), words); }
 
-// Types the text into the field as a user does, replacing what it held.
-void type(const char* field, const char* text) {
-  auto* edit = control<QLineEdit>(field);
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  QTest::keyClicks(edit, text);
-}
+void type(const char* field, const char* text) { test::TypeInto(form2(), field, text); }
 
 // Chooses the schema of table 2's list as a user does, once the page has listed it.
 void chooseSchema2(const char* schema) {

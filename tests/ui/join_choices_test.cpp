@@ -53,12 +53,7 @@ void click(const char* listName, const std::string& text, Qt::KeyboardModifiers 
   QTest::mouseClick(widget->viewport(), Qt::LeftButton, modifiers, where);
 }
 
-void chooseKind(const char* words) {
-  auto* kinds = control<QComboBox>("cboKind");
-  const int index = kinds->findText(words);
-  ASSERT_GE(index, 0) << words;
-  kinds->setCurrentIndex(index);
-}
+void chooseKind(const char* words) { test::ChooseKind(form2(), words); }
 
 class JoinChoicesTest : public ::testing::Test {
  protected:

@@ -51,20 +51,9 @@ void choose(const char* listName, const std::string& text) {
   emit list->itemClicked(items.front());
 }
 
-void chooseKind(const char* words) {
-  auto* kinds = control<QComboBox>("cboKind");
-  const int index = kinds->findText(QString::fromUtf8(words));
-  ASSERT_GE(index, 0) << words;
-  kinds->setCurrentIndex(index);
-}
+void chooseKind(const char* words) { test::ChooseKind(form2(), words); }
 
-// Types the text into the field as a user does, replacing what it held.
-void type(const char* field, const char* text) {
-  auto* edit = control<QLineEdit>(field);
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Delete);
-  QTest::keyClicks(edit, text);
-}
+void type(const char* field, const char* text) { test::TypeInto(form2(), field, text); }
 
 QString Number(std::int64_t number) { return QString::fromStdString(core::WithThousands(number)); }
 
