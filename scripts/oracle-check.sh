@@ -980,6 +980,41 @@ else
   check fail "--compare: cannot make its tables"
 fi
 
+# Two CHAR columns of different widths compare as the server's = compares them, without
+# their padding, in text and typed runs on both paths: 'AB' equal, 'AB' against 'AC'
+# changed.
+PADDED_A="vChk padded a $TAG"
+PADDED_B="vChk padded b $TAG"
+made "$PADDED_A" "$PADDED_B"
+if sql <<SQL; then
+CREATE TABLE $(q "$PADDED_A") ("K" VARCHAR(20), "C" CHAR(5))
+INSERT INTO $(q "$PADDED_A") VALUES ('1', 'AB')
+INSERT INTO $(q "$PADDED_A") VALUES ('2', 'AB')
+CREATE TABLE $(q "$PADDED_B") ("K" VARCHAR(20), "C" CHAR(10))
+INSERT INTO $(q "$PADDED_B") VALUES ('1', 'AB')
+INSERT INTO $(q "$PADDED_B") VALUES ('2', 'AC')
+SQL
+  own=$(sql <<<"SELECT SUM(CASE WHEN a.\"C\" = b.\"C\" THEN 1 ELSE 0 END), SUM(CASE WHEN a.\"C\" = b.\"C\" THEN 0 ELSE 1 END) FROM $(q "$PADDED_A") a JOIN $(q "$PADDED_B") b ON a.\"K\" = b.\"K\"")
+  IFS='|' read -r equal changed <<<"$own"
+  for typed in "" --keep-types; do
+    for path in staging in-server; do
+      if [ $path = staging ]; then where=("${staging[@]}"); else where=(--in-server); fi
+      result="vChk padded $path${typed:+ typed} $TAG"
+      made "$result"
+      join_run --table-a "$PADDED_A" --field-a K --table-b "$PADDED_B" --field-b K --compare --fail-on-difference \
+        $typed "${where[@]}" --result "$result"
+      status=$?
+      if [ $status = 5 ] && grep -qF "2 matched, $equal equal, $changed changed" "$WORK/err"; then
+        check pass "--compare of CHAR(5) with CHAR(10) ${typed:-as text}, $path: $equal equal, $changed changed, as the server's = has them"
+      else
+        check fail "--compare of CHAR(5) with CHAR(10) ${typed:-as text}, $path: exit status $status (5 expected), $equal equal and $changed changed expected; $(grep -m 1 '^Compared' "$WORK/err")"
+      fi
+    done
+  done
+else
+  check fail "--compare of CHAR columns: cannot make their tables"
+fi
+
 # A SID that reaches no server fails with a message, and soon.
 printf '%s\n' "$PASSWORD" | timeout 120 "$JOIN" --sid "varnolt-check-unreachable.invalid" --user "$LOGIN_USER" \
   --password-stdin "${ab[@]}" "${staging[@]}" --result "$R1-unreachable" >"$WORK/out" 2>"$WORK/err"

@@ -1,7 +1,10 @@
 #include "join/expected_keys.h"
 
+#include <optional>
+
 #include "core/refusal.h"
 #include "db/cancel_when.h"
+#include "db/query_beside.h"
 #include "oracle/dialect.h"
 #include "oracle/server_leaves.h"
 #include "plan/join_statements.h"
@@ -33,26 +36,43 @@ std::string KeyRepeatsStatement(const BoundJoin& join, bool sideA) {
   return plan::KeyRepeats(join.plan, *leaves, sideA);
 }
 
-KeyRepeats FindKeyRepeats(db::OdbcConnection& server, const BoundJoin& join, bool sideA) {
-  const std::size_t keys = join.plan.keys.size();
-  auto rows = server.query(KeyRepeatsStatement(join, sideA));
+namespace {
+
+KeyRepeats ReadKeyRepeats(db::Recordset& rows, std::size_t keys) {
   KeyRepeats repeats;
-  if (!rows->next()) return repeats;
-  for (std::size_t i = 0; i < keys; ++i) repeats.mostRepeated.push_back(rows->value(static_cast<int>(i)));
-  repeats.mostRows = std::stoll(std::string(rows->text(static_cast<int>(keys))));
+  if (!rows.next()) return repeats;
+  for (std::size_t i = 0; i < keys; ++i) repeats.mostRepeated.push_back(rows.value(static_cast<int>(i)));
+  repeats.mostRows = std::stoll(std::string(rows.text(static_cast<int>(keys))));
   return repeats;
+}
+
+}  // namespace
+
+KeyRepeats FindKeyRepeats(db::OdbcConnection& server, const BoundJoin& join, bool sideA) {
+  auto rows = server.query(KeyRepeatsStatement(join, sideA));
+  return ReadKeyRepeats(*rows, join.plan.keys.size());
 }
 
 void CheckExpectedKeys(const BoundJoin& join, core::Expectation expectation, JoinSessions& sessions,
                        const std::function<bool()>& stopSignalled) {
-  for (const bool sideA : {true, false}) {
-    if (!(sideA ? core::UniqueKeysInA(expectation) : core::UniqueKeysInB(expectation))) continue;
-    db::OdbcConnection& server = sideA ? sessions.a() : sessions.b();
-    KeyRepeats repeats;
-    {
-      const db::CancelWhen cancelOnStop(server, stopSignalled);
-      repeats = FindKeyRepeats(server, join, sideA);
+  const bool checkA = core::UniqueKeysInA(expectation), checkB = core::UniqueKeysInB(expectation);
+  KeyRepeats repeatsA, repeatsB;
+  {
+    // Where both sides are checked, B's keys are counted on a session of their own at
+    // the same time as A's, as the server can count both at once.
+    std::optional<db::QueryBeside> countB;
+    if (checkB)
+      countB.emplace(checkA ? sessions.bApart() : sessions.b(), KeyRepeatsStatement(join, false),
+                     [&](db::Recordset& rows) { repeatsB = ReadKeyRepeats(rows, join.plan.keys.size()); },
+                     stopSignalled);
+    if (checkA) {
+      const db::CancelWhen cancelOnStop(sessions.a(), stopSignalled);
+      repeatsA = FindKeyRepeats(sessions.a(), join, true);
     }
+    if (countB) countB->wait();
+  }
+  for (const bool sideA : {true, false}) {
+    const KeyRepeats& repeats = sideA ? repeatsA : repeatsB;
     if (repeats.mostRows > 0) {
       const plan::PlanSide& side = sideA ? join.plan.a : join.plan.b;
       JoinSide named{.table = side.table, .fields = {}, .owner = side.owner};
@@ -81,14 +101,21 @@ void RunKeyCheck(const JoinRequest& request, const BoundJoin& join, JoinSessions
   report.stageEnded(JoinStage::KeyCheck);
 }
 
+void ListKeyCounts(db::StatementList& list, const BoundJoin& join, core::Expectation expectation, bool loginB) {
+  const bool both = core::UniqueKeysInA(expectation) && core::UniqueKeysInB(expectation);
+  // B's keys are counted with B's login, or on a session of their own while A's are.
+  std::string sessionB = loginB ? "with table B's login" : "";
+  if (both && !loginB) sessionB = "a second session that counts table B's keys while table A's are counted";
+  if (loginB || both) list.server(oracle::SessionSetup(join.dialectB), sessionB);
+  if (core::UniqueKeysInA(expectation)) list.server(KeyRepeatsStatement(join, true));
+  if (core::UniqueKeysInB(expectation)) list.server(KeyRepeatsStatement(join, false), sessionB);
+}
+
 void ListKeyCheck(db::StatementList& list, const JoinDefinition& definition, const BoundJoin& join) {
   const core::Expectation expectation = core::KeyExpectation(definition.options);
   if (expectation == core::Expectation::Any) return;
-  const std::string loginB = definition.loginB ? "with table B's login" : "";
   list.server(oracle::SessionSetup(join.dialectA));
-  if (definition.loginB) list.server(oracle::SessionSetup(join.dialectB), loginB);
-  if (core::UniqueKeysInA(expectation)) list.server(KeyRepeatsStatement(join, true));
-  if (core::UniqueKeysInB(expectation)) list.server(KeyRepeatsStatement(join, false), loginB);
+  ListKeyCounts(list, join, expectation, definition.loginB.has_value());
 }
 
 }  // namespace varnolt::join

@@ -49,6 +49,9 @@ void CheckExpectedKeys(const BoundJoin& join, core::Expectation expectation, Joi
 void RunKeyCheck(const JoinRequest& request, const BoundJoin& join, JoinSessions& sessions, JoinReport& report,
                  RunTrap& trap);
 
+// The statements CheckExpectedKeys sends: the session it opens for B, and each side's
+// count; loginB says whether B has a login of its own.
+void ListKeyCounts(db::StatementList& list, const BoundJoin& join, core::Expectation expectation, bool loginB);
 // The statements RunKeyCheck sends: the sessions it opens, and each side's count.
 void ListKeyCheck(db::StatementList& list, const JoinDefinition& definition, const BoundJoin& join);
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "db/cancel_when.h"
+#include "db/query_beside.h"
 #include "join/expected_keys.h"
 #include "join/join_preview.h"
 #include "join/result_columns.h"
@@ -50,16 +51,23 @@ InServerJoinStatements ReadInServerJoin(db::OdbcConnection& server, const std::s
 
 namespace {
 
-// Runs the statement on a thread of its own while this one runs the front end's events,
-// so that a window stays responsive (and can be closed) during a fill that may take
-// minutes; a stop asked for meanwhile cancels the statement.
-long long ExecuteWhileEventsRun(db::OdbcConnection& server, const std::string& sql, JoinReport& report,
-                                   core::EventYield& events, std::chrono::milliseconds interval) {
-  auto done = std::async(std::launch::async, [&server, &sql] { return server.execute(sql); });
-  while (done.wait_for(interval) != std::future_status::ready) {
+// Runs the front end's events until `ended` holds, so that a window stays responsive (and
+// can be closed) while the server runs a statement that may take minutes; a stop asked
+// for meanwhile cancels the session's statement.
+void RunEventsUntil(const std::function<bool(std::chrono::milliseconds)>& ended, db::OdbcConnection& session,
+                    JoinReport& report, core::EventYield& events, std::chrono::milliseconds interval) {
+  while (!ended(interval)) {
     events.processEvents();
-    if (report.stopRequested()) server.cancel();
+    if (report.stopRequested()) session.cancel();
   }
+}
+
+// Runs the statement on a thread of its own while this one runs the front end's events.
+long long ExecuteWhileEventsRun(db::OdbcConnection& server, const std::string& sql, JoinReport& report,
+                                core::EventYield& events, std::chrono::milliseconds interval) {
+  auto done = std::async(std::launch::async, [&server, &sql] { return server.execute(sql); });
+  RunEventsUntil([&](std::chrono::milliseconds wait) { return done.wait_for(wait) == std::future_status::ready; },
+                 server, report, events, interval);
   return done.get();
 }
 
@@ -111,21 +119,30 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
       WorkTableFill filled;
       trap.run(JoinStep::FillInServer, [&] {
         try {
-          // A stop cancels the server's statement rather than wait for its end.
-          const db::CancelWhen cancel(server, [&report] { return report.stopSignalled(); });
-          filled.rows = ExecuteWhileEventsRun(server, statements.fill, report, events, yieldInterval);
+          // A comparison is counted over every row, whichever rows it keeps, on a session
+          // of its own while the server fills the work table: the server does both at once.
+          std::optional<db::OdbcConnection> countSession;
+          std::optional<db::QueryBeside> counts;
+          if (join.plan.comparison)
+            counts.emplace(
+                countSession.emplace(oracle::OpenOracle(request.login, longStatements)), ComparisonCountsStatement(join),
+                [&](db::Recordset& rows) { outcome.comparison = ReadComparisonSummary(join.plan, rows); },
+                [&report] { return report.stopSignalled(); });
+          {
+            // A stop cancels the server's statement rather than wait for its end.
+            const db::CancelWhen cancel(server, [&report] { return report.stopSignalled(); });
+            filled.rows = ExecuteWhileEventsRun(server, statements.fill, report, events, yieldInterval);
+          }
+          if (counts) {
+            RunEventsUntil([&](std::chrono::milliseconds wait) { return counts->endedWithin(wait); },
+                           counts->session(), report, events, yieldInterval);
+            counts->wait();
+          }
         } catch (...) {
           if (report.stopRequested()) throw core::WorkStopped();
           throw;
         }
       });
-      // Counted over every row, whichever rows the comparison keeps.
-      if (join.plan.comparison) {
-        trap.run(JoinStep::FillInServer, [&] {
-          const auto counts = server.query(ComparisonCountsStatement(join));
-          outcome.comparison = ReadComparisonSummary(join.plan, *counts);
-        });
-      }
       return filled;
     });
     report.stageEnded(JoinStage::ServerTable);
@@ -140,7 +157,11 @@ void ListJoinInServer(db::StatementList& list, const JoinRequest& request, const
     const InServerJoinStatements statements = BuildInServerJoin(work, join, request.suffix);
     WorkTable::ListCreation(list, join.dialectA, work, name, statements.create);
     list.server(statements.fill);
-    if (join.plan.comparison) list.server(ComparisonCountsStatement(join));
+    if (join.plan.comparison) {
+      const std::string beside = "a session of its own that counts the comparison while the server fills the work table";
+      list.server(oracle::SessionSetup(join.dialectA), beside);
+      list.server(ComparisonCountsStatement(join), beside);
+    }
   });
 }
 

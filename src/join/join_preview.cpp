@@ -22,9 +22,8 @@ void ListPreview(db::StatementList& list, const BoundJoin& join) {
     list.server(PreviewStatement(join));
     return;
   }
-  // CountComparison's, in its one session.
-  list.server(KeyRepeatsStatement(join, true));
-  list.server(KeyRepeatsStatement(join, false));
+  // CountComparison's.
+  ListKeyCounts(list, join, core::Expectation::OneToOne, false);
   list.server(ComparisonCountsStatement(join));
 }
 

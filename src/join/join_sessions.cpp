@@ -11,8 +11,13 @@ const db::OdbcConnection::Options kLongStatements{.loginTimeoutSeconds = std::nu
 }  // namespace
 
 JoinSessions::JoinSessions(const core::Login& loginA, const std::optional<core::Login>& loginB)
-    : a_(oracle::OpenOracle(loginA, kLongStatements)) {
+    : loginA_(loginA), a_(oracle::OpenOracle(loginA, kLongStatements)) {
   if (loginB) ownB_.emplace(oracle::OpenOracle(*loginB, kLongStatements));
+}
+
+db::OdbcConnection& JoinSessions::bApart() {
+  if (!ownB_) ownB_.emplace(oracle::OpenOracle(loginA_, kLongStatements));
+  return *ownB_;
 }
 
 }  // namespace varnolt::join

@@ -125,11 +125,15 @@ struct ComparedJoin {
 };
 
 // A text loosened as the loose keys are, by the same leaf, so that a value compares as
-// a key would under the same rules.
+// a key would under the same rules. Two texts padded with blanks compare without their
+// padding, as two padded keys do and as the server's equality has it, in every run: a
+// server's text of a padded value keeps the blanks on one server and not on another.
 std::string ComparedValue(const SqlLeaves& leaves, std::string_view alias, const PlanColumn& column, CompareAs as,
-                          const core::KeyMatching& values) {
+                          bool padded, const core::KeyMatching& values) {
   if (as != CompareAs::Text) return leaves.comparable(alias, column, as);
-  const std::string text = "NULLIF(" + leaves.text(alias, column) + ", '')";
+  std::string text = leaves.text(alias, column);
+  if (padded) text = leaves.unpadded(text, false);
+  text = "NULLIF(" + text + ", '')";
   if (!values.loose()) return text;
   KeyCondition condition;
   condition.loose = values;
@@ -156,8 +160,9 @@ ComparedJoin CompareJoinOf(const JoinPlan& plan, const SqlLeaves& leaves) {
   for (const ComparedPair& pair : plan.comparison->pairs) {
     const PlanColumn& a = plan.a.columns.at(pair.a);
     const PlanColumn& b = plan.b.columns.at(pair.b);
-    const std::string x = ComparedValue(leaves, "a", a, pair.as, plan.comparison->values);
-    const std::string y = ComparedValue(leaves, "b", b, pair.as, plan.comparison->values);
+    const bool padded = a.padded && b.padded;
+    const std::string x = ComparedValue(leaves, "a", a, pair.as, padded, plan.comparison->values);
+    const std::string y = ComparedValue(leaves, "b", b, pair.as, padded, plan.comparison->values);
     if (!pair.tolerance.empty()) {
       join.same.push_back(WithinTolerance(x, y, pair.tolerance, plan.comparison->relativeTolerance));
     } else {

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,25 +21,29 @@ namespace {
 using test::DroppedAtEnd;
 using test::UniqueName;
 
-// A statement the listing shows for the server, and whether every run sends it (not once
-// per row, nor only for a leftover or a table that happens to be there).
+// A statement the listing shows for the server, whether every run sends it (not once per
+// row, nor only for a leftover or a table that happens to be there), and whether it is
+// sent in the listing's order: one that a session of its own runs while another session
+// runs the one before it may reach the server first.
 struct Listed {
   std::string text;
   bool always = true;
+  bool ordered = true;
 };
 
 std::vector<Listed> ServerStatements(const std::string& listing) {
   std::vector<Listed> statements;
   std::istringstream lines(listing);
   std::string line;
-  bool server = false, always = true;
+  bool server = false, always = true, ordered = true;
   while (std::getline(lines, line)) {
     if (line.rfind("-- ", 0) == 0) {
       server = line.rfind("-- server", 0) == 0;
       always = line.find("for each") == std::string::npos && line.find("for such") == std::string::npos &&
                line.find("once per") == std::string::npos && line.find("only when") == std::string::npos;
+      ordered = line.find(" while ") == std::string::npos;
     } else if (server && !line.empty()) {
-      statements.push_back({line, always});
+      statements.push_back({line, always, ordered});
     }
   }
   return statements;
@@ -195,10 +200,15 @@ TEST_P(ShowSqlTest, ListsEveryStatementTheRunSendsInItsOrder) {
     ASSERT_EQ(done.exitStatus, 0) << done.err;
     sent = SentStatements(ReadFrom(log), offset);
   }
-  // Each statement every run sends, in the listing's order...
+  // Each statement every run sends, in the listing's order where it has one...
   std::size_t next = 0;
   for (const Listed& statement : listed) {
     if (!statement.always) continue;
+    if (!statement.ordered) {
+      EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const std::string& s) { return Sends(statement.text, s); }))
+          << "listed, but not sent: " << statement.text;
+      continue;
+    }
     while (next < sent.size() && !Sends(statement.text, sent[next])) ++next;
     ASSERT_LT(next, sent.size()) << "listed, but not sent in this order: " << statement.text;
     ++next;

@@ -522,6 +522,25 @@ TEST(ComparisonRows, ComparesNumbersAsValuesAndTextsNullSafelyOnOracle) {
                 R"(NULLIF(REGEXP_REPLACE(TO_CHAR(b."K", 'TM9'), '^(-?)[.]', '\10.'), '')) d WHERE d.c2 <> 'equal')");
 }
 
+// Two CHAR columns compare without their padding, as Oracle's = compares them, on every
+// path: Oracle's text of a CHAR value keeps its blanks. A CHAR column against a VARCHAR2
+// one compares as stored, as = compares them.
+TEST(ComparisonRows, TwoPaddedTextsCompareWithoutTheirPadding) {
+  auto columnsA = test::NamedColumns({"K", "C", "V"}, {"NUMBER", "CHAR", "CHAR"});
+  auto columnsB = test::NamedColumns({"K", "C", "V"}, {"NUMBER", "CHAR", "VARCHAR2"});
+  columnsA[1].padded = columnsB[1].padded = columnsA[2].padded = true;
+  const BoundJoin join = test::BoundText(
+      {.a = {"A", {"K"}}, .b = {"B", {"K"}}, .options = {.compare = core::CompareOptions{}}}, columnsA, columnsB,
+      Dialect::Oracle);
+  const std::string oracle = plan::ComparisonRows(join.plan, *oracle::ServerLeaves(Dialect::Oracle, db::ValueMode::Typed));
+  EXPECT_NE(oracle.find(R"(NULLIF(RTRIM(NULLIF(CAST(a."C" AS VARCHAR(4000)), '')), '') = NULLIF(RTRIM(NULLIF(CAST(b."C" AS VARCHAR(4000)), '')), ''))"),
+            std::string::npos) << oracle;
+  EXPECT_NE(oracle.find(R"(NULLIF(CAST(a."V" AS VARCHAR(4000)), ''), '') = NULLIF(NULLIF(CAST(b."V" AS VARCHAR(4000)), ''), ''))"),
+            std::string::npos) << oracle;
+  const std::string staged = plan::ComparisonRows(join.plan, staging::StagingLeaves(db::ValueMode::Text));
+  EXPECT_NE(staged.find("NULLIF(RTRIM(a.C, ' '), '') = NULLIF(RTRIM(b.C, ' '), '')"), std::string::npos) << staged;
+}
+
 // Staging compares numbers and moments by the one form of their kind; every row is kept
 // when all are asked for.
 TEST(ComparisonRows, StagingComparesNumbersByTheirOneForm) {

@@ -250,6 +250,33 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Bool()),
     [](const ::testing::TestParamInfo<ComparisonCaseTest::ParamType>& info) { return CaseName(info.param); });
 
+// Two texts padded with blanks to different widths are equal when they differ in padding
+// only, as the server's equality has them, on both paths and in text and typed runs
+// alike; a padded text against an unpadded one compares as it is stored.
+TEST_F(TableComparisonTest, PaddedTextsCompareWithoutTheirPadding) {
+  const std::string narrow = UniqueName("CMP_CHAR5"), wide = UniqueName("CMP_CHAR10");
+  create(narrow, R"("ID" integer, "C" character(5))", {{"1", "AB"}, {"2", "AB"}, {"3", db::Value()}});
+  create(wide, R"("ID" integer, "C" character(10))", {{"1", "AB"}, {"2", "AC"}, {"3", ""}});
+  for (const db::ValueMode values : {db::ValueMode::Text, db::ValueMode::Typed}) {
+    for (const bool inServer : {false, true}) {
+      SCOPED_TRACE(std::string(values == db::ValueMode::Typed ? "typed" : "text") + (inServer ? ", in the server" : ", staged"));
+      const std::string result = UniqueName("CMP_PADDED");
+      JoinRequest compared = request({"ID"}, {.allRows = true}, values, result);
+      compared.a = {narrow, {"ID"}};
+      compared.b = {wide, {"ID"}};
+      test::RecordingReport report;
+      const JoinOutcome outcome = run(compared, inServer, report);
+      ASSERT_TRUE(outcome.written()) << testing::PrintToString(report.failures);
+      EXPECT_EQ(serverRows("SELECT \"ID\", \"STATUS\", \"C_CHANGED\" FROM " + oracle::QuoteOracleName(result) +
+                           " ORDER BY 1"),
+                (Rows{{"1", "equal", "N"}, {"2", "changed", "Y"}, {"3", "equal", "N"}}));
+      ASSERT_TRUE(outcome.comparison);
+      ASSERT_EQ(outcome.comparison->columns.size(), 1u);
+      EXPECT_EQ(outcome.comparison->columns.front().bothNull, 1);
+    }
+  }
+}
+
 // Input a comparison cannot take ends the run as a refusal before anything is written:
 // a key value that repeats in either table (named with its rows), and tables with no
 // column of one name besides their keys.
