@@ -59,17 +59,24 @@ void CheckExpectedKeys(const BoundJoin& join, core::Expectation expectation, Joi
   KeyRepeats repeatsA, repeatsB;
   {
     // Where both sides are checked, B's keys are counted on a session of their own at
-    // the same time as A's, as the server can count both at once.
+    // the same time as A's, as the server can count both at once; after A's where it
+    // opens no second session.
+    db::OdbcConnection* apart = checkA && checkB ? sessions.bApart() : nullptr;
     std::optional<db::QueryBeside> countB;
-    if (checkB)
-      countB.emplace(checkA ? sessions.bApart() : sessions.b(), KeyRepeatsStatement(join, false),
+    if (apart)
+      countB.emplace(*apart, KeyRepeatsStatement(join, false),
                      [&](db::Recordset& rows) { repeatsB = ReadKeyRepeats(rows, join.plan.keys.size()); },
                      stopSignalled);
     if (checkA) {
       const db::CancelWhen cancelOnStop(sessions.a(), stopSignalled);
       repeatsA = FindKeyRepeats(sessions.a(), join, true);
     }
-    if (countB) countB->wait();
+    if (countB) {
+      countB->wait();
+    } else if (checkB) {
+      const db::CancelWhen cancelOnStop(sessions.b(), stopSignalled);
+      repeatsB = FindKeyRepeats(sessions.b(), join, false);
+    }
   }
   for (const bool sideA : {true, false}) {
     const KeyRepeats& repeats = sideA ? repeatsA : repeatsB;

@@ -71,6 +71,35 @@ long long ExecuteWhileEventsRun(db::OdbcConnection& server, const std::string& s
   return done.get();
 }
 
+// Fills the work table. A comparison is counted over every row, whichever rows it keeps,
+// on a session of its own while the server fills the work table, as the server can do
+// both at once; after the fill, on its session, where the server opens no further one.
+long long FillAndCount(db::OdbcConnection& server, const std::string& fill, const BoundJoin& join,
+                       const core::Login& login, JoinOutcome& outcome, JoinReport& report, core::EventYield& events,
+                       std::chrono::milliseconds interval) {
+  const auto readCounts = [&](db::Recordset& rows) { outcome.comparison = ReadComparisonSummary(join.plan, rows); };
+  const auto stop = [&report] { return report.stopSignalled(); };
+  std::optional<db::OdbcConnection> countSession;
+  std::optional<db::QueryBeside> counts;
+  if (join.plan.comparison)
+    countSession = oracle::OpenFurtherSession(login, {.loginTimeoutSeconds = std::nullopt,
+                                                      .queryTimeoutSeconds = oracle::kLongStatementSeconds});
+  if (countSession) counts.emplace(*countSession, ComparisonCountsStatement(join), readCounts, stop);
+  long long rows = 0;
+  {
+    // A stop cancels the server's statement rather than wait for its end.
+    const db::CancelWhen cancel(server, stop);
+    rows = ExecuteWhileEventsRun(server, fill, report, events, interval);
+  }
+  if (join.plan.comparison && !counts) counts.emplace(server, ComparisonCountsStatement(join), readCounts, stop);
+  if (counts) {
+    RunEventsUntil([&](std::chrono::milliseconds wait) { return counts->endedWithin(wait); }, counts->session(),
+                   report, events, interval);
+    counts->wait();
+  }
+  return rows;
+}
+
 }  // namespace
 
 JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report) {
@@ -119,25 +148,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
       WorkTableFill filled;
       trap.run(JoinStep::FillInServer, [&] {
         try {
-          // A comparison is counted over every row, whichever rows it keeps, on a session
-          // of its own while the server fills the work table: the server does both at once.
-          std::optional<db::OdbcConnection> countSession;
-          std::optional<db::QueryBeside> counts;
-          if (join.plan.comparison)
-            counts.emplace(
-                countSession.emplace(oracle::OpenOracle(request.login, longStatements)), ComparisonCountsStatement(join),
-                [&](db::Recordset& rows) { outcome.comparison = ReadComparisonSummary(join.plan, rows); },
-                [&report] { return report.stopSignalled(); });
-          {
-            // A stop cancels the server's statement rather than wait for its end.
-            const db::CancelWhen cancel(server, [&report] { return report.stopSignalled(); });
-            filled.rows = ExecuteWhileEventsRun(server, statements.fill, report, events, yieldInterval);
-          }
-          if (counts) {
-            RunEventsUntil([&](std::chrono::milliseconds wait) { return counts->endedWithin(wait); },
-                           counts->session(), report, events, yieldInterval);
-            counts->wait();
-          }
+          filled.rows = FillAndCount(server, statements.fill, join, request.login, outcome, report, events, yieldInterval);
         } catch (...) {
           if (report.stopRequested()) throw core::WorkStopped();
           throw;

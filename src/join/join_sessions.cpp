@@ -15,9 +15,9 @@ JoinSessions::JoinSessions(const core::Login& loginA, const std::optional<core::
   if (loginB) ownB_.emplace(oracle::OpenOracle(*loginB, kLongStatements));
 }
 
-db::OdbcConnection& JoinSessions::bApart() {
-  if (!ownB_) ownB_.emplace(oracle::OpenOracle(loginA_, kLongStatements));
-  return *ownB_;
+db::OdbcConnection* JoinSessions::bApart() {
+  if (!ownB_) ownB_ = oracle::OpenFurtherSession(loginA_, kLongStatements);
+  return ownB_ ? &*ownB_ : nullptr;
 }
 
 }  // namespace varnolt::join

@@ -17,8 +17,8 @@ class JoinSessions {
   db::OdbcConnection& b() { return ownB_ ? *ownB_ : a_; }
   // A session for table B apart from a(), for a statement of B's that runs at once with
   // one of A's: b() where B has a login of its own, else a second session of A's login,
-  // opened when first asked for.
-  db::OdbcConnection& bApart();
+  // opened when first asked for; null where the server opens no second one.
+  db::OdbcConnection* bApart();
 
  private:
   core::Login loginA_;

@@ -31,6 +31,15 @@ db::OdbcConnection OpenOracle(const core::Login& login, const db::OdbcConnection
   return connection;
 }
 
+std::optional<db::OdbcConnection> OpenFurtherSession(const core::Login& login,
+                                                     const db::OdbcConnection::Options& options) {
+  try {
+    return OpenOracle(login, options);
+  } catch (const db::DbError&) {
+    return std::nullopt;
+  }
+}
+
 bool CanConnect(const core::Login& login) {
   try {
     OpenOracle(login);

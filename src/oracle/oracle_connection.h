@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/login.h"
 #include "db/odbc_connection.h"
 
@@ -15,6 +17,12 @@ inline constexpr int kLongStatementSeconds = 5000;
 // (SessionSetup) before it is handed over. A server that does not answer within the
 // login time-out makes it throw a DbError that says so.
 db::OdbcConnection OpenOracle(const core::Login& login, const db::OdbcConnection::Options& options = {});
+
+// A further session with the login, for a statement that runs at once with one of a
+// session already open; none where the server opens no more (a user may be allowed only
+// so many sessions at once), and the caller then runs it on a session it has.
+std::optional<db::OdbcConnection> OpenFurtherSession(const core::Login& login,
+                                                     const db::OdbcConnection::Options& options);
 
 // True when a connection with the login can be opened; never throws, shows nothing.
 bool CanConnect(const core::Login& login);

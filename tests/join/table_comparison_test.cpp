@@ -7,6 +7,7 @@
 
 #include "db/value_forms.h"
 #include "join/in_server_join.h"
+#include "join/join_preview.h"
 #include "join/join_run.h"
 #include "join/join_tables.h"
 #include "join/recording_report.h"
@@ -275,6 +276,51 @@ TEST_F(TableComparisonTest, PaddedTextsCompareWithoutTheirPadding) {
       EXPECT_EQ(outcome.comparison->columns.front().bothNull, 1);
     }
   }
+}
+
+// A user the server allows only so many sessions at once: what it would run on a further
+// session (the counts beside the fill, table B's keys beside A's) runs after the other on
+// a session the run has, with the same rows and counts as where sessions are not limited.
+TEST_F(TableComparisonTest, RunsWithinTheSessionsAUserMayHaveAtOnce) {
+  const std::string user = UniqueName("few_sessions");
+  const std::string quotedUser = oracle::QuoteOracleName(user);
+  server_.execute("CREATE ROLE " + quotedUser + " LOGIN PASSWORD 'few' CONNECTION LIMIT 2");
+  struct RoleDropped {
+    db::OdbcConnection& server;
+    std::string role;
+    ~RoleDropped() {
+      server.execute("DROP OWNED BY " + role);
+      server.execute("DROP ROLE " + role);
+    }
+  } dropped{server_, quotedUser};
+  server_.execute("GRANT USAGE, CREATE ON SCHEMA public TO " + quotedUser);
+  server_.execute("GRANT USAGE ON SCHEMA oracle_compat TO " + quotedUser);
+  server_.execute("GRANT SELECT ON ALL TABLES IN SCHEMA oracle_compat TO " + quotedUser);
+  server_.execute("GRANT SELECT ON " + oracle::QuoteOracleName(tableA_) + ", " + oracle::QuoteOracleName(tableB_) +
+                  " TO " + quotedUser);
+  const auto summaryOf = [](const ComparisonSummary& s) {
+    return std::vector<std::int64_t>{s.rowsA, s.rowsB, s.matched, s.equal, s.changed, s.aOnly, s.bOnly};
+  };
+
+  const std::string unlimited = UniqueName("CMP_UNLIMITED"), limited = UniqueName("CMP_LIMITED");
+  test::RecordingReport report;
+  const JoinOutcome expected = run(request({"ID"}, {}, db::ValueMode::Text, unlimited), true, report);
+  ASSERT_TRUE(expected.written() && expected.comparison) << testing::PrintToString(report.failures);
+  JoinRequest few = request({"ID"}, {}, db::ValueMode::Text, limited);
+  few.login.user = user;
+  few.login.password = "few";
+  // The work table and its guard take both sessions.
+  const JoinOutcome outcome = run(few, true, report);
+  ASSERT_TRUE(outcome.written() && outcome.comparison) << testing::PrintToString(report.failures);
+  EXPECT_EQ(serverRows("SELECT * FROM " + oracle::QuoteOracleName(limited) + " ORDER BY 1"),
+            serverRows("SELECT * FROM " + oracle::QuoteOracleName(unlimited) + " ORDER BY 1"));
+  EXPECT_EQ(summaryOf(*outcome.comparison), summaryOf(*expected.comparison));
+
+  // One session: the preview counts A's keys, B's and the comparison on it in turn.
+  server_.execute("ALTER ROLE " + quotedUser + " CONNECTION LIMIT 1");
+  JoinSessions one(few.login, std::nullopt);
+  const BoundJoin bound = BindJoin(one.a(), one.a(), few, oracle::TableUse::Count);
+  EXPECT_EQ(summaryOf(CountComparison(one, bound, [] { return false; })), summaryOf(*expected.comparison));
 }
 
 // Input a comparison cannot take ends the run as a refusal before anything is written:
