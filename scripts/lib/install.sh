@@ -6,7 +6,7 @@
 VARNOLT_PACKAGES=(
   # build: Ninja and lld keep both cores busy and link the many test executables fast
   cmake g++ make ninja-build lld pkg-config
-  qt6-base-dev qtkeychain-qt6-dev unixodbc-dev libsqlite3-dev libgtest-dev
+  qt6-base-dev qtkeychain-qt6-dev unixodbc-dev libsqlite3-dev libgtest-dev libboost-dev
   # run: the secret store client and the ODBC driver manager with its tools
   libsecret-1-0 unixodbc odbcinst
   # the pages are laid out for Arial: Liberation Sans has its metrics

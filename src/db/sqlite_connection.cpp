@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "db/db_error.h"
 
@@ -121,6 +122,86 @@ void SqliteConnection::addTextFunction(const char* name, TextChange change) {
   sqlite3* db = handle();
   if (sqlite3_create_function_v2(db, name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, reinterpret_cast<void*>(change), call,
                                  nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw SqliteError(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+  }
+}
+
+namespace {
+
+std::string_view TextOf(sqlite3_value* value) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  return {text, static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
+void ResultFailure(sqlite3_context* context, const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) {
+    sqlite3_result_error_nomem(context);
+  } else {
+    sqlite3_result_error(context, failure.what(), -1);
+  }
+}
+
+}  // namespace
+
+void SqliteConnection::addTextsFunction(const char* name, int arity, TextsFunction compute) {
+  const auto call = [](sqlite3_context* context, int count, sqlite3_value** arguments) {
+    std::vector<std::string_view> texts;
+    for (int i = 0; i < count; ++i) {
+      if (sqlite3_value_type(arguments[i]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+      }
+      texts.push_back(TextOf(arguments[i]));
+    }
+    try {
+      const std::string result = reinterpret_cast<TextsFunction>(sqlite3_user_data(context))(texts);
+      sqlite3_result_text(context, result.data(), static_cast<int>(result.size()), SQLITE_TRANSIENT);
+    } catch (const std::exception& failure) {
+      ResultFailure(context, failure);
+    }
+  };
+  sqlite3* db = handle();
+  if (sqlite3_create_function_v2(db, name, arity, SQLITE_UTF8 | SQLITE_DETERMINISTIC, reinterpret_cast<void*>(compute),
+                                 call, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw SqliteError(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+  }
+}
+
+void SqliteConnection::addLargestAggregate(const char* name, TextLess less) {
+  // The aggregate's context holds the largest text so far, made on its first row; the
+  // engine calls final once for every aggregate that took a row, a statement ended early
+  // too, which frees it.
+  const auto step = [](sqlite3_context* context, int, sqlite3_value** arguments) {
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) return;
+    auto** kept = static_cast<std::string**>(sqlite3_aggregate_context(context, sizeof(std::string*)));
+    if (kept == nullptr) {
+      sqlite3_result_error_nomem(context);
+      return;
+    }
+    try {
+      const std::string_view text = TextOf(arguments[0]);
+      if (*kept == nullptr) {
+        *kept = new std::string(text);
+      } else if (reinterpret_cast<TextLess>(sqlite3_user_data(context))(**kept, text)) {
+        **kept = text;
+      }
+    } catch (const std::exception& failure) {
+      ResultFailure(context, failure);
+    }
+  };
+  const auto final = [](sqlite3_context* context) {
+    auto** kept = static_cast<std::string**>(sqlite3_aggregate_context(context, 0));
+    if (kept == nullptr || *kept == nullptr) {
+      sqlite3_result_null(context);
+      return;
+    }
+    sqlite3_result_text(context, (*kept)->data(), static_cast<int>((*kept)->size()), SQLITE_TRANSIENT);
+    delete *kept;
+    *kept = nullptr;
+  };
+  sqlite3* db = handle();
+  if (sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, reinterpret_cast<void*>(less),
+                                 nullptr, step, final, nullptr) != SQLITE_OK) {
     throw SqliteError(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
   }
 }

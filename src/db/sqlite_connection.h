@@ -42,6 +42,15 @@ class SqliteConnection {
   // value (a null, a number) unchanged. Deterministic, so that an index may use it.
   using TextChange = std::string (*)(std::string_view text, int n);
   void addTextFunction(const char* name, TextChange change);
+  // Gives statements the function name(v1, ..., vn) of `arity` values: compute(their texts),
+  // null where any of them is null. Deterministic. A failure of compute fails the statement
+  // with its message.
+  using TextsFunction = std::string (*)(std::span<const std::string_view> texts);
+  void addTextsFunction(const char* name, int arity, TextsFunction compute);
+  // Gives statements the aggregate name(v): the text of its rows' values that `less`
+  // finds none greater than; null where every one is null.
+  using TextLess = bool (*)(std::string_view x, std::string_view y);
+  void addLargestAggregate(const char* name, TextLess less);
 
  private:
   struct ProgressWork {

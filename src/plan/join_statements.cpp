@@ -140,14 +140,6 @@ std::string ComparedValue(const SqlLeaves& leaves, std::string_view alias, const
   return leaves.looseKey(text, condition, column);
 }
 
-// Two numbers at most the tolerance apart (or that fraction of the larger magnitude).
-std::string WithinTolerance(const std::string& x, const std::string& y, const std::string& tolerance, bool relative) {
-  std::string bound = tolerance;
-  if (relative)
-    bound += " * CASE WHEN ABS(" + x + ") > ABS(" + y + ") THEN ABS(" + x + ") ELSE ABS(" + y + ") END";
-  return "ABS(" + x + " - " + y + ") <= " + bound;
-}
-
 ComparedJoin CompareJoinOf(const JoinPlan& plan, const SqlLeaves& leaves) {
   if (!plan.comparison || plan.comparison->pairs.empty())
     throw std::logic_error("A comparison's statement for a plan that compares nothing");
@@ -164,7 +156,7 @@ ComparedJoin CompareJoinOf(const JoinPlan& plan, const SqlLeaves& leaves) {
     const std::string x = ComparedValue(leaves, "a", a, pair.as, padded, plan.comparison->values);
     const std::string y = ComparedValue(leaves, "b", b, pair.as, padded, plan.comparison->values);
     if (!pair.tolerance.empty()) {
-      join.same.push_back(WithinTolerance(x, y, pair.tolerance, plan.comparison->relativeTolerance));
+      join.same.push_back(leaves.within(x, y, pair.tolerance, plan.comparison->relativeTolerance));
     } else {
       // Two values compare as two keys do.
       const bool asText = pair.as == CompareAs::Text;
@@ -390,9 +382,9 @@ std::string ComparisonCounts(const JoinPlan& plan, const SqlLeaves& leaves) {
               " = 4 THEN g.n ELSE 0 END) AS null_b_" + n;
     anyChanged += (i > 0 ? " OR " : "") + code + " >= 3";
     if (plan.comparison->pairs[i].as == CompareAs::Number) {
-      codes += ", CASE WHEN NOT (" + join.noA + " OR " + join.noB + ") THEN ABS(" + a + " - " + b + ") END AS d" + n;
-      grouped += ", MAX(r.d" + n + ") AS d" + n;
-      counts += ", MAX(g.d" + n + ") AS max_diff_" + n;
+      codes += ", CASE WHEN NOT (" + join.noA + " OR " + join.noB + ") THEN " + leaves.distance(a, b) + " END AS d" + n;
+      grouped += ", " + leaves.largest("r.d" + n) + " AS d" + n;
+      counts += ", " + leaves.largest("g.d" + n) + " AS max_diff_" + n;
     }
   }
   return "SELECT SUM(CASE WHEN g.s <> 1 THEN g.n ELSE 0 END) AS rows_a, SUM(CASE WHEN g.s <> 2 THEN g.n ELSE 0 END) AS rows_b,"

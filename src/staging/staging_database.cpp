@@ -3,6 +3,7 @@
 #include "core/enclose.h"
 #include "core/loose_key.h"
 #include "db/db_error.h"
+#include "db/number_distance.h"
 #include "db/parameter_marks.h"
 #include "db/value_forms.h"
 
@@ -50,6 +51,13 @@ db::SqliteConnection OpenStaging(const std::string& path) {
       return std::string(text);
     }
   });
+  connection.addTextsFunction(kNumberDistanceFunction, 2, [](std::span<const std::string_view> numbers) {
+    return db::NumberDistance(numbers[0], numbers[1]);
+  });
+  connection.addTextsFunction(kNumbersWithinFunction, 4, [](std::span<const std::string_view> numbers) {
+    return std::string(db::NumbersWithin(numbers[0], numbers[1], numbers[2], numbers[3] == "1") ? "1" : "0");
+  });
+  connection.addLargestAggregate(kLargestNumberFunction, db::NumberLess);
   return connection;
 }
 

@@ -26,6 +26,14 @@ inline constexpr const char* kLooseKeyFunction = "varnolt_key";
 // a date's or time's (db::TimestampForm), so that equal values have equal texts whatever
 // form the copy holds ("1.50", "2024-01-02"); a text of no such value stays as it is.
 inline constexpr const char* kValueFormFunction = "varnolt_value";
+// Exact arithmetic on numbers (db/number_distance.h), where the file's own is binary:
+// varnolt_distance(x, y) is |x - y|, varnolt_within(x, y, tolerance, relative) the text '1'
+// where x and y are at most the tolerance apart (relative 1: that fraction of the larger
+// magnitude) and '0' where not, and the aggregate varnolt_largest(n) the largest number of
+// its rows.
+inline constexpr const char* kNumberDistanceFunction = "varnolt_distance";
+inline constexpr const char* kNumbersWithinFunction = "varnolt_within";
+inline constexpr const char* kLargestNumberFunction = "varnolt_largest";
 
 // A staging name in backticks, any backtick inside it doubled.
 std::string QuoteStagingName(std::string_view name);

@@ -47,6 +47,34 @@ std::string StagingLeaves::comparable(std::string_view alias, const plan::PlanCo
          std::to_string(static_cast<int>(as == plan::CompareAs::Date)) + ")";
 }
 
+namespace {
+
+// name(arguments…) of one of the file's functions, the arguments as written.
+std::string Call(const char* name, std::initializer_list<std::string_view> arguments) {
+  std::string call = name;
+  call += '(';
+  for (const std::string_view argument : arguments) {
+    if (call.back() != '(') call += ", ";
+    call += argument;
+  }
+  call += ')';
+  return call;
+}
+
+}  // namespace
+
+std::string StagingLeaves::distance(const std::string& x, const std::string& y) const {
+  return Call(kNumberDistanceFunction, {x, y});
+}
+
+std::string StagingLeaves::largest(const std::string& distance) const { return Call(kLargestNumberFunction, {distance}); }
+
+// The tolerance is a decimal number's text, written as a text so that no digit is lost.
+std::string StagingLeaves::within(const std::string& x, const std::string& y, const std::string& tolerance,
+                                  bool relative) const {
+  return Call(kNumbersWithinFunction, {x, y, "'" + tolerance + "'", relative ? "1" : "0"}) + " = '1'";
+}
+
 std::string StagingLeaves::keysEqual(const plan::KeyCondition& condition, const std::string& x, const plan::PlanColumn&,
                                      const std::string& y, const plan::PlanColumn&) const {
   return x + (condition.nullsMatch ? " IS " : " = ") + y;

@@ -32,6 +32,11 @@ class StagingLeaves final : public plan::SqlLeaves {
   std::string fixedWidth(const std::string& key) const override { return key; }
   // kValueFormFunction: the one text form of the value's kind.
   std::string comparable(std::string_view alias, const plan::PlanColumn& column, plan::CompareAs as) const override;
+  // Exact, by the file's functions: its own arithmetic is binary.
+  std::string distance(const std::string& x, const std::string& y) const override;
+  std::string largest(const std::string& distance) const override;
+  std::string within(const std::string& x, const std::string& y, const std::string& tolerance,
+                     bool relative) const override;
   // A typed copy stores each value by its kind, and the result's column is written by its
   // kind: the value stays as it is.
   std::string converted(const std::string& value, const std::string&) const override { return value; }

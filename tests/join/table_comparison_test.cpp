@@ -29,14 +29,15 @@ using test::UniqueName;
 // one of no fixed scale (1.5, 2), a date
 // against the same moment as a timestamp, null against a value, null against null and
 // against an empty text, texts that differ in case and blanks only, and rows of one
-// table alone; numbers 0.25 apart. Keys: ID alone, or ID and K2.
+// table alone; numbers 0.25 apart, and 0.3 apart, which binary floating point makes
+// 0.30000000000000004. Keys: ID alone, or ID and K2.
 Rows RowsA() {
   const db::Value null;
   return {{"1", "a", "1.50", "2024-01-02", "same", "x"},   {"2", "a", "2", "2024-01-03", "old", "x"},
           {"3", "a", null, "2024-01-04", "v", "x"},        {"4", "a", null, null, null, "x"},
           {"5", "a", "5", "2024-01-05", "only in A", "x"}, {"7", "a", "7", "2024-01-07", "Case ", "x"},
           {"8", "a", "8", "2024-01-08", "two keys", "x"},  {"9", "a", "9", "2024-01-09", "Mixed", "x"},
-          {"10", "a", "10.00", "2024-01-10", " pad", "x"}};
+          {"10", "a", "10.00", "2024-01-10", " pad", "x"},  {"11", "a", "1.30", "2024-01-11", "eleven", "x"}};
 }
 
 Rows RowsB() {
@@ -45,7 +46,7 @@ Rows RowsB() {
           {"3", "a", "3", "2024-01-04 00:00:00", "v", "y"},       {"4", "a", null, null, "", "y"},
           {"6", "a", "6", "2024-01-06 00:00:00", "only in B", "y"}, {"7", "a", "7", "2024-01-07 00:00:01", "case", "y"},
           {"8", "b", "8", "2024-01-08 00:00:00", "two keys", "y"},  {"9", "a", "9", "2024-01-09 00:00:00", "MIXED", "y"},
-          {"10", "a", "10.25", "2024-01-10 00:00:00", "pad", "y"}};
+          {"10", "a", "10.25", "2024-01-10 00:00:00", "pad", "y"},  {"11", "a", "1", "2024-01-11 00:00:00", "eleven", "y"}};
 }
 
 // What a column pair's values being equal means, written here apart from the program's:
@@ -120,6 +121,7 @@ std::vector<ComparisonCase> Cases() {
       {"tolerance_just_outside", {"ID"}, tolerance("n", "0.24", false), oneKey},
       {"relative_tolerance_just_inside", {"ID"}, tolerance("N", "0.025", true), oneKey},
       {"relative_tolerance_just_outside", {"ID"}, tolerance("", "0.024", true), oneKey},
+      {"tolerance_inexact_in_binary", {"ID"}, tolerance("N", "0.3", false), oneKey},
   };
 }
 

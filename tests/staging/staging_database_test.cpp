@@ -213,5 +213,30 @@ TEST_F(StagingDatabaseTest, AlterKeepsValuesWholeAndIndexesTheKey) {
   }
 }
 
+// The file's exact arithmetic on numbers, as the comparison spells it: numbers stored as
+// text or as the file's own numbers, a null giving null, and the largest of a group by
+// value, not by text.
+TEST_F(StagingDatabaseTest, ComparesNumbersExactly) {
+  db::SqliteConnection connection = open();
+  connection.execute("CREATE TABLE n(g TEXT, x, y)");
+  connection.execute("INSERT INTO n VALUES ('a', '1.3', 1.0), ('a', '9', '10'), ('a', '2', NULL), ('b', NULL, NULL)");
+  const auto column = [&](const std::string& sql) {
+    auto rows = connection.query(sql);
+    std::vector<db::Value> read;
+    while (rows->next()) read.push_back(rows->value(0));
+    return read;
+  };
+  EXPECT_EQ(column("SELECT " + std::string(kNumberDistanceFunction) + "(x, y) FROM n ORDER BY rowid"),
+            (std::vector<db::Value>{"0.3", "1", std::nullopt, std::nullopt}));
+  EXPECT_EQ(column("SELECT " + std::string(kNumbersWithinFunction) + "(x, y, '0.3', 0) FROM n ORDER BY rowid"),
+            (std::vector<db::Value>{"1", "0", std::nullopt, std::nullopt}));
+  EXPECT_EQ(column("SELECT " + std::string(kLargestNumberFunction) + "(" + kNumberDistanceFunction +
+                   "(x, y)) FROM n GROUP BY g ORDER BY g"),
+            (std::vector<db::Value>{"1", std::nullopt}));
+  EXPECT_EQ(column("SELECT " + std::string(kLargestNumberFunction) + "(x) FROM n"), (std::vector<db::Value>{"9"}));
+  EXPECT_NE(MessageOf([&] { column("SELECT " + std::string(kNumberDistanceFunction) + "('one', 1)"); }).find("one"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace varnolt::staging
