@@ -36,6 +36,8 @@ plan::CompareAs CompareAsOf(const oracle::TableColumn& a, const oracle::TableCol
   return as == kindOf(b) ? as : plan::CompareAs::Text;
 }
 
+bool IsFloat(const oracle::TableColumn& column) { return column.typed && column.typed->kind == db::ValueKind::Float; }
+
 // Where the side's column of that name stands (letter case ignored); nothing where it has none.
 std::optional<std::size_t> ColumnAt(const plan::PlanSide& side, const std::string& name) {
   for (std::size_t i = 0; i < side.columns.size(); ++i)
@@ -96,7 +98,13 @@ plan::Comparison ComparisonOf(const plan::JoinPlan& plan, const JoinDefinition& 
   }
   found.insert(found.end(), byName.begin(), byName.end());
   std::sort(found.begin(), found.end());
-  for (const auto& [a, b] : found) comparison.pairs.push_back({.a = a, .b = b, .as = CompareAsOf(columnsA[a], columnsB[b])});
+  for (const auto& [a, b] : found) {
+    const plan::CompareAs as = CompareAsOf(columnsA[a], columnsB[b]);
+    comparison.pairs.push_back({.a = a,
+                                .b = b,
+                                .as = as,
+                                .floating = as == plan::CompareAs::Number && (IsFloat(columnsA[a]) || IsFloat(columnsB[b]))});
+  }
   if (comparison.pairs.empty())
     throw core::Refusal("the tables " + plan.a.table + " and " + plan.b.table +
                         " have no column of one name to compare besides their keys");

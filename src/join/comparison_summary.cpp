@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "db/db_error.h"
 #include "db/value_forms.h"
 
 namespace varnolt::join {
@@ -32,9 +33,16 @@ ComparisonSummary ReadComparisonSummary(const plan::JoinPlan& plan, db::Recordse
                                 &counted.nullInBOnly})
       *count = CountAt(counts, column);
     if (pair.as == plan::CompareAs::Number) {
-      // In its one form, as each path's engine writes a number its own way ("100.00", "100.0").
+      // In its one form, as each path's engine writes a number its own way ("100.00", "100.0");
+      // a float's NaN or Infinity, which has none, as it is.
       const db::Value largest = counts.value(column++);
-      if (largest) counted.maxAbsDifference = db::NumberForm(*largest);
+      if (largest) {
+        try {
+          counted.maxAbsDifference = db::NumberForm(*largest);
+        } catch (const db::DbError&) {
+          counted.maxAbsDifference = *largest;
+        }
+      }
     }
     summary.columns.push_back(std::move(counted));
   }

@@ -65,6 +65,9 @@ struct ComparedPair {
   std::size_t a = 0;
   std::size_t b = 0;
   CompareAs as = CompareAs::Text;
+  // Numbers of which either is a float: the servers take their difference in binary
+  // floating point, where others are exact decimals.
+  bool floating = false;
   // How far two numbers may be apart and still be equal (a decimal number's text); they
   // must be equal when empty.
   std::string tolerance = {};

@@ -156,7 +156,7 @@ ComparedJoin CompareJoinOf(const JoinPlan& plan, const SqlLeaves& leaves) {
     const std::string x = ComparedValue(leaves, "a", a, pair.as, padded, plan.comparison->values);
     const std::string y = ComparedValue(leaves, "b", b, pair.as, padded, plan.comparison->values);
     if (!pair.tolerance.empty()) {
-      join.same.push_back(leaves.within(x, y, pair.tolerance, plan.comparison->relativeTolerance));
+      join.same.push_back(leaves.within(x, y, pair.tolerance, plan.comparison->relativeTolerance, pair.floating));
     } else {
       // Two values compare as two keys do.
       const bool asText = pair.as == CompareAs::Text;
@@ -381,10 +381,11 @@ std::string ComparisonCounts(const JoinPlan& plan, const SqlLeaves& leaves) {
               n + ", SUM(CASE WHEN " + code + " = 3 THEN g.n ELSE 0 END) AS null_a_" + n + ", SUM(CASE WHEN " + code +
               " = 4 THEN g.n ELSE 0 END) AS null_b_" + n;
     anyChanged += (i > 0 ? " OR " : "") + code + " >= 3";
-    if (plan.comparison->pairs[i].as == CompareAs::Number) {
-      codes += ", CASE WHEN NOT (" + join.noA + " OR " + join.noB + ") THEN " + leaves.distance(a, b) + " END AS d" + n;
-      grouped += ", " + leaves.largest("r.d" + n) + " AS d" + n;
-      counts += ", " + leaves.largest("g.d" + n) + " AS max_diff_" + n;
+    if (const ComparedPair& pair = plan.comparison->pairs[i]; pair.as == CompareAs::Number) {
+      codes += ", CASE WHEN NOT (" + join.noA + " OR " + join.noB + ") THEN " + leaves.distance(a, b, pair.floating) +
+               " END AS d" + n;
+      grouped += ", " + leaves.largest("r.d" + n, pair.floating) + " AS d" + n;
+      counts += ", " + leaves.largest("g.d" + n, pair.floating) + " AS max_diff_" + n;
     }
   }
   return "SELECT SUM(CASE WHEN g.s <> 1 THEN g.n ELSE 0 END) AS rows_a, SUM(CASE WHEN g.s <> 2 THEN g.n ELSE 0 END) AS rows_b,"

@@ -42,19 +42,20 @@ class SqlLeaves {
   // The value of alias.column as a comparison compares numbers or dates and times
   // (CompareAs), whatever text form the run carries.
   virtual std::string comparable(std::string_view alias, const PlanColumn& column, CompareAs as) const = 0;
-  // Of two numbers as comparable() makes them: how far apart they are, the largest of such
+  // Of two numbers as comparable() makes them, in the arithmetic of their pair (floating
+  // for floats: ComparedPair::floating): how far apart they are, the largest of such
   // distances over a group's rows, and whether they are at most `tolerance` (a decimal
   // number's text) apart or, relative, that fraction of the larger of their magnitudes.
-  virtual std::string distance(const std::string& x, const std::string& y) const {
+  virtual std::string distance(const std::string& x, const std::string& y, bool /*floating*/) const {
     return "ABS(" + x + " - " + y + ")";
   }
-  virtual std::string largest(const std::string& distance) const { return "MAX(" + distance + ")"; }
-  virtual std::string within(const std::string& x, const std::string& y, const std::string& tolerance,
-                             bool relative) const {
+  virtual std::string largest(const std::string& distance, bool /*floating*/) const { return "MAX(" + distance + ")"; }
+  virtual std::string within(const std::string& x, const std::string& y, const std::string& tolerance, bool relative,
+                             bool floating) const {
     std::string bound = tolerance;
     if (relative)
       bound += " * CASE WHEN ABS(" + x + ") > ABS(" + y + ") THEN ABS(" + x + ") ELSE ABS(" + y + ") END";
-    return distance(x, y) + " <= " + bound;
+    return distance(x, y, floating) + " <= " + bound;
   }
   // A value as one of the type a typed result's column has (as the server spells it).
   virtual std::string converted(const std::string& value, const std::string& type) const {

@@ -1,9 +1,5 @@
 #include "staging/staging_database.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-
 #include "core/enclose.h"
 #include "core/loose_key.h"
 #include "db/db_error.h"
@@ -13,14 +9,6 @@
 
 namespace varnolt::staging {
 namespace {
-
-// A number in floating point, whatever the locale ("NaN", "Infinity" included); 0 for none.
-double AsDouble(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -63,32 +51,14 @@ db::SqliteConnection OpenStaging(const std::string& path) {
       return std::string(text);
     }
   });
-  // Numbers exactly; a float's NaN or Infinity, no decimal number, in floating point.
+  // Decimal numbers exactly; a comparison takes floats in the file's own arithmetic.
   connection.addTextsFunction(kNumberDistanceFunction, 2, [](std::span<const std::string_view> numbers) {
-    try {
-      return db::NumberDistance(numbers[0], numbers[1]);
-    } catch (const db::DbError&) {
-      return db::DoubleText(std::fabs(AsDouble(numbers[0]) - AsDouble(numbers[1])));
-    }
+    return db::NumberDistance(numbers[0], numbers[1]);
   });
   connection.addTextsFunction(kNumbersWithinFunction, 4, [](std::span<const std::string_view> numbers) {
-    const bool relative = numbers[3] == "1";
-    bool within = false;
-    try {
-      within = db::NumbersWithin(numbers[0], numbers[1], numbers[2], relative);
-    } catch (const db::DbError&) {
-      const double x = AsDouble(numbers[0]), y = AsDouble(numbers[1]);
-      within = std::fabs(x - y) <= AsDouble(numbers[2]) * (relative ? std::max(std::fabs(x), std::fabs(y)) : 1.0);
-    }
-    return std::string(within ? "1" : "0");
+    return std::string(db::NumbersWithin(numbers[0], numbers[1], numbers[2], numbers[3] == "1") ? "1" : "0");
   });
-  connection.addLargestAggregate(kLargestNumberFunction, [](std::string_view x, std::string_view y) {
-    try {
-      return db::NumberLess(x, y);
-    } catch (const db::DbError&) {
-      return AsDouble(x) < AsDouble(y);
-    }
-  });
+  connection.addLargestAggregate(kLargestNumberFunction, db::NumberLess);
   return connection;
 }
 

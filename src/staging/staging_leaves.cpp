@@ -63,15 +63,20 @@ std::string Call(const char* name, std::initializer_list<std::string_view> argum
 
 }  // namespace
 
-std::string StagingLeaves::distance(const std::string& x, const std::string& y) const {
+std::string StagingLeaves::distance(const std::string& x, const std::string& y, bool floating) const {
+  if (floating) return SqlLeaves::distance(x, y, floating);
   return Call(kNumberDistanceFunction, {x, y});
 }
 
-std::string StagingLeaves::largest(const std::string& distance) const { return Call(kLargestNumberFunction, {distance}); }
+std::string StagingLeaves::largest(const std::string& distance, bool floating) const {
+  if (floating) return SqlLeaves::largest(distance, floating);
+  return Call(kLargestNumberFunction, {distance});
+}
 
 // The tolerance is a decimal number's text, written as a text so that no digit is lost.
 std::string StagingLeaves::within(const std::string& x, const std::string& y, const std::string& tolerance,
-                                  bool relative) const {
+                                  bool relative, bool floating) const {
+  if (floating) return SqlLeaves::within(x, y, tolerance, relative, floating);
   return Call(kNumbersWithinFunction, {x, y, "'" + tolerance + "'", relative ? "1" : "0"}) + " = '1'";
 }
 

@@ -32,11 +32,12 @@ class StagingLeaves final : public plan::SqlLeaves {
   std::string fixedWidth(const std::string& key) const override { return key; }
   // kValueFormFunction: the one text form of the value's kind.
   std::string comparable(std::string_view alias, const plan::PlanColumn& column, plan::CompareAs as) const override;
-  // Exact, by the file's functions: its own arithmetic is binary.
-  std::string distance(const std::string& x, const std::string& y) const override;
-  std::string largest(const std::string& distance) const override;
-  std::string within(const std::string& x, const std::string& y, const std::string& tolerance,
-                     bool relative) const override;
+  // Exact for decimal numbers, by the file's functions, where its own arithmetic is
+  // binary; floats in its own, as the servers take them.
+  std::string distance(const std::string& x, const std::string& y, bool floating) const override;
+  std::string largest(const std::string& distance, bool floating) const override;
+  std::string within(const std::string& x, const std::string& y, const std::string& tolerance, bool relative,
+                     bool floating) const override;
   // A typed copy stores each value by its kind, and the result's column is written by its
   // kind: the value stays as it is.
   std::string converted(const std::string& value, const std::string&) const override { return value; }

@@ -280,6 +280,39 @@ TEST_F(TableComparisonTest, PaddedTextsCompareWithoutTheirPadding) {
   }
 }
 
+// Floats are taken in binary floating point on every path, as the servers take them,
+// where decimal numbers are exact: 1.3 and 1.0 in double precision are
+// 0.30000000000000004 apart, more than 0.3. A float's infinity makes a difference that is
+// no number, which the summary gives as the server writes it.
+TEST_F(TableComparisonTest, FloatsCompareInFloatingPointOnEveryPath) {
+  const std::string floatsA = UniqueName("CMP_FLOAT_A"), floatsB = UniqueName("CMP_FLOAT_B");
+  create(floatsA, R"("ID" integer, "F" double precision)", {{"1", "1.3"}, {"2", "0.5"}});
+  create(floatsB, R"("ID" integer, "F" double precision)", {{"1", "1.0"}, {"2", "0.25"}});
+  for (const db::ValueMode values : {db::ValueMode::Text, db::ValueMode::Typed}) {
+    for (const bool inServer : {false, true}) {
+      SCOPED_TRACE(std::string(values == db::ValueMode::Typed ? "typed" : "text") + (inServer ? ", in the server" : ", staged"));
+      JoinRequest compared = request({"ID"}, {.tolerances = {{"", "0.3"}}}, values, UniqueName("CMP_FLOATS"));
+      compared.a = {floatsA, {"ID"}};
+      compared.b = {floatsB, {"ID"}};
+      test::RecordingReport report;
+      const JoinOutcome outcome = run(compared, inServer, report);
+      ASSERT_TRUE(outcome.written() && outcome.comparison) << testing::PrintToString(report.failures);
+      ASSERT_EQ(outcome.comparison->columns.size(), 1u);
+      EXPECT_EQ(outcome.comparison->columns.front().changed, 1);
+      EXPECT_EQ(outcome.comparison->columns.front().maxAbsDifference, db::Value("0.30000000000000004"));
+    }
+  }
+  server_.execute("INSERT INTO " + oracle::QuoteOracleName(floatsA) + " VALUES (3, 'Infinity')");
+  server_.execute("INSERT INTO " + oracle::QuoteOracleName(floatsB) + " VALUES (3, 'Infinity')");
+  JoinRequest infinite = request({"ID"}, {}, db::ValueMode::Typed, UniqueName("CMP_INFINITE"));
+  infinite.a = {floatsA, {"ID"}};
+  infinite.b = {floatsB, {"ID"}};
+  test::RecordingReport report;
+  const JoinOutcome outcome = run(infinite, true, report);
+  ASSERT_TRUE(outcome.written() && outcome.comparison) << testing::PrintToString(report.failures);
+  EXPECT_EQ(outcome.comparison->columns.front().maxAbsDifference, db::Value("NaN"));
+}
+
 // A user the server allows only so many sessions at once: what it would run on a further
 // session (the counts beside the fill, table B's keys beside A's) runs after the other on
 // a session the run has, with the same rows and counts as where sessions are not limited.

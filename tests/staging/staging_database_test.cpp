@@ -234,12 +234,8 @@ TEST_F(StagingDatabaseTest, ComparesNumbersExactly) {
                    "(x, y)) FROM n GROUP BY g ORDER BY g"),
             (std::vector<db::Value>{"1", std::nullopt}));
   EXPECT_EQ(column("SELECT " + std::string(kLargestNumberFunction) + "(x) FROM n"), (std::vector<db::Value>{"9"}));
-  // A float's values that are no decimal number compare in floating point, rather than
-  // fail the statement.
-  EXPECT_EQ(column("SELECT " + std::string(kNumberDistanceFunction) + "('Infinity', 1)"),
-            (std::vector<db::Value>{"Infinity"}));
-  EXPECT_EQ(column("SELECT " + std::string(kNumbersWithinFunction) + "('NaN', 1, '0.5', 0)"),
-            (std::vector<db::Value>{"0"}));
+  EXPECT_NE(MessageOf([&] { column("SELECT " + std::string(kNumberDistanceFunction) + "('one', 1)"); }).find("one"),
+            std::string::npos);
 }
 
 }  // namespace
