@@ -81,9 +81,7 @@ long long FillAndCount(db::OdbcConnection& server, const std::string& fill, cons
   const auto stop = [&report] { return report.stopSignalled(); };
   std::optional<db::OdbcConnection> countSession;
   std::optional<db::QueryBeside> counts;
-  if (join.plan.comparison)
-    countSession = oracle::OpenFurtherSession(login, {.loginTimeoutSeconds = std::nullopt,
-                                                      .queryTimeoutSeconds = oracle::kLongStatementSeconds});
+  if (join.plan.comparison) countSession = oracle::OpenFurtherSession(login, oracle::kLongStatements);
   if (countSession) counts.emplace(*countSession, ComparisonCountsStatement(join), readCounts, stop);
   long long rows = 0;
   {
@@ -137,9 +135,7 @@ JoinOutcome RunJoinInServer(const JoinRequest& request, JoinReport& report, core
     trap.run(JoinStep::AskName, [&] { outcome.resultName = request.resultName(); });
     if (outcome.resultName.empty()) return;
     report.stageStarted(JoinStage::ServerTable);
-    const db::OdbcConnection::Options longStatements{.loginTimeoutSeconds = std::nullopt,
-                                                     .queryTimeoutSeconds = oracle::kLongStatementSeconds};
-    PlaceResult(request, report, trap, outcome, longStatements, [&](db::OdbcConnection& server, WorkTable& work) {
+    PlaceResult(request, report, trap, outcome, oracle::kLongStatements, [&](db::OdbcConnection& server, WorkTable& work) {
       InServerJoinStatements statements;
       trap.run(JoinStep::MakeWorkTable, [&] {
         statements = BuildInServerJoin(work.name(), join, request.suffix);

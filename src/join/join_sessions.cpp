@@ -3,20 +3,14 @@
 #include "oracle/oracle_connection.h"
 
 namespace varnolt::join {
-namespace {
-
-const db::OdbcConnection::Options kLongStatements{.loginTimeoutSeconds = std::nullopt,
-                                                  .queryTimeoutSeconds = oracle::kLongStatementSeconds};
-
-}  // namespace
 
 JoinSessions::JoinSessions(const core::Login& loginA, const std::optional<core::Login>& loginB)
-    : loginA_(loginA), a_(oracle::OpenOracle(loginA, kLongStatements)) {
-  if (loginB) ownB_.emplace(oracle::OpenOracle(*loginB, kLongStatements));
+    : loginA_(loginA), a_(oracle::OpenOracle(loginA, oracle::kLongStatements)) {
+  if (loginB) ownB_.emplace(oracle::OpenOracle(*loginB, oracle::kLongStatements));
 }
 
 db::OdbcConnection* JoinSessions::bApart() {
-  if (!ownB_) ownB_ = oracle::OpenFurtherSession(loginA_, kLongStatements);
+  if (!ownB_) ownB_ = oracle::OpenFurtherSession(loginA_, oracle::kLongStatements);
   return ownB_ ? &*ownB_ : nullptr;
 }
 

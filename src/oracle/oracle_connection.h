@@ -12,6 +12,9 @@ inline constexpr int kLoginTimeoutSeconds = 30;
 // How long a statement over whole tables (a join, a count of their keys) may run: the
 // driver's default query time-out must not cut it short.
 inline constexpr int kLongStatementSeconds = 5000;
+// A session for such statements: its login waits as long as the driver's own time-out.
+inline constexpr db::OdbcConnection::Options kLongStatements{.loginTimeoutSeconds = std::nullopt,
+                                                             .queryTimeoutSeconds = kLongStatementSeconds};
 
 // Opens a fresh connection to Oracle with the login as it is now, its session set up
 // (SessionSetup) before it is handed over. A server that does not answer within the
