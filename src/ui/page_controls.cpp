@@ -70,6 +70,9 @@ void LabelControl(QLabel* label, QWidget* control) {
 }
 
 void OnClick(QPushButton* button, std::function<void()> handler) {
+  // Return and Enter press the button that has the focus, as Space does: outside a
+  // dialog a push button takes neither unless it is an auto-default one.
+  button->setAutoDefault(true);
   QObject::connect(button, &QPushButton::clicked, button,
                    [handler = std::move(handler)] { app::RunUntrappedHandler(handler); });
 }

@@ -28,8 +28,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 // the control by the label's caption, as a reader of the page sees it.
 void LabelControl(QLabel* label, QWidget* control);
 
-// Runs the handler on every click of the button. A failure that escapes it is shown in
-// a plain box and never reaches Qt's own code.
+// Runs the handler on every click of the button, by the mouse or by Space, Return or
+// Enter while it has the focus. A failure that escapes it is shown in a plain box and
+// never reaches Qt's own code.
 void OnClick(QPushButton* button, std::function<void()> handler);
 
 // Runs the handler once each time the user chooses an entry of the list: every change of

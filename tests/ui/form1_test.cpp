@@ -97,6 +97,17 @@ TEST_F(Form1Test, QuestionMarkShowsTheSidHelpExactly) {
   EXPECT_EQ(sandbox_.dialogs.boxes[0].icon, core::MessageIcon::None);
 }
 
+// From the keyboard alone: Space, Return and Enter each press the button that has the
+// focus.
+TEST_F(Form1Test, SpaceReturnAndEnterPressTheFocusedButton) {
+  showActive();
+  auto* button = control<QPushButton>("PushButton1");
+  button->setFocus();
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(button, key);
+  ASSERT_EQ(sandbox_.dialogs.boxes.size(), 3u);
+  for (const auto& box : sandbox_.dialogs.boxes) EXPECT_EQ(box.text, kSidHelp);
+}
+
 TEST_F(Form1Test, HelpShowsTheSidHelpThenTheTwoNotes) {
   QTest::mouseClick(control<QPushButton>("PushButton6"), Qt::LeftButton);
   EXPECT_EQ(sandbox_.dialogs.texts(), (std::vector<std::string>{kSidHelp, kLargeTextNote, kAccessNote}));
