@@ -36,11 +36,14 @@ WARNINGS_FAIL=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 # fault nor more to say where, and the build takes a good deal less time.
 SANITIZED_BUILD=(build-asan "$WARNINGS_FAIL" -DVARNOLT_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 FAILED_PASSES=()
+# The names of the tests that failed, gathered from every pass, repeated at the very end
+# where a short tail of the output still shows them.
+FAILED_TESTS=$(mktemp /tmp/varnolt-failed.XXXXXX)
 declare -A BUILD_PID BUILD_LOG BUILD_STATUS
 
 trap 'exit 130' INT
 trap 'exit 143' TERM
-trap stop_builds EXIT
+trap 'stop_builds; rm -f "$FAILED_TESTS"' EXIT
 
 # Starts a command in the background, niced below the tests that run meanwhile, in a
 # process group of its own so that it can be stopped whole, its output kept for the pass
@@ -66,6 +69,11 @@ await_build() {
   wait "${BUILD_PID[$name]}" || status=$?
   unset "BUILD_PID[$name]"
   BUILD_STATUS[$name]=$status
+}
+
+# Passes ctest's output through, keeping the lines that name a failed test.
+note_failed_tests() {
+  tee >(sed -n '/tests FAILED:$/,/^$/{/^\s*[0-9]/p}' >>"$FAILED_TESTS")
 }
 
 # Prints the output of an awaited build, and fails as it failed.
@@ -118,7 +126,8 @@ unit_pass() {
   env -u DBUS_SESSION_BUS_ADDRESS \
     XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
     XDG_RUNTIME_DIR="$home/run" \
-    ctest --test-dir build-asan --output-on-failure --no-tests=error -L '^unit$' </dev/null || status=$?
+    ctest --test-dir build-asan --output-on-failure --no-tests=error -L '^unit$' </dev/null |
+    note_failed_tests || status=$?
   rm -rf "$home"
   return "$status"
 }
@@ -180,7 +189,7 @@ server_pass() {
   done
   for i in "${!SERVER_SHARDS[@]}"; do
     echo "--- server tests ${SERVER_SHARDS[$i]}"
-    cat "$logs/$i.log"
+    note_failed_tests <"$logs/$i.log"
   done
   return "$status"
 }
@@ -301,5 +310,6 @@ run_pass "packaging" packaging_pass
 echo "=== all passes took $SECONDS s"
 if [ "${#FAILED_PASSES[@]}" -gt 0 ]; then
   echo "=== failed: ${FAILED_PASSES[*]}" >&2
+  [ ! -s "$FAILED_TESTS" ] || { echo "=== failed tests:"; cat "$FAILED_TESTS"; } >&2
   exit 1
 fi
