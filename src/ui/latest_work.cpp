@@ -3,25 +3,61 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <atomic>
-#include <limits>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace varnolt::ui {
 namespace {
 
 // The workers' threads, one for each piece of work still running, so that a worker still
 // logging in, which no cancel reaches, never delays the next. A child of the application
-// object, whose end waits for them: the window has gone by then, and no worker is left
-// inside the driver while the program ends.
-QThreadPool& Workers() {
-  static QPointer<QThreadPool> pool;
-  if (!pool) {
-    pool = new QThreadPool(QCoreApplication::instance());
-    pool->setMaxThreadCount(std::numeric_limits<int>::max());
+// object, whose end joins them: the window has gone by then, and no worker is left inside
+// the driver, nor in its libraries' clean-up of a thread's own state, while the program
+// ends. Joined, not merely waited for: a thread that has said it is done still runs that
+// clean-up, and the end of the program frees what it frees.
+class WorkerThreads : public QObject {
+ public:
+  explicit WorkerThreads(QObject* parent) : QObject(parent) {}
+  ~WorkerThreads() override {
+    for (Worker& worker : workers_) worker.thread.join();
   }
-  return *pool;
+
+  // On the application's thread, as every call here.
+  void start(std::function<void()> work) {
+    joinFinished();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back({std::thread([work = std::move(work), done] {
+                          work();
+                          *done = true;
+                        }),
+                        done});
+  }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
+  // Joins the threads whose work has ended: they have at most their clean-up left.
+  void joinFinished() {
+    std::erase_if(workers_, [](Worker& worker) {
+      if (!*worker.done) return false;
+      worker.thread.join();
+      return true;
+    });
+  }
+
+  std::vector<Worker> workers_;
+};
+
+WorkerThreads& Workers() {
+  static QPointer<WorkerThreads> workers;
+  if (!workers) workers = new WorkerThreads(QCoreApplication::instance());
+  return *workers;
 }
 
 }  // namespace

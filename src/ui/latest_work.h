@@ -14,7 +14,7 @@ namespace varnolt::ui {
 // comes back on this object's thread. Only the latest work is answered: a new start,
 // cancel() or this object's end stops the one before, whose outcome, even one already on
 // its way, is never handed over. Needs the application object, which owns the workers'
-// threads and waits for them as it ends: cancel or destroy this object before then.
+// threads and joins them as it ends: cancel or destroy this object before then.
 class LatestWork : public QObject {
  public:
   // Whether the work was stopped, for work that can cancel its statement on the server.

@@ -2,7 +2,9 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <tuple>
 
 #include "db/value_forms.h"
@@ -351,7 +353,12 @@ TEST_F(TableComparisonTest, RunsWithinTheSessionsAUserMayHaveAtOnce) {
             serverRows("SELECT * FROM " + oracle::QuoteOracleName(unlimited) + " ORDER BY 1"));
   EXPECT_EQ(summaryOf(*outcome.comparison), summaryOf(*expected.comparison));
 
-  // One session: the preview counts A's keys, B's and the comparison on it in turn.
+  // One session: the preview counts A's keys, B's and the comparison on it in turn. The
+  // server ends a closed session's process a moment after its client has gone, and counts
+  // it against the limit until then.
+  const std::string sessionsOfUser = "SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '" + user + "'";
+  for (int tries = 0; tries < 200 && serverRows(sessionsOfUser) != Rows{{"0"}}; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   server_.execute("ALTER ROLE " + quotedUser + " CONNECTION LIMIT 1");
   JoinSessions one(few.login, std::nullopt);
   const BoundJoin bound = BindJoin(one.a(), one.a(), few, oracle::TableUse::Count);
